@@ -1,0 +1,119 @@
+#include "util/cls_text.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "util/cp932.h"
+#include "util/io_error.h"
+
+namespace fs = std::filesystem;
+
+namespace qrnl {
+
+namespace {
+
+// Closes the descriptor on every path out of a routine.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+    // close() can report a failed delayed write; that must reach the caller.
+    int close() {
+        const int rc = ::close(fd_);
+        fd_ = -1;
+        return rc;
+    }
+
+private:
+    int fd_;
+};
+
+bool isRegularFile(const std::string& path, struct stat& info) {
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// A file nobody may write to is what the read-only attribute means here. The permission bits are
+// asked rather than access(), which says yes to the superuser for every file.
+bool isReadOnly(const struct stat& info) { return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string clsText::F_GetTextB(std::string_view strTxtPath, bool blnOverOK, std::string& strErr) const {
+    strErr.clear();
+    const std::string path(strTxtPath);
+    struct stat info {};
+    if (path.empty() || !isRegularFile(path, info)) {
+        strErr = path + "が見つかりません";
+        return {};
+    }
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0) {
+        strErr = ioErrorText(errno);
+        return {};
+    }
+    // The size is taken from the open file, so a file replaced in between is read consistently.
+    if (::fstat(file.get(), &info) != 0) {
+        strErr = ioErrorText(errno);
+        return {};
+    }
+    const auto size = static_cast<std::uintmax_t>(info.st_size);
+    if (!blnOverOK && size > kSizeLimit) {
+        strErr = "ファイルサイズが大きすぎます\r\n";
+        return {};
+    }
+    std::string bytes;
+    bytes.resize(size);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(file.get(), bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            strErr = ioErrorText(errno);
+            return {};
+        }
+        if (n == 0) break;  // the file shrank meanwhile: keep what is there
+        done += static_cast<std::size_t>(n);
+    }
+    bytes.resize(done);
+    return cp932::decode(bytes);
+}
+
+std::string clsText::F_WriteText(std::string_view strTxtPath, std::string_view strText, int16_t intMode,
+                                 int16_t bCrLf) const {
+    const std::string path(strTxtPath);
+    struct stat info {};
+    if (!path.empty() && isRegularFile(path, info) && isReadOnly(info)) return "読取専用ファイルです。";
+
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (intMode == 0 ? O_TRUNC : O_APPEND);
+    FileDescriptor file(::open(path.c_str(), flags, 0666));
+    if (file.get() < 0) return ioErrorText(errno);
+
+    std::string bytes = cp932::encode(strText);
+    if (bCrLf == -1) bytes += "\r\n";
+    if (!writeAll(file.get(), bytes)) return ioErrorText(errno);
+    if (file.close() != 0) return ioErrorText(errno);
+    return {};
+}
+
+}  // namespace qrnl

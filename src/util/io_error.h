@@ -1,0 +1,11 @@
+#pragma once
+// File errors in the form the screens show: the run-time error number, CRLF and its description,
+// numbered and worded as the Japanese Basic run-time words them.
+#include <string>
+
+namespace qrnl {
+
+// The text for an errno value of a failed open, read or write.
+std::string ioErrorText(int errnoValue);
+
+}  // namespace qrnl
