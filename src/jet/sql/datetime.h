@@ -48,12 +48,10 @@ enum class DateOrder { YearMonthDay, MonthDayYear };
 // Reads a date and/or time text the way a Japanese system does for CDate/DateValue/IsDate:
 // "2003/01/05", "2003-1-5", "2003年1月5日", "1/5" (this year), "2003/01/05 9:05:03", "9:05",
 // "午後 3:00", "3:00 PM", "H15.1.5"-style era dates are not read. A first number of three or
-// more digits is always the year; otherwise the order given decides. nullopt when unreadable.
+// more digits is always the year; otherwise the order given decides (MonthDayYear reads as a
+// #...# literal does), falling back to the other orders when the date would be impossible.
+// nullopt when unreadable.
 std::optional<double> parseDateText(std::string_view text, DateOrder order = DateOrder::YearMonthDay);
-
-// Reads the inside of a #...# literal as Jet SQL does: US month/day/year, or year first when the
-// first number has four digits; an optional time with AM/PM. nullopt when it is not a valid date.
-std::optional<double> parseDateLiteral(std::string_view text);
 
 // The current local date and time as a serial (tests may fix it).
 double nowSerial();
