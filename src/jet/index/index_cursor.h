@@ -1,0 +1,48 @@
+#pragma once
+// Walks one index in key order, or seeks the first entry at or after a key, reading only the
+// pages on the way down plus the leaves it steps through.
+#include <cstdint>
+#include <span>
+#include <unordered_set>
+
+#include "jet/index/index_page.h"
+#include "jet/index/page_source.h"
+
+namespace jet::index {
+
+class IndexCursor {
+public:
+    IndexCursor(PageSource& source, uint32_t rootPage) : source_(source), root_(rootPage) {}
+
+    // Positions on the first entry of the index (or at the end when it is empty).
+    Status first();
+    // Positions on the first entry whose key is >= key (a shorter key is a prefix match, so a
+    // leading-columns key finds the first entry that starts with it).
+    Status seek(std::span<const uint8_t> key);
+    // Moves to the next entry in key order.
+    Status next();
+
+    bool atEnd() const { return atEnd_; }
+    const IndexEntry& entry() const { return leaf_.entries[position_]; }
+    // The leaf page the cursor stands on.
+    uint32_t leafPage() const { return leaf_.number; }
+    // Index pages read by this cursor since it was made.
+    uint64_t pagesRead() const { return pagesRead_; }
+
+private:
+    enum class Descent { Leftmost, ToKey };
+    Status descend(Descent how, std::span<const uint8_t> key);
+    Result<IndexPage> read(uint32_t number);
+    // Moves along the leaf chain until an entry exists at or after `position_`.
+    Status settle();
+
+    PageSource& source_;
+    uint32_t root_;
+    IndexPage leaf_;
+    size_t position_ = 0;
+    bool atEnd_ = true;
+    std::unordered_set<uint32_t> leavesSeen_;  // guards the leaf chain against cycles
+    uint64_t pagesRead_ = 0;
+};
+
+}  // namespace jet::index
