@@ -1,0 +1,26 @@
+#include "jet/ado/backend.h"
+
+#include "jet/ado/ado_errors.h"
+
+namespace jet::ado {
+namespace {
+
+BackendOpener& currentOpener() {
+    static BackendOpener opener;
+    return opener;
+}
+
+}  // namespace
+
+BackendOpener installBackendOpener(BackendOpener opener) {
+    BackendOpener previous = std::move(currentOpener());
+    currentOpener() = std::move(opener);
+    return previous;
+}
+
+Result<std::unique_ptr<Backend>> openBackend(const std::string& path, const std::string& password) {
+    if (!currentOpener()) return notSupportedYet("データベースエンジンが組み込まれていません");
+    return currentOpener()(path, password);
+}
+
+}  // namespace jet::ado

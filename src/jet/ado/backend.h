@@ -1,0 +1,42 @@
+#pragma once
+// The engine behind a connection: its catalog for the schema rowsets, its SQL for queries and
+// statements, and its row writer for AddNew/Update. The real one sits on jet::Database; tests may
+// install their own opener.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "jet/ado/catalog_source.h"
+#include "jet/ado/column_shape.h"
+#include "jet/ado/row_stream.h"
+#include "jet/common/error.h"
+
+namespace jet::ado {
+
+struct QueryResult {
+    std::vector<ColumnShape> columns;
+    std::string baseTable;  // the one table the rows come from, when there is one (for AddNew)
+    std::unique_ptr<RowStream> rows;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual bool isJet4() const = 0;
+    virtual CatalogSource& catalog() = 0;
+    virtual Result<QueryResult> query(const std::string& sql) = 0;
+    // Runs a statement that returns no rows; the number of rows it changed.
+    virtual Result<int64_t> execute(const std::string& sql) = 0;
+    virtual Status insertRow(const std::string& table, const std::vector<std::string>& columns,
+                             const std::vector<Value>& values) = 0;
+};
+
+using BackendOpener =
+    std::function<Result<std::unique_ptr<Backend>>(const std::string& path, const std::string& password)>;
+
+// The opener every new connection uses; replacing it returns the previous one.
+BackendOpener installBackendOpener(BackendOpener opener);
+Result<std::unique_ptr<Backend>> openBackend(const std::string& path, const std::string& password);
+
+}  // namespace jet::ado

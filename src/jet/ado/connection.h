@@ -1,0 +1,48 @@
+#pragma once
+// Connection: one open database through one of the Jet providers.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "jet/ado/ado_types.h"
+#include "jet/ado/connection_string.h"
+#include "jet/ado/recordset.h"
+#include "jet/common/error.h"
+
+namespace jet::ado {
+
+class Backend;
+
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // The version of this data access layer, in the form ADO reports ("2.8").
+    static std::string Version();
+
+    Status Open(const std::string& connectionString);
+    void Close();
+    bool isOpen() const { return backend_ != nullptr; }
+
+    // Runs a statement; `recordsAffected` (may be null) receives the rows it changed.
+    Status Execute(const std::string& sql, int32_t* recordsAffected = nullptr);
+
+    // A schema rowset, filtered by the restrictions (an empty text places no condition).
+    Result<std::unique_ptr<Recordset>> OpenSchema(Schema schema, const std::vector<std::string>& restrictions = {});
+
+    Provider provider() const { return settings_.provider; }
+    const std::string& dataSource() const { return settings_.dataSource; }
+    const std::string& connectionString() const { return connectionString_; }
+    Backend* backend() { return backend_.get(); }
+
+private:
+    ConnectionSettings settings_;
+    std::string connectionString_;
+    std::unique_ptr<Backend> backend_;
+};
+
+}  // namespace jet::ado
