@@ -29,14 +29,11 @@ public:
     AggregateKind kind() const { return kind_; }
 
 private:
-    void addNumber(const Value& v);
-
     AggregateKind kind_;
-    int64_t count_ = 0;
-    Value best_;     // Min/Max/First/Last, and exact Sum for Currency/Decimal/Long
-    bool seen_ = false;
-    double mean_ = 0, m2_ = 0, sum_ = 0;  // Welford's running mean and square sum
-    ValueKind sumKind_ = ValueKind::Null;
+    int64_t count_ = 0;     // values taken (rows, for Count(*))
+    Value held_;            // the running sum, or the Min/Max/First/Last value
+    bool seen_ = false;     // First has its value
+    double mean_ = 0, m2_ = 0;  // Welford's running mean and sum of squared deviations
 };
 
 }  // namespace jet::sql
