@@ -56,7 +56,8 @@ Bytes sampleBlob() {
     chunk(blob, 0x00, block("", {property(0x0A, 0, text("Shippers' names"))}));
     chunk(blob, 0x7E, Bytes{1, 2, 3});  // a kind this reader does not know is stepped over
     Bytes guid = {0x1d, 0x12, 0x2c, 0xb9, 0xc3, 0x83, 0xd2, 0x11, 0x97, 0x8d, 0x00, 0xaa, 0x00, 0x60, 0xd5, 0xf9};
-    chunk(blob, 0x01, block("CompanyName", {property(0x01, 1, {0xFF}, true), property(0x04, 2, {0x81, 0x06, 0, 0}),
+    // Access stores Integer-typed widths and some Booleans in 4 bytes; the size decides.
+    chunk(blob, 0x01, block("CompanyName", {property(0x01, 1, {0, 0, 1, 0}, true), property(0x03, 2, {0x81, 0x06, 0, 0}),
                                             property(0x09, 3, guid), property(0x0A, 4, text("\"n/a\"")),
                                             property(0x02, 5, {2})}));
     return blob;
@@ -100,6 +101,7 @@ TEST(LvProp, ValueTextFollowsItsType) {
     EXPECT_EQ(textOf(jet::ColumnType::Integer, jet::Value::integer(-3)), "-3");
     EXPECT_EQ(textOf(jet::ColumnType::Single, jet::Value::single(0.1f)), "0.1");
     EXPECT_EQ(textOf(jet::ColumnType::Double, jet::Value::dbl(2.5)), "2.5");
+    EXPECT_EQ(textOf(jet::ColumnType::Single, jet::Value::single(100.0f)), "100");
     EXPECT_EQ(textOf(jet::ColumnType::OLE, jet::Value::binary(Bytes(378))), "(binary data of length 378)");
 }
 

@@ -1,5 +1,6 @@
 #include "jet/schema/lvprop.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -37,10 +38,19 @@ T little(const uint8_t* p) {
 Value decodeValue(uint8_t type, const uint8_t* data, size_t size, const StoredTextDecoder& decodeText) {
     auto fixed = [&](size_t want) { return size == want; };
     switch (static_cast<ColumnType>(type)) {
-        case ColumnType::Boolean: if (fixed(1)) return Value::boolean(data[0] != 0); break;
-        case ColumnType::Byte: if (fixed(1)) return Value::byte(data[0]); break;
-        case ColumnType::Integer: if (fixed(2)) return Value::integer(little<int16_t>(data)); break;
-        case ColumnType::Long: if (fixed(4)) return Value::longInt(little<int32_t>(data)); break;
+        case ColumnType::Boolean:
+            if (fixed(1) || fixed(2) || fixed(4))
+                return Value::boolean(std::any_of(data, data + size, [](uint8_t b) { return b != 0; }));
+            break;
+        case ColumnType::Byte:
+        case ColumnType::Integer:
+        case ColumnType::Long:
+            // Access writes whole-number properties wider than their type says (ColumnWidth is an
+            // Integer stored in 4 bytes), so the stored size decides; Booleans likewise.
+            if (fixed(1)) return Value::byte(data[0]);
+            if (fixed(2)) return Value::integer(little<int16_t>(data));
+            if (fixed(4)) return Value::longInt(little<int32_t>(data));
+            break;
         case ColumnType::Currency: if (fixed(8)) return Value::currency(little<int64_t>(data)); break;
         case ColumnType::Single: if (fixed(4)) return Value::single(little<float>(data)); break;
         case ColumnType::Double: if (fixed(8)) return Value::dbl(little<double>(data)); break;

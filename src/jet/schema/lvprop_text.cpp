@@ -10,6 +10,10 @@ namespace {
 template <typename Real>
 std::string shortest(Real d) {
     char buf[40];
+    if (d == static_cast<Real>(static_cast<long long>(d)) && d < Real(1e15) && d > Real(-1e15)) {
+        std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(d));
+        return buf;
+    }
     for (int precision = 1; precision <= 17; ++precision) {
         std::snprintf(buf, sizeof buf, "%.*g", precision, static_cast<double>(d));
         if (static_cast<Real>(std::strtod(buf, nullptr)) == d) break;
