@@ -105,7 +105,7 @@ struct ParamDecl {
     std::vector<int> typeArgs;
 };
 
-struct ColumnType {
+struct TypeSpec {  // a column type as written in DDL
     std::string name;         // as written: TEXT, VARCHAR, LONG, COUNTER, ...
     std::vector<int64_t> args;  // size, precision/scale or seed/increment
 };
@@ -125,7 +125,7 @@ struct ConstraintDef {
 
 struct ColumnDef {
     std::string name;
-    ColumnType type;
+    TypeSpec type;
     bool notNull = false;
     bool withCompression = false;
     ExprPtr defaultValue;

@@ -124,7 +124,7 @@ std::vector<ParamDecl> Parser::parseParameterList(SyntaxContext context, bool cl
         ParamDecl p;
         p.name = expectName(context);
         if (peek().kind == TokenKind::Word) {
-            ColumnType type = parseColumnType(context);
+            TypeSpec type = parseColumnType(context);
             p.typeName = type.name;
             for (auto a : type.args) p.typeArgs.push_back(static_cast<int>(a));
         }

@@ -28,9 +28,9 @@ bool isTypeWord(std::string_view w) {
 
 }  // namespace
 
-ColumnType Parser::parseColumnType(SyntaxContext context) {
+TypeSpec Parser::parseColumnType(SyntaxContext context) {
     if (peek().kind != TokenKind::Word || !isTypeWord(peek().text)) fail(context, "データ型");
-    ColumnType type;
+    TypeSpec type;
     type.name = upperAscii(advance().text);
     if (type.name == "DOUBLE") acceptWord("PRECISION");
     if ((type.name == "CHARACTER" || type.name == "CHAR") && acceptWord("VARYING")) type.name = "VARCHAR";

@@ -52,7 +52,7 @@ private:
     DeleteStmt parseDelete();
     CreateTableStmt parseCreateTable();
     ColumnDef parseColumnDef();
-    ColumnType parseColumnType(SyntaxContext context);
+    TypeSpec parseColumnType(SyntaxContext context);
     bool parseColumnConstraint(ColumnDef& column);
     ConstraintDef parseTableConstraint();
     void parseReferences(ConstraintDef& c);

@@ -1,0 +1,30 @@
+#pragma once
+// TRANSFORM ... PIVOT: one row per GROUP BY group, the SELECT items first, then one column per
+// pivot value (or per IN value, in that order) holding the TRANSFORM aggregate of that group and
+// value. The columns depend on the data, so the whole result is computed when it is opened.
+#include <memory>
+#include <vector>
+
+#include "jet/sql/executor.h"
+#include "jet/sql/plan_nodes.h"
+
+namespace jet::sql {
+
+struct CrosstabPlan {
+    PlanPtr input;                      // FROM + WHERE rows
+    std::vector<BoundPtr> keys;         // GROUP BY, over input rows
+    std::vector<AggregateSpec> rowAggregates;
+    std::vector<BoundPtr> items;        // over [keys..., rowAggregates...]
+    std::vector<ResultColumn> itemColumns;
+    BoundPtr pivot;                     // over input rows
+    std::vector<BoundPtr> pivotIn;      // fixed headings (constants)
+    std::vector<AggregateSpec> cellAggregates;
+    BoundPtr cell;                      // over [keys..., cellAggregates...]
+    ColumnType cellType = ColumnType::Text;
+    std::vector<SortKey> order;         // over the item columns
+
+    // Runs the query; fills the result columns and returns the rows.
+    std::vector<Row> run(ExecContext& ctx, std::vector<ResultColumn>& columns) const;
+};
+
+}  // namespace jet::sql

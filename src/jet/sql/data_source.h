@@ -1,0 +1,71 @@
+#pragma once
+// The executor's view of stored data. The SQL engine reads tables only through these
+// interfaces, so it runs the same over real .mdb files and over in-memory tables in tests.
+// Implementations raise JetException for read failures (a damaged page, a lost file).
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "jet/common/value.h"
+
+namespace jet::sql {
+
+using Row = std::vector<Value>;
+
+struct SourceColumn {
+    std::string name;
+    ColumnType type = ColumnType::Text;
+    int size = 0;  // declared length of Text/Binary columns, else 0
+};
+
+struct SourceIndex {
+    std::string name;
+    std::vector<size_t> columns;  // positions in the table's column list, leading column first
+    std::vector<bool> descending;
+    bool unique = false;
+    bool primary = false;
+};
+
+class RowCursor {
+public:
+    virtual ~RowCursor() = default;
+    // Fills row with the next row's values (one per column) and returns true, or false at the end.
+    virtual bool next(Row& row) = 0;
+};
+
+// One end of an index range over the leading columns of an index. key may be shorter than the
+// index (a prefix); values compare as SQL compares them (text without regard to case).
+struct KeyBound {
+    std::vector<Value> key;
+    bool inclusive = true;
+};
+
+class TableSource {
+public:
+    virtual ~TableSource() = default;
+    virtual const std::string& name() const = 0;
+    virtual const std::vector<SourceColumn>& columns() const = 0;
+    virtual const std::vector<SourceIndex>& indexes() const = 0;
+    // Every row, in storage order.
+    virtual std::unique_ptr<RowCursor> scan() = 0;
+    // The rows whose leading index columns lie between lower and upper (an absent bound is open).
+    // It may return extra rows, never fewer: the executor still applies the full condition.
+    virtual std::unique_ptr<RowCursor> seek(size_t index, const std::optional<KeyBound>& lower,
+                                            const std::optional<KeyBound>& upper) = 0;
+    // The number of rows, or -1 when not known without reading them.
+    virtual int64_t rowCount() const = 0;
+};
+
+class SqlCatalog {
+public:
+    virtual ~SqlCatalog() = default;
+    // The table of that name (compared without regard to case), or nullptr when there is none.
+    virtual std::shared_ptr<TableSource> openTable(std::string_view name) = 0;
+    // The SELECT text of a stored query (view) of that name, or nullopt when there is none.
+    virtual std::optional<std::string> viewSql(std::string_view name) = 0;
+};
+
+}  // namespace jet::sql

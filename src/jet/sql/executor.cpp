@@ -1,0 +1,102 @@
+#include "jet/sql/executor.h"
+
+#include "jet/sql/parser.h"
+#include "jet/sql/planner.h"
+#include "jet/sql/sql_errors.h"
+
+namespace jet::sql {
+
+namespace {
+
+class PlanCursor : public QueryCursor {
+public:
+    PlanCursor(std::vector<ResultColumn> columns, PlanPtr plan, std::unique_ptr<ExecContext> ctx)
+        : columns_(std::move(columns)), plan_(std::move(plan)), ctx_(std::move(ctx)) {}
+
+    const std::vector<ResultColumn>& columns() const override { return columns_; }
+    std::string planOutline() const override { return plan_->describe(); }
+
+    Result<bool> next(Row& row) override {
+        if (failed_) return false;
+        auto r = guarded([&] {
+            if (!iterator_) iterator_ = plan_->open(*ctx_, nullptr);
+            return iterator_->next(row);
+        });
+        if (!r) failed_ = true;
+        return r;
+    }
+
+    // Opens the plan now, so errors met while preparing rows (a missing parameter, a bad
+    // subquery) surface from openQuery rather than from the first next().
+    void start() { iterator_ = plan_->open(*ctx_, nullptr); }
+
+private:
+    std::vector<ResultColumn> columns_;
+    PlanPtr plan_;
+    std::unique_ptr<ExecContext> ctx_;
+    std::unique_ptr<RowIterator> iterator_;
+    bool failed_ = false;
+};
+
+std::string statementName(StatementKind kind) {
+    switch (kind) {
+    case StatementKind::Select: return "SELECT ... INTO";
+    case StatementKind::Insert: return "INSERT INTO";
+    case StatementKind::Update: return "UPDATE";
+    case StatementKind::Delete: return "DELETE";
+    case StatementKind::Truncate: return "TRUNCATE TABLE";
+    case StatementKind::CreateTable: return "CREATE TABLE";
+    case StatementKind::AlterTable: return "ALTER TABLE";
+    case StatementKind::Drop: return "DROP";
+    case StatementKind::CreateIndex: return "CREATE INDEX";
+    case StatementKind::CreateView: return "CREATE VIEW";
+    case StatementKind::CreateProcedure: return "CREATE PROCEDURE";
+    case StatementKind::Execute: return "EXECUTE";
+    }
+    return "この SQL";
+}
+
+}  // namespace
+
+bool returnsRows(const Statement& statement) {
+    if (statement.kind() != StatementKind::Select) return false;
+    for (const auto& core : std::get<SelectStmt>(statement.body).cores)
+        if (!core.intoTable.empty()) return false;
+    return true;
+}
+
+Result<std::unique_ptr<QueryCursor>> openQuery(SqlCatalog& catalog, const Statement& statement,
+                                               const QueryParameters& params) {
+    if (!returnsRows(statement)) return notSupportedError(statementName(statement.kind()));
+    return guarded([&]() -> std::unique_ptr<QueryCursor> {
+        const auto& select = std::get<SelectStmt>(statement.body);
+        ParamRegistry registry(params);
+        registry.declare(statement.parameters);
+        Planner planner(catalog, registry);
+        auto ctx = std::make_unique<ExecContext>();
+        ctx->catalog = &catalog;
+        if (select.transform) {
+            auto crosstab = planner.planCrosstab(select, nullptr);
+            ctx->params = registry.resolve();
+            std::vector<ResultColumn> columns;
+            auto rows = crosstab->run(*ctx, columns);
+            auto cursor = std::make_unique<PlanCursor>(std::move(columns), std::make_shared<RowsNode>(std::move(rows)),
+                                                       std::move(ctx));
+            cursor->start();
+            return cursor;
+        }
+        PlannedQuery q = planner.planSelect(select, nullptr);
+        ctx->params = registry.resolve();
+        auto cursor = std::make_unique<PlanCursor>(std::move(q.columns), q.plan, std::move(ctx));
+        cursor->start();
+        return cursor;
+    });
+}
+
+Result<std::unique_ptr<QueryCursor>> openQuery(SqlCatalog& catalog, std::string_view sql, const QueryParameters& params) {
+    auto statement = parseStatement(sql);
+    if (!statement) return statement.error();
+    return openQuery(catalog, statement.value(), params);
+}
+
+}  // namespace jet::sql

@@ -1,0 +1,45 @@
+#pragma once
+// Running Jet SQL over a catalog of tables and stored queries. A SELECT (including UNION and
+// TRANSFORM) opens a cursor that pulls its rows on demand; statements that change data or
+// definitions are parsed but refused with a clear error until the writer exists.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "jet/common/error.h"
+#include "jet/sql/ast.h"
+#include "jet/sql/data_source.h"
+
+namespace jet::sql {
+
+struct QueryParameters {
+    std::vector<std::pair<std::string, Value>> named;  // by name, compared without regard to case
+    std::vector<Value> positional;                     // for '?' markers, in order
+};
+
+struct ResultColumn {
+    std::string name;
+    ColumnType type = ColumnType::Text;
+};
+
+class QueryCursor {
+public:
+    virtual ~QueryCursor() = default;
+    virtual const std::vector<ResultColumn>& columns() const = 0;
+    // The next row (one value per column): true, false at the end, or the error that stopped it.
+    virtual Result<bool> next(Row& row) = 0;
+    // An outline of the plan's access paths (index seeks, hash joins), for tests and diagnostics.
+    virtual std::string planOutline() const = 0;
+};
+
+Result<std::unique_ptr<QueryCursor>> openQuery(SqlCatalog& catalog, std::string_view sql,
+                                               const QueryParameters& params = {});
+Result<std::unique_ptr<QueryCursor>> openQuery(SqlCatalog& catalog, const Statement& statement,
+                                               const QueryParameters& params = {});
+
+// Whether the statement returns rows (SELECT without INTO, TRANSFORM).
+bool returnsRows(const Statement& statement);
+
+}  // namespace jet::sql

@@ -1,0 +1,39 @@
+#pragma once
+// Query plans: a tree of nodes built once per statement; open() starts a fresh pull-based
+// iterator over the node's rows, so a correlated subquery simply opens its plan again.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "jet/sql/data_source.h"
+
+namespace jet::sql {
+
+struct ExecContext {
+    SqlCatalog* catalog = nullptr;
+    std::vector<Value> params;  // by parameter slot, filled before execution
+};
+
+// The rows an expression can see: its own row, then the rows of the enclosing queries.
+struct EvalScope {
+    const Row* row = nullptr;
+    const EvalScope* outer = nullptr;
+};
+
+class RowIterator {
+public:
+    virtual ~RowIterator() = default;
+    virtual bool next(Row& row) = 0;
+};
+
+class PlanNode {
+public:
+    virtual ~PlanNode() = default;
+    virtual std::unique_ptr<RowIterator> open(ExecContext& ctx, const EvalScope* outer) const = 0;
+    // A one-line outline of the access paths, e.g. "Filter(Seek(Orders.PrimaryKey))"; tests use it
+    // to see that the planner chose an index or a hash join.
+    virtual std::string describe() const = 0;
+};
+using PlanPtr = std::shared_ptr<const PlanNode>;
+
+}  // namespace jet::sql

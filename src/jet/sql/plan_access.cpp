@@ -1,0 +1,231 @@
+// Reading tables (scan, index seek) and the streaming row-by-row nodes.
+#include "jet/sql/conversions.h"
+#include "jet/sql/plan_nodes.h"
+
+namespace jet::sql {
+
+namespace {
+
+class CursorIterator : public RowIterator {
+public:
+    explicit CursorIterator(std::unique_ptr<RowCursor> cursor) : cursor_(std::move(cursor)) {}
+    bool next(Row& row) override { return cursor_->next(row); }
+
+private:
+    std::unique_ptr<RowCursor> cursor_;
+};
+
+class EmptyIterator : public RowIterator {
+public:
+    bool next(Row&) override { return false; }
+};
+
+bool isTextColumn(ColumnType t) { return t == ColumnType::Text || t == ColumnType::Memo; }
+bool isNumberColumn(ColumnType t) {
+    switch (t) {
+    case ColumnType::Boolean: case ColumnType::Byte: case ColumnType::Integer: case ColumnType::Long:
+    case ColumnType::Currency: case ColumnType::Single: case ColumnType::Double: case ColumnType::DateTime:
+    case ColumnType::Numeric:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A seek only narrows what the full condition then checks; where the key value's kind differs
+// from the column's the index order says nothing useful, so the node reads the table instead.
+bool seekable(ColumnType column, const Value& key) {
+    if (key.kind() == ValueKind::Text) return isTextColumn(column);
+    if (isNumericKind(key.kind())) return isNumberColumn(column);
+    return false;
+}
+
+}  // namespace
+
+std::unique_ptr<RowIterator> ScanNode::open(ExecContext&, const EvalScope*) const {
+    return std::make_unique<CursorIterator>(table_->scan());
+}
+
+std::string SeekNode::describe() const {
+    return "Seek(" + table_->name() + "." + table_->indexes()[index_].name + ")";
+}
+
+std::unique_ptr<RowIterator> SeekNode::open(ExecContext& ctx, const EvalScope* outer) const {
+    EvalScope scope{nullptr, outer};
+    const SourceIndex& index = table_->indexes()[index_];
+    const auto& columns = table_->columns();
+    std::vector<Value> prefix;
+    bool usable = true;
+    auto keyFor = [&](const BoundPtr& e, size_t position) -> std::optional<Value> {
+        Value v = evaluate(*e, scope, ctx);
+        if (v.isNull()) return std::nullopt;  // nothing compares equal to Null
+        if (!seekable(columns[index.columns[position]].type, v)) usable = false;
+        return v;
+    };
+    for (size_t i = 0; i < equal_.size(); ++i) {
+        auto v = keyFor(equal_[i], i);
+        if (!v) return std::make_unique<EmptyIterator>();
+        prefix.push_back(std::move(*v));
+    }
+    std::optional<KeyBound> lower, upper;
+    if (!lower_ && !upper_) {
+        lower = upper = KeyBound{prefix, true};
+    }
+    if (lower_) {
+        auto v = keyFor(lower_->value, equal_.size());
+        if (!v) return std::make_unique<EmptyIterator>();
+        lower = KeyBound{prefix, lower_->inclusive};
+        lower->key.push_back(std::move(*v));
+    } else if (upper_ && !prefix.empty()) {
+        lower = KeyBound{prefix, true};
+    }
+    if (upper_) {
+        auto v = keyFor(upper_->value, equal_.size());
+        if (!v) return std::make_unique<EmptyIterator>();
+        upper = KeyBound{prefix, upper_->inclusive};
+        upper->key.push_back(std::move(*v));
+    } else if (lower_ && !prefix.empty()) {
+        upper = KeyBound{prefix, true};
+    }
+    if (!usable) return std::make_unique<CursorIterator>(table_->scan());
+    return std::make_unique<CursorIterator>(table_->seek(index_, lower, upper));
+}
+
+FilterNode::FilterNode(PlanPtr input, std::vector<BoundPtr> conditions) : input_(std::move(input)) {
+    for (auto& c : conditions) (isRowIndependent(*c) ? onceConditions_ : rowConditions_).push_back(std::move(c));
+}
+
+namespace {
+
+class FilterIterator : public RowIterator {
+public:
+    FilterIterator(std::unique_ptr<RowIterator> input, const std::vector<BoundPtr>& conditions, ExecContext& ctx,
+                   const EvalScope* outer)
+        : input_(std::move(input)), conditions_(conditions), ctx_(ctx), outer_(outer) {}
+    bool next(Row& row) override {
+        while (input_->next(row)) {
+            EvalScope scope{&row, outer_};
+            bool keep = true;
+            for (const auto& c : conditions_)
+                if (!evaluateCondition(*c, scope, ctx_)) {
+                    keep = false;
+                    break;
+                }
+            if (keep) return true;
+        }
+        return false;
+    }
+
+private:
+    std::unique_ptr<RowIterator> input_;
+    const std::vector<BoundPtr>& conditions_;
+    ExecContext& ctx_;
+    const EvalScope* outer_;
+};
+
+class ProjectIterator : public RowIterator {
+public:
+    ProjectIterator(std::unique_ptr<RowIterator> input, const std::vector<BoundPtr>& exprs, ExecContext& ctx,
+                    const EvalScope* outer)
+        : input_(std::move(input)), exprs_(exprs), ctx_(ctx), outer_(outer) {}
+    bool next(Row& row) override {
+        if (!input_->next(in_)) return false;
+        EvalScope scope{&in_, outer_};
+        row.resize(exprs_.size());
+        for (size_t i = 0; i < exprs_.size(); ++i) row[i] = evaluate(*exprs_[i], scope, ctx_);
+        return true;
+    }
+
+private:
+    std::unique_ptr<RowIterator> input_;
+    const std::vector<BoundPtr>& exprs_;
+    ExecContext& ctx_;
+    const EvalScope* outer_;
+    Row in_;
+};
+
+class ConcatIterator : public RowIterator {
+public:
+    ConcatIterator(const std::vector<PlanPtr>& inputs, ExecContext& ctx, const EvalScope* outer)
+        : inputs_(inputs), ctx_(ctx), outer_(outer) {}
+    bool next(Row& row) override {
+        while (true) {
+            if (!current_) {
+                if (at_ >= inputs_.size()) return false;
+                current_ = inputs_[at_++]->open(ctx_, outer_);
+            }
+            if (current_->next(row)) return true;
+            current_.reset();
+        }
+    }
+
+private:
+    const std::vector<PlanPtr>& inputs_;
+    ExecContext& ctx_;
+    const EvalScope* outer_;
+    size_t at_ = 0;
+    std::unique_ptr<RowIterator> current_;
+};
+
+class TrimIterator : public RowIterator {
+public:
+    TrimIterator(std::unique_ptr<RowIterator> input, size_t width) : input_(std::move(input)), width_(width) {}
+    bool next(Row& row) override {
+        if (!input_->next(row)) return false;
+        row.resize(width_);
+        return true;
+    }
+
+private:
+    std::unique_ptr<RowIterator> input_;
+    size_t width_;
+};
+
+class RowsIterator : public RowIterator {
+public:
+    explicit RowsIterator(const std::vector<Row>& rows) : rows_(rows) {}
+    bool next(Row& row) override {
+        if (at_ >= rows_.size()) return false;
+        row = rows_[at_++];
+        return true;
+    }
+
+private:
+    const std::vector<Row>& rows_;
+    size_t at_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<RowIterator> FilterNode::open(ExecContext& ctx, const EvalScope* outer) const {
+    EvalScope scope{nullptr, outer};
+    for (const auto& c : onceConditions_)
+        if (!evaluateCondition(*c, scope, ctx)) return std::make_unique<EmptyIterator>();
+    auto input = input_->open(ctx, outer);
+    if (rowConditions_.empty()) return input;
+    return std::make_unique<FilterIterator>(std::move(input), rowConditions_, ctx, outer);
+}
+
+std::unique_ptr<RowIterator> ProjectNode::open(ExecContext& ctx, const EvalScope* outer) const {
+    return std::make_unique<ProjectIterator>(input_->open(ctx, outer), exprs_, ctx, outer);
+}
+
+std::unique_ptr<RowIterator> ConcatNode::open(ExecContext& ctx, const EvalScope* outer) const {
+    return std::make_unique<ConcatIterator>(inputs_, ctx, outer);
+}
+
+std::string ConcatNode::describe() const {
+    std::string s = "Union(";
+    for (size_t i = 0; i < inputs_.size(); ++i) s += (i ? ", " : "") + inputs_[i]->describe();
+    return s + ")";
+}
+
+std::unique_ptr<RowIterator> TrimNode::open(ExecContext& ctx, const EvalScope* outer) const {
+    return std::make_unique<TrimIterator>(input_->open(ctx, outer), width_);
+}
+
+std::unique_ptr<RowIterator> RowsNode::open(ExecContext&, const EvalScope*) const {
+    return std::make_unique<RowsIterator>(rows_);
+}
+
+}  // namespace jet::sql

@@ -1,0 +1,209 @@
+#pragma once
+// The plan node kinds. Each streams where it can (scan, seek, filter, project, hash join probe,
+// union) and holds rows only where the operation needs them (sort, distinct, aggregate groups,
+// the build side of a join).
+#include <optional>
+
+#include "jet/sql/bound_expr.h"
+
+namespace jet::sql {
+
+class ScanNode : public PlanNode {
+public:
+    explicit ScanNode(std::shared_ptr<TableSource> table) : table_(std::move(table)) {}
+    std::unique_ptr<RowIterator> open(ExecContext& ctx, const EvalScope* outer) const override;
+    std::string describe() const override { return "Scan(" + table_->name() + ")"; }
+
+private:
+    std::shared_ptr<TableSource> table_;
+};
+
+struct SeekBound {
+    BoundPtr value;
+    bool inclusive = true;
+};
+
+// Reads an index range: equality values for the leading index columns, then an optional range
+// on the next column. Values are evaluated at open time (parameters, enclosing rows).
+class SeekNode : public PlanNode {
+public:
+    SeekNode(std::shared_ptr<TableSource> table, size_t index, std::vector<BoundPtr> equal,
+             std::optional<SeekBound> lower, std::optional<SeekBound> upper)
+        : table_(std::move(table)), index_(index), equal_(std::move(equal)), lower_(std::move(lower)),
+          upper_(std::move(upper)) {}
+    std::unique_ptr<RowIterator> open(ExecContext& ctx, const EvalScope* outer) const override;
+    std::string describe() const override;
+
+private:
+    std::shared_ptr<TableSource> table_;
+    size_t index_;
+    std::vector<BoundPtr> equal_;
+    std::optional<SeekBound> lower_, upper_;
+};
+
+// Keeps rows for which every condition is true. Conditions that read no column of the row are
+// tested once before the input is opened, so WHERE 1=0 reads nothing.
+class FilterNode : public PlanNode {
+public:
+    FilterNode(PlanPtr input, std::vector<BoundPtr> conditions);
+    std::unique_ptr<RowIterator> open(ExecContext& ctx, const EvalScope* outer) const override;
+    std::string describe() const override { return "Filter(" + input_->describe() + ")"; }
+
+private:
+    PlanPtr input_;
+    std::vector<BoundPtr> rowConditions_, onceConditions_;
+};
+
+class ProjectNode : public PlanNode {
+public:
+    ProjectNode(PlanPtr input, std::vector<BoundPtr> exprs) : input_(std::move(input)), exprs_(std::move(exprs)) {}
+    std::unique_ptr<RowIterator> open(ExecContext& ctx, const EvalScope* outer) const override;
+    std::string describe() const override { return input_->describe(); }
+
+private:
+    PlanPtr input_;
+    std::vector<BoundPtr> exprs_;
+};
+
+// Joins on equal keys: the right input is hashed, the left streams past it. Rows come out as the
+// left row followed by the right row; an outer side missing its partner gets Nulls.
+class HashJoinNode : public PlanNode {
+public:
+    HashJoinNode(PlanPtr left, PlanPtr right, size_t leftWidth, size_t rightWidth, JoinKind kind,
+                 std::vector<BoundPtr> leftKeys, std::vector<BoundPtr> rightKeys, std::vector<BoundPtr> residual)
+        : left_(std::move(left)), right_(std::move(right)), leftWidth_(leftWidth), rightWidth_(rightWidth),
+          kind_(kind), leftKeys_(std::move(leftKeys)), rightKeys_(std::move(rightKeys)), residual_(std::move(residual)) {}
+    std::unique_ptr<RowIterator> open(ExecContext& ctx, const EvalScope* outer) const override;
+    std::string describe() const override {
+        return "HashJoin(" + left_->describe() + ", " + right_->describe() + ")";
+    }
+
+private:
+    friend class HashJoinIterator;
+    PlanPtr left_, right_;
+    size_t leftWidth_, rightWidth_;
+    JoinKind kind_;
+    std::vector<BoundPtr> leftKeys_, rightKeys_;  // leftKeys over left rows, rightKeys over right rows
+    std::vector<BoundPtr> residual_;               // over the joined row
+};
+
+// Any join condition (or none: a cross join); the right input is held in memory.
+class NestedLoopJoinNode : public PlanNode {
+public:
+    NestedLoopJoinNode(PlanPtr left, PlanPtr right, size_t leftWidth, size_t rightWidth, JoinKind kind,
+                       std::vector<BoundPtr> condition)
+        : left_(std::move(left)), right_(std::move(right)), leftWidth_(leftWidth), rightWidth_(rightWidth),
+          kind_(kind), condition_(std::move(condition)) {}
+    std::unique_ptr<RowIterator> open(ExecContext& ctx, const EvalScope* outer) const override;
+    std::string describe() const override {
+        return "NestedLoop(" + left_->describe() + ", " + right_->describe() + ")";
+    }
+
+private:
+    friend class NestedLoopIterator;
+    PlanPtr left_, right_;
+    size_t leftWidth_, rightWidth_;
+    JoinKind kind_;
+    std::vector<BoundPtr> condition_;
+};
+
+struct AggregateSpec {
+    AggregateKind kind = AggregateKind::CountStar;
+    BoundPtr argument;  // null for Count(*)
+};
+
+// Groups rows by key values (Jet's grouping: Null with Null, text without regard to case) and
+// emits one row per group, [keys..., aggregate results...], in key order. Without keys it emits
+// exactly one row, even over no input.
+class AggregateNode : public PlanNode {
+public:
+    AggregateNode(PlanPtr input, std::vector<BoundPtr> keys, std::vector<AggregateSpec> aggregates)
+        : input_(std::move(input)), keys_(std::move(keys)), aggregates_(std::move(aggregates)) {}
+    std::unique_ptr<RowIterator> open(ExecContext& ctx, const EvalScope* outer) const override;
+    std::string describe() const override { return "Aggregate(" + input_->describe() + ")"; }
+
+private:
+    PlanPtr input_;
+    std::vector<BoundPtr> keys_;
+    std::vector<AggregateSpec> aggregates_;
+};
+
+struct SortKey {
+    size_t column = 0;
+    bool descending = false;
+};
+
+class SortNode : public PlanNode {
+public:
+    SortNode(PlanPtr input, std::vector<SortKey> keys) : input_(std::move(input)), keys_(std::move(keys)) {}
+    std::unique_ptr<RowIterator> open(ExecContext& ctx, const EvalScope* outer) const override;
+    std::string describe() const override { return "Sort(" + input_->describe() + ")"; }
+
+private:
+    PlanPtr input_;
+    std::vector<SortKey> keys_;
+};
+
+// Drops rows equal (as GROUP BY compares) to an earlier one in the first `width` columns; like Jet,
+// the survivors come out in ascending order of those columns.
+class DistinctNode : public PlanNode {
+public:
+    DistinctNode(PlanPtr input, size_t width) : input_(std::move(input)), width_(width) {}
+    std::unique_ptr<RowIterator> open(ExecContext& ctx, const EvalScope* outer) const override;
+    std::string describe() const override { return "Distinct(" + input_->describe() + ")"; }
+
+private:
+    PlanPtr input_;
+    size_t width_;
+};
+
+// TOP n or TOP n PERCENT. With sort keys, rows tied with the last one taken come along too.
+class TopNode : public PlanNode {
+public:
+    TopNode(PlanPtr input, double count, bool percent, std::vector<SortKey> tieKeys)
+        : input_(std::move(input)), count_(count), percent_(percent), tieKeys_(std::move(tieKeys)) {}
+    std::unique_ptr<RowIterator> open(ExecContext& ctx, const EvalScope* outer) const override;
+    std::string describe() const override { return "Top(" + input_->describe() + ")"; }
+
+private:
+    PlanPtr input_;
+    double count_;
+    bool percent_;
+    std::vector<SortKey> tieKeys_;
+};
+
+class ConcatNode : public PlanNode {
+public:
+    explicit ConcatNode(std::vector<PlanPtr> inputs) : inputs_(std::move(inputs)) {}
+    std::unique_ptr<RowIterator> open(ExecContext& ctx, const EvalScope* outer) const override;
+    std::string describe() const override;
+
+private:
+    std::vector<PlanPtr> inputs_;
+};
+
+// Cuts rows to their first `width` columns (dropping sort keys that were carried along).
+class TrimNode : public PlanNode {
+public:
+    TrimNode(PlanPtr input, size_t width) : input_(std::move(input)), width_(width) {}
+    std::unique_ptr<RowIterator> open(ExecContext& ctx, const EvalScope* outer) const override;
+    std::string describe() const override { return input_->describe(); }
+
+private:
+    PlanPtr input_;
+    size_t width_;
+};
+
+class RowsNode : public PlanNode {
+public:
+    explicit RowsNode(std::vector<Row> rows) : rows_(std::move(rows)) {}
+    std::unique_ptr<RowIterator> open(ExecContext& ctx, const EvalScope* outer) const override;
+    std::string describe() const override { return "Rows"; }
+
+private:
+    std::vector<Row> rows_;
+};
+
+int compareRows(const Row& a, const Row& b, const std::vector<SortKey>& keys);
+
+}  // namespace jet::sql

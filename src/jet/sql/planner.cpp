@@ -1,0 +1,259 @@
+// SELECT planning: FROM and WHERE, grouping, the SELECT list with Jet's column names, DISTINCT,
+// ORDER BY, TOP and UNION.
+#include "jet/sql/planner.h"
+
+#include "jet/sql/conversions.h"
+#include "jet/sql/parser.h"
+#include "jet/sql/sql_errors.h"
+#include "jet/sql/text_util.h"
+
+namespace jet::sql {
+
+Statement parseStatementOrThrow(std::string_view sql) {
+    auto parsed = parseStatement(sql);
+    if (!parsed) throw JetException{parsed.error()};
+    return std::move(parsed.value());
+}
+
+PlannedQuery Planner::planSelect(const SelectStmt& stmt, const BindScope* outer) {
+    if (stmt.transform) throw JetException{notSupportedError("サブクエリとしての TRANSFORM")};
+    if (stmt.cores.size() > 1) return planUnion(stmt, outer);
+    return planCore(stmt.cores[0], stmt.orderBy, outer, true);
+}
+
+// Expands * and t.* into the columns they stand for and gives every item its result name:
+// the alias, a column's own name (qualified by its table when two columns share the name), or
+// Expr1000, Expr1001, ... for other expressions.
+void Planner::expandItems(const SelectCore& core, const BindScope& scope, std::vector<SelectItem>& items,
+                          std::vector<std::string>& names, std::vector<std::string>& sources) {
+    for (const auto& item : core.items) {
+        if (item.expr->kind != ExprKind::Star) {
+            items.push_back(item);
+            continue;
+        }
+        bool any = false;
+        for (const auto& c : scope.columns) {
+            if (!item.expr->qualifier.empty() && !equalsIgnoreCase(item.expr->qualifier, c.table)) continue;
+            auto col = std::make_shared<Expr>();
+            col->kind = ExprKind::Column;
+            col->qualifier = c.table;
+            col->name = c.name;
+            col->text = c.table.empty() ? c.name : c.table + "." + c.name;
+            items.push_back(SelectItem{col, {}});
+            any = true;
+        }
+        if (!any && !item.expr->qualifier.empty()) throw JetException{noSuchTableError(item.expr->qualifier)};
+        if (!any) throw JetException{syntaxError(SyntaxContext::Select, "*", 0, "FROM 句")};
+    }
+    int exprNumber = 1000;
+    for (const auto& item : items) {
+        std::string source;
+        if (!item.alias.empty()) {
+            names.push_back(item.alias);
+        } else if (item.expr->kind == ExprKind::Column) {
+            names.push_back(item.expr->name);
+            source = item.expr->qualifier;
+            if (source.empty())
+                for (const auto& c : scope.columns)
+                    if (equalsIgnoreCase(c.name, item.expr->name)) source = c.table;
+        } else {
+            names.push_back("Expr" + std::to_string(exprNumber++));
+        }
+        sources.push_back(source);
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (sources[i].empty()) continue;
+        bool clash = false;
+        for (size_t j = 0; j < names.size(); ++j)
+            if (j != i && equalsIgnoreCase(names[i], names[j]) && !equalsIgnoreCase(sources[i], sources[j])) clash = true;
+        if (clash) names[i] = sources[i] + "." + names[i];
+    }
+}
+
+PlannedQuery Planner::planCore(const SelectCore& core, const std::vector<OrderItem>& orderBy, const BindScope* outer,
+                               bool applyOrder) {
+    if (!core.intoTable.empty()) throw JetException{notSupportedError("SELECT ... INTO")};
+    std::vector<ScopeColumn> columns;
+    std::vector<SelectItem> items;
+    // Aliases are visible to WHERE (Jet resolves them there), so the FROM scope carries them.
+    PlanPtr plan = planFrom(core.from, core.where, outer, &core.items, columns);
+    BindScope input{columns, &core.items, nullptr, outer};
+    std::vector<std::string> names, sources;
+    expandItems(core, input, items, names, sources);
+    input.aliases = &items;
+
+    bool grouped = !core.groupBy.empty() || (core.having && hasAggregate(*core.having));
+    for (const auto& item : items) grouped = grouped || hasAggregate(*item.expr);
+    if (applyOrder)
+        for (const auto& o : orderBy) grouped = grouped || hasAggregate(*o.expr);
+
+    AggregateBinding agg;
+    BindScope aggScope{{}, &items, nullptr, outer};
+    const BindScope* itemScope = &input;
+    AggregateBinding* aggPtr = nullptr;
+    if (grouped) {
+        agg.input = &input;
+        for (const auto& g : core.groupBy) {
+            agg.keys.push_back(bindExpr(*g, input, nullptr));
+            ScopeColumn named;
+            if (g->kind == ExprKind::Column && agg.keys.back()->op == BoundExpr::Op::Column && agg.keys.back()->level == 0)
+                named = columns[agg.keys.back()->index];
+            aggScope.columns.push_back(named);
+        }
+        itemScope = &aggScope;
+        aggPtr = &agg;
+    }
+
+    std::vector<BoundPtr> exprs;
+    PlannedQuery result;
+    for (size_t i = 0; i < items.size(); ++i) {
+        exprs.push_back(bindExpr(*items[i].expr, *itemScope, aggPtr));
+        result.columns.push_back({names[i], exprs.back()->type});
+        result.sourceTables.push_back(sources[i]);
+    }
+    BoundPtr having = core.having ? bindExpr(*core.having, *itemScope, aggPtr) : nullptr;
+
+    std::vector<SortKey> sortKeys;
+    if (applyOrder) {
+        for (const auto& o : orderBy) {
+            const Expr& e = *o.expr;
+            std::optional<size_t> position;
+            if (e.kind == ExprKind::Literal && e.literal.kind() == ValueKind::Long) {
+                long n = e.literal.asLong();
+                if (n < 1 || static_cast<size_t>(n) > items.size()) throw JetException{badOrderByOrdinalError(e.text)};
+                position = static_cast<size_t>(n - 1);
+            } else if (e.kind == ExprKind::Column && e.qualifier.empty()) {
+                for (size_t i = 0; i < items.size() && !position; ++i)
+                    if (!items[i].alias.empty() && equalsIgnoreCase(items[i].alias, e.name)) position = i;
+            }
+            if (!position) {
+                BoundPtr b = bindExpr(e, *itemScope, aggPtr);
+                for (size_t i = 0; i < exprs.size() && !position; ++i)
+                    if (sameBound(*b, *exprs[i])) position = i;
+                if (!position) {
+                    position = exprs.size();
+                    exprs.push_back(b);
+                }
+            }
+            sortKeys.push_back({*position, o.descending});
+        }
+    }
+
+    if (grouped) {
+        for (size_t i = 0; i < agg.specs.size(); ++i) aggScope.columns.push_back({});
+        plan = std::make_shared<AggregateNode>(plan, agg.keys, agg.specs);
+        if (having) plan = std::make_shared<FilterNode>(plan, std::vector<BoundPtr>{having});
+    } else if (having) {
+        plan = std::make_shared<FilterNode>(plan, std::vector<BoundPtr>{having});
+    }
+    size_t width = items.size();
+    plan = std::make_shared<ProjectNode>(plan, exprs);
+    if (core.quantifier == Quantifier::Distinct) plan = std::make_shared<DistinctNode>(plan, width);
+    if (!sortKeys.empty()) plan = std::make_shared<SortNode>(plan, sortKeys);
+    if (core.top) plan = std::make_shared<TopNode>(plan, core.top->count, core.top->percent, sortKeys);
+    if (exprs.size() != width) plan = std::make_shared<TrimNode>(plan, width);
+    result.plan = plan;
+    return result;
+}
+
+PlannedQuery Planner::planUnion(const SelectStmt& stmt, const BindScope* outer) {
+    std::vector<PlanPtr> parts;
+    PlannedQuery first;
+    bool distinct = false;
+    for (size_t i = 0; i < stmt.cores.size(); ++i) {
+        PlannedQuery part = planCore(stmt.cores[i], {}, outer, false);
+        if (i == 0) first = part;
+        else if (part.columns.size() != first.columns.size()) throw JetException{unionColumnCountError()};
+        if (i > 0 && !stmt.unionAll[i - 1]) distinct = true;
+        parts.push_back(part.plan);
+    }
+    PlanPtr plan = std::make_shared<ConcatNode>(parts);
+    if (distinct) plan = std::make_shared<DistinctNode>(plan, first.columns.size());
+    std::vector<SortKey> keys;
+    for (const auto& o : stmt.orderBy) {
+        const Expr& e = *o.expr;
+        std::optional<size_t> position;
+        if (e.kind == ExprKind::Literal && e.literal.kind() == ValueKind::Long) {
+            long n = e.literal.asLong();
+            if (n >= 1 && static_cast<size_t>(n) <= first.columns.size()) position = static_cast<size_t>(n - 1);
+        } else if (e.kind == ExprKind::Column) {
+            for (size_t i = 0; i < first.columns.size() && !position; ++i)
+                if (equalsIgnoreCase(first.columns[i].name, e.name) ||
+                    equalsIgnoreCase(first.columns[i].name, e.qualifier + "." + e.name))
+                    position = i;
+        }
+        if (!position) throw JetException{syntaxError(SyntaxContext::OrderBy, e.text, 0, "結果の列名", e.text)};
+        keys.push_back({*position, o.descending});
+    }
+    if (!keys.empty()) plan = std::make_shared<SortNode>(plan, keys);
+    first.plan = plan;
+    return first;
+}
+
+// ---- parameters -----------------------------------------------------------------------------
+
+void ParamRegistry::declare(const std::vector<ParamDecl>& decls) {
+    declared_.insert(declared_.end(), decls.begin(), decls.end());
+}
+
+size_t ParamRegistry::slotForName(const std::string& name) {
+    for (size_t i = 0; i < slots_.size(); ++i)
+        if (slots_[i].ordinal < 0 && equalsIgnoreCase(slots_[i].name, name)) return i;
+    slots_.push_back({name, -1});
+    return slots_.size() - 1;
+}
+
+size_t ParamRegistry::slotForOrdinal(int ordinal) {
+    for (size_t i = 0; i < slots_.size(); ++i)
+        if (slots_[i].ordinal == ordinal) return i;
+    slots_.push_back({"", ordinal});
+    return slots_.size() - 1;
+}
+
+namespace {
+
+std::optional<ValueKind> declaredKind(const std::string& typeName) {
+    static const std::pair<const char*, ValueKind> kinds[] = {
+        {"TEXT", ValueKind::Text}, {"VARCHAR", ValueKind::Text}, {"CHAR", ValueKind::Text}, {"MEMO", ValueKind::Text},
+        {"LONGTEXT", ValueKind::Text}, {"STRING", ValueKind::Text}, {"BYTE", ValueKind::Byte},
+        {"SHORT", ValueKind::Integer}, {"SMALLINT", ValueKind::Integer}, {"INTEGER", ValueKind::Long},
+        {"LONG", ValueKind::Long}, {"INT", ValueKind::Long}, {"SINGLE", ValueKind::Single}, {"REAL", ValueKind::Single},
+        {"DOUBLE", ValueKind::Double}, {"FLOAT", ValueKind::Double}, {"IEEEDOUBLE", ValueKind::Double},
+        {"CURRENCY", ValueKind::Currency}, {"MONEY", ValueKind::Currency}, {"DATETIME", ValueKind::DateTime},
+        {"DATE", ValueKind::DateTime}, {"TIME", ValueKind::DateTime}, {"BIT", ValueKind::Boolean},
+        {"YESNO", ValueKind::Boolean}, {"BOOLEAN", ValueKind::Boolean}, {"LOGICAL", ValueKind::Boolean},
+    };
+    for (const auto& [name, kind] : kinds)
+        if (equalsIgnoreCase(typeName, name)) return kind;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<Value> ParamRegistry::resolve() const {
+    std::vector<Value> values;
+    size_t missing = 0;
+    for (const auto& slot : slots_) {
+        std::optional<Value> v;
+        if (slot.ordinal >= 0) {
+            if (static_cast<size_t>(slot.ordinal) < supplied_.positional.size()) v = supplied_.positional[slot.ordinal];
+        } else {
+            for (const auto& [name, value] : supplied_.named)
+                if (equalsIgnoreCase(name, slot.name) || equalsIgnoreCase("[" + name + "]", slot.name)) v = value;
+            // A declared parameter takes its declared type, as the provider converts it.
+            if (v && !v->isNull())
+                for (const auto& d : declared_)
+                    if (equalsIgnoreCase(d.name, slot.name))
+                        if (auto kind = declaredKind(d.typeName)) v = convertTo(*v, *kind);
+        }
+        if (!v) {
+            ++missing;
+            v = Value();
+        }
+        values.push_back(std::move(*v));
+    }
+    if (missing) throw JetException{missingParameterError(missing)};
+    return values;
+}
+
+}  // namespace jet::sql
