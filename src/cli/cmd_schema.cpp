@@ -1,0 +1,211 @@
+// qrnl schema FILE [--system] [--password P]: the design of a database as a Jet SQL script —
+// CREATE TABLE and CREATE INDEX for every local table, ALTER TABLE … FOREIGN KEY for every
+// enforced relationship, CREATE VIEW / CREATE PROCEDURE for every stored query. What Jet SQL
+// cannot create (linked tables, relationships without integrity, data-definition and
+// pass-through queries) appears as "--" comment lines, so running the script never runs them.
+#include <iostream>
+#include <sstream>
+
+#include "cli/command.h"
+#include "jet/schema/lvprop_source.h"
+#include "jet/schema/relationship_source.h"
+#include "jet/schema/stored_query_source.h"
+#include "jet/table/database.h"
+
+namespace {
+
+std::string bracketed(const std::string& name) { return "[" + name + "]"; }
+
+// Texts rebuilt from the file use CRLF between lines, as Access does; the script uses the
+// platform's line ends.
+std::string withUnixLines(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
+    return out;
+}
+
+std::string commentedOut(const std::string& text) {
+    std::string out = "-- ";
+    for (char c : withUnixLines(text)) {
+        out += c;
+        if (c == '\n') out += "-- ";
+    }
+    return out;
+}
+
+std::string columnType(const jet::ColumnDef& c, jet::JetVersion version) {
+    using jet::ColumnType;
+    switch (c.type) {
+        case ColumnType::Boolean: return "BIT";
+        case ColumnType::Byte: return "BYTE";
+        case ColumnType::Integer: return "SHORT";
+        case ColumnType::Long: return c.isAutoNumber() ? "COUNTER" : "LONG";
+        case ColumnType::Currency: return "CURRENCY";
+        case ColumnType::Single: return "REAL";
+        case ColumnType::Double: return "FLOAT";
+        case ColumnType::DateTime: return "DATETIME";
+        case ColumnType::Binary: return "BINARY(" + std::to_string(c.length) + ")";
+        case ColumnType::Text: {
+            // Jet 4 stores the size in bytes of UCS-2, two per character.
+            unsigned chars = version == jet::JetVersion::Jet4 ? c.length / 2 : c.length;
+            return "TEXT(" + std::to_string(chars) + ")";
+        }
+        case ColumnType::OLE: return "LONGBINARY";
+        case ColumnType::Memo: return "MEMO";
+        case ColumnType::Guid: return "GUID";
+        case ColumnType::Numeric:
+            return "DECIMAL(" + std::to_string(c.precision) + "," + std::to_string(c.scale) + ")";
+        default: return "LONGBINARY";  // a type Jet SQL has no word for; its bytes are what it holds
+    }
+}
+
+const jet::Property* columnProperty(const jet::PropertyMap& properties, const std::string& column, const char* name) {
+    const jet::PropertyBlock* block = properties.part(column);
+    return block ? block->find(name) : nullptr;
+}
+
+std::string columnDefault(const jet::PropertyMap& properties, const std::string& column) {
+    const jet::Property* p = columnProperty(properties, column, "DefaultValue");
+    if (!p || p->value.kind() != jet::ValueKind::Text || p->value.asText().empty()) return "";
+    return " DEFAULT " + p->value.asText();
+}
+
+// Access keeps "Required" as a column property; Jet DDL's NOT NULL clears the column's
+// nullable flag. Either makes the column NOT NULL.
+bool isRequired(const jet::ColumnDef& c, const jet::PropertyMap& properties) {
+    if (!c.isNullable()) return true;
+    const jet::Property* p = columnProperty(properties, c.name, "Required");
+    return p && p->value.kind() == jet::ValueKind::Boolean && p->value.asBoolean();
+}
+
+std::string createTable(const jet::TableDef& t, jet::JetVersion version, const jet::PropertyMap& properties) {
+    std::string sql = "CREATE TABLE " + bracketed(t.name) + " (";
+    for (size_t i = 0; i < t.columns.size(); ++i) {
+        const jet::ColumnDef& c = t.columns[i];
+        sql += (i ? ",\n    " : "\n    ") + bracketed(c.name) + " " + columnType(c, version);
+        sql += columnDefault(properties, c.name);
+        if (isRequired(c, properties)) sql += " NOT NULL";
+    }
+    return sql + "\n)";
+}
+
+std::string createIndex(const jet::TableDef& t, const jet::LogicalIndex& ix) {
+    std::string columns;
+    for (const auto& col : ix.columns) {
+        if (!columns.empty()) columns += ", ";
+        bool known = col.columnIndex >= 0 && static_cast<size_t>(col.columnIndex) < t.columns.size();
+        columns += bracketed(known ? t.columns[col.columnIndex].name : "#" + std::to_string(col.columnNumber));
+        if (!col.ascending) columns += " DESC";
+    }
+    bool unique = ix.isUnique() && !ix.isPrimary();
+    std::string sql = std::string("CREATE ") + (unique ? "UNIQUE " : "") + "INDEX " + bracketed(ix.name) + " ON " +
+                      bracketed(t.name) + " (" + columns + ")";
+    if (ix.isPrimary()) sql += " WITH PRIMARY";
+    else if (ix.isRequired()) sql += " WITH DISALLOW NULL";
+    else if (ix.ignoresNulls()) sql += " WITH IGNORE NULL";
+    return sql;
+}
+
+std::string queryStatement(const jet::CatalogStoredQuery& q) {
+    const jet::StoredQuery& query = *q.query;
+    switch (query.type) {
+        case jet::QueryType::DataDefinition:
+        case jet::QueryType::PassThrough:
+            return "-- " + std::string(jet::queryTypeName(query.type)) + " query " + bracketed(q.name) +
+                   (query.connect.empty() ? "" : " (" + query.connect + ")") + "\n" + commentedOut(query.sql);
+        default:
+            return std::string(query.isView() ? "CREATE VIEW " : "CREATE PROCEDURE ") + bracketed(q.name) + " AS\n" +
+                   withUnixLines(query.sql);
+    }
+}
+
+class Script {
+public:
+    void statement(const std::string& sql) {
+        bool comment = sql.rfind("--", 0) == 0;
+        out_ << sql << (comment || (!sql.empty() && sql.back() == ';') ? "" : ";") << "\n\n";
+    }
+    void failure(const std::string& what, const jet::Error& e) {
+        std::cerr << "qrnl: " << what << ": " << e.description << "\n";
+        out_ << "-- " << what << ": " << e.description << "\n\n";
+        failed_ = true;
+    }
+    bool failed() const { return failed_; }
+    std::string text() const { return out_.str(); }
+
+private:
+    std::ostringstream out_;
+    bool failed_ = false;
+};
+
+void writeTables(jet::Database& db, bool withSystem, Script& script) {
+    const jet::JetVersion version = db.format().version;
+    for (const jet::CatalogEntry* entry : db.catalog().tables(withSystem)) {
+        auto def = db.tableDef(entry->name);
+        if (!def) {
+            script.failure("table " + bracketed(entry->name), def.error());
+            continue;
+        }
+        auto properties = jet::readObjectProperties(*entry, db.codec());
+        if (!properties) script.failure("properties of " + bracketed(entry->name), properties.error());
+        script.statement(createTable(*def, version, properties ? *properties : jet::PropertyMap{}));
+        for (const auto& ix : def->logicalIndexes)
+            if (!ix.isForeignKey()) script.statement(createIndex(*def, ix));  // relationships bring their own
+    }
+    for (const auto& entry : db.catalog().entries())
+        if (entry.isLinkedTable())
+            script.statement("-- linked table " + bracketed(entry.name) + " = " + bracketed(entry.foreignName) + " in '" +
+                             entry.database + "'" + (entry.connect.empty() ? "" : " [" + entry.connect + "]"));
+}
+
+bool isSystemTable(const jet::Catalog& catalog, const std::string& name) {
+    const jet::CatalogEntry* e = catalog.find(name, jet::object_type::Table);
+    return e && e->isSystem();
+}
+
+void writeRelationships(jet::Database& db, bool withSystem, Script& script) {
+    auto rels = jet::readRelationships(db.context(), db.catalog());
+    if (!rels) return script.failure("relationships", rels.error());
+    for (const auto& r : *rels) {
+        bool system = isSystemTable(db.catalog(), r.foreignTable) || isSystemTable(db.catalog(), r.primaryTable);
+        if (system && !withSystem) continue;
+        if (r.enforced()) script.statement(jet::foreignKeySql(r));
+        else script.statement("-- relationship without referential integrity\n" + commentedOut(jet::foreignKeySql(r)));
+    }
+}
+
+void writeQueries(jet::Database& db, bool withSystem, Script& script) {
+    auto queries = jet::readStoredQueries(db.context(), db.catalog());
+    if (!queries) return script.failure("stored queries", queries.error());
+    for (const auto& q : *queries) {
+        if (q.system && !withSystem) continue;
+        if (!q.query) script.failure("query " + bracketed(q.name), q.query.error());
+        else script.statement(queryStatement(q));
+    }
+}
+
+int runSchema(const qrnl::CommandArgs& args) {
+    if (args.positional.size() != 1) {
+        std::cerr << "usage: qrnl schema FILE [--system] [--password P]\n";
+        return 2;
+    }
+    auto db = jet::Database::open(args.positional[0], args.option("password"));
+    if (!db) {
+        std::cerr << "qrnl: " << db.error().description << "\n";
+        return 1;
+    }
+    const bool withSystem = args.hasFlag("system");
+    Script script;
+    writeTables(**db, withSystem, script);
+    writeRelationships(**db, withSystem, script);
+    writeQueries(**db, withSystem, script);
+    std::cout << script.text();
+    std::cout.flush();
+    return script.failed() || !std::cout ? 1 : 0;
+}
+
+const qrnl::RegisterCommand kSchema(qrnl::Command{"schema", "schema FILE [--system]", {}, runSchema});
+
+}  // namespace
