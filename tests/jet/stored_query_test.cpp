@@ -226,7 +226,14 @@ TEST(StoredQuery, ContradictoryRowsGiveAnErrorNotText) {
         {typeRow(3), column("1", "", 0, "x")},
         {typeRow(2), table("A")},
     };
-    for (const auto& rows : broken) {
+    std::vector<QueryRow> endlessJoins;
+    for (int i = 0; i <= 5000; ++i) {
+        endlessJoins.push_back(table("T" + std::to_string(i)));
+        if (i) endlessJoins.push_back(join("T" + std::to_string(i - 1), "T" + std::to_string(i), 1, "x"));
+    }
+    std::vector<std::vector<QueryRow>> all(std::begin(broken), std::end(broken));
+    all.push_back(endlessJoins);
+    for (const auto& rows : all) {
         auto q = jet::rebuildStoredQuery(rows);
         ASSERT_FALSE(q.isOk());
         EXPECT_NE(q.error().description.find("クエリの定義が壊れています"), std::string::npos);

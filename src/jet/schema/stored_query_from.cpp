@@ -96,7 +96,12 @@ Error brokenQuery(const std::string& what) {
 
 }  // namespace
 
+// Jet itself refuses queries with more than a few dozen tables; a file claiming thousands of joins
+// is damaged, and nesting them would only recurse that deep.
+constexpr size_t kMostJoins = 1024;
+
 Result<std::string> buildFromList(const QueryParts& parts) {
+    if (parts.joins.size() > kMostJoins) return brokenQuery("結合が多すぎます (" + std::to_string(parts.joins.size()) + ")");
     std::vector<std::unique_ptr<FromNode>> items;
     for (const QueryRow* t : parts.tables) {
         auto node = std::make_unique<FromNode>();
