@@ -51,10 +51,16 @@ std::unique_ptr<RowCursor> MemoryTable::scan() {
 
 namespace {
 
-// Compares a row's leading index columns with a (prefix) key; Null sorts first, as in an index.
+// Compares a row's leading index columns with a (prefix) key the way SQL compares values (text
+// without regard to case); Null sorts first, as in an index.
 int compareKey(const Row& row, const SourceIndex& index, const std::vector<Value>& key) {
     for (size_t i = 0; i < key.size() && i < index.columns.size(); ++i) {
-        int c = orderCompare(row[index.columns[i]], key[i]);
+        const Value& v = row[index.columns[i]];
+        if (v.isNull() || key[i].isNull()) {
+            if (v.isNull() != key[i].isNull()) return v.isNull() ? -1 : 1;
+            continue;
+        }
+        int c = *compare(v, key[i]);
         if (c != 0) return c;
     }
     return 0;

@@ -207,7 +207,11 @@ void Parser::parsePivot(SelectStmt& stmt) {
     TransformClause t;
     size_t start = 0;
     t.pivot = parseClauseExpr(start);
-    if (acceptWord("IN")) {
+    // "PIVOT x IN (1, 2)" reads as an IN test; the list is the fixed column headings.
+    if (t.pivot->kind == ExprKind::InList && !t.pivot->negated) {
+        t.pivotIn.assign(t.pivot->args.begin() + 1, t.pivot->args.end());
+        t.pivot = t.pivot->args[0];
+    } else if (acceptWord("IN")) {
         expectSymbol("(", SyntaxContext::Transform);
         do {
             t.pivotIn.push_back(parseExpr());
@@ -333,7 +337,7 @@ TableRefPtr Parser::parseJoinedTable() {
         join->on = parseClauseExpr(start);
         if (!atStatementEnd() && !isSymbol(")") && !isSymbol(",") && !isWord("INNER") && !isWord("LEFT") &&
             !isWord("RIGHT") && !isWord("WHERE") && !isWord("GROUP") && !isWord("ORDER") && !isWord("HAVING") &&
-            !isWord("UNION") && !isWord("PIVOT"))
+            !isWord("UNION") && !isWord("PIVOT") && !isWord("SET"))
             failExpression(start, "演算子");
         left = join;
     }

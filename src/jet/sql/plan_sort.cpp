@@ -79,12 +79,20 @@ public:
             if (taken_ == limit_) last_ = row;
             return true;
         }
-        if (!tieKeys_.empty() && compareRows(row, last_, tieKeys_) == 0) return true;
+        if (!tieKeys_.empty() && tiesWithLast(row)) return true;
         done_ = true;
         return false;
     }
 
 private:
+    // Ties are rows the sort cannot tell apart: "Osaka" and "osaka" tie although the sort puts
+    // one first.
+    bool tiesWithLast(const Row& row) const {
+        for (const auto& k : tieKeys_)
+            if (!sameGroup(row[k.column], last_[k.column])) return false;
+        return true;
+    }
+
     std::unique_ptr<RowIterator> input_;
     size_t limit_;
     const std::vector<SortKey>& tieKeys_;

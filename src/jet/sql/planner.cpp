@@ -61,13 +61,14 @@ void Planner::expandItems(const SelectCore& core, const BindScope& scope, std::v
         }
         sources.push_back(source);
     }
-    for (size_t i = 0; i < names.size(); ++i) {
-        if (sources[i].empty()) continue;
-        bool clash = false;
+    std::vector<bool> clash(names.size(), false);
+    for (size_t i = 0; i < names.size(); ++i)
         for (size_t j = 0; j < names.size(); ++j)
-            if (j != i && equalsIgnoreCase(names[i], names[j]) && !equalsIgnoreCase(sources[i], sources[j])) clash = true;
-        if (clash) names[i] = sources[i] + "." + names[i];
-    }
+            if (j != i && !sources[i].empty() && equalsIgnoreCase(names[i], names[j]) &&
+                !equalsIgnoreCase(sources[i], sources[j]))
+                clash[i] = true;
+    for (size_t i = 0; i < names.size(); ++i)
+        if (clash[i]) names[i] = sources[i] + "." + names[i];
 }
 
 PlannedQuery Planner::planCore(const SelectCore& core, const std::vector<OrderItem>& orderBy, const BindScope* outer,
