@@ -1,12 +1,13 @@
 #include "jet/ado/backend.h"
 
 #include "jet/ado/ado_errors.h"
+#include "jet/ado/database_backend.h"
 
 namespace jet::ado {
 namespace {
 
 BackendOpener& currentOpener() {
-    static BackendOpener opener;
+    static BackendOpener opener = openDatabaseBackend;
     return opener;
 }
 
@@ -19,7 +20,7 @@ BackendOpener installBackendOpener(BackendOpener opener) {
 }
 
 Result<std::unique_ptr<Backend>> openBackend(const std::string& path, const std::string& password) {
-    if (!currentOpener()) return notSupportedYet("データベースエンジンが組み込まれていません");
+    if (!currentOpener()) return providerNotFound();
     return currentOpener()(path, password);
 }
 

@@ -12,6 +12,12 @@ Value optionalDate(const std::optional<double>& d) { return d ? Value::dateTime(
 // The OLE DB procedure type the Jet provider reports for every stored procedure (DB_PT_FUNCTION).
 constexpr int16_t kProcedureType = 3;
 
+// A query whose rows cannot be rebuilt shows without a definition rather than hiding the others.
+Value definitionOf(CatalogSource& catalog, const std::string& name) {
+    auto query = catalog.query(name);
+    return query ? Value::text(query->sql) : Value();
+}
+
 Result<std::vector<CatalogObject>> objectsNamed(CatalogSource& catalog, const std::string& onlyName) {
     auto all = catalog.objects();
     if (!all || onlyName.empty()) return all;
@@ -77,11 +83,9 @@ Result<SchemaRows> buildViewsRows(CatalogSource& catalog, const RowsetRequest& r
     SchemaRows rows;
     for (const auto& o : *objects) {
         if (o.objectClass != ObjectClass::View) continue;
-        auto query = catalog.query(o.name);
-        if (!query) return query.error();
         SchemaRow row(Schema::Views);
         row.set("TABLE_NAME", Value::text(o.name))
-            .set("VIEW_DEFINITION", Value::text(query->sql))
+            .set("VIEW_DEFINITION", definitionOf(catalog, o.name))
             .set("CHECK_OPTION", Value::boolean(false))
             .set("IS_UPDATABLE", Value::boolean(false))
             .set("DESCRIPTION", optionalText(o.description))
@@ -98,12 +102,10 @@ Result<SchemaRows> buildProceduresRows(CatalogSource& catalog, const RowsetReque
     SchemaRows rows;
     for (const auto& o : *objects) {
         if (o.objectClass != ObjectClass::Procedure) continue;
-        auto query = catalog.query(o.name);
-        if (!query) return query.error();
         SchemaRow row(Schema::Procedures);
         row.set("PROCEDURE_NAME", Value::text(o.name))
             .set("PROCEDURE_TYPE", Value::integer(kProcedureType))
-            .set("PROCEDURE_DEFINITION", Value::text(query->sql))
+            .set("PROCEDURE_DEFINITION", definitionOf(catalog, o.name))
             .set("DESCRIPTION", optionalText(o.description))
             .set("DATE_CREATED", optionalDate(o.created))
             .set("DATE_MODIFIED", optionalDate(o.modified));

@@ -1,0 +1,38 @@
+#pragma once
+// The catalog facts of an open jet::Database, as the schema rowsets need them.
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "jet/ado/catalog_source.h"
+#include "jet/schema/stored_query_source.h"
+#include "jet/table/database.h"
+
+namespace jet::ado {
+
+class DatabaseCatalog : public CatalogSource {
+public:
+    explicit DatabaseCatalog(Database& db) : db_(db) {}
+
+    Result<std::vector<CatalogObject>> objects() override;
+    Result<CatalogTable> table(const std::string& name) override;
+    Result<CatalogQuery> query(const std::string& name) override;
+    Result<std::vector<CatalogRelationship>> relationships() override;
+
+    // The column shape of a table column as the providers describe it.
+    ColumnShape shapeOf(const ColumnDef& column) const;
+    // The stored query of that name, rebuilt once and kept.
+    const CatalogStoredQuery* storedQuery(const std::string& name);
+
+private:
+    Status loadQueries();
+    ObjectClass classify(const CatalogEntry& entry);
+
+    Database& db_;
+    std::optional<std::vector<CatalogStoredQuery>> queries_;
+    std::map<std::string, CatalogTable> tables_;  // by lower-cased name
+};
+
+}  // namespace jet::ado
