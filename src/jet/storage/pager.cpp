@@ -1,0 +1,105 @@
+#include "jet/storage/pager.h"
+
+#include <string>
+
+namespace jet {
+
+Pager::Pager(std::unique_ptr<DbFile> file, uint32_t pageSize, size_t cachePages)
+    : file_(std::move(file)), pageSize_(pageSize), cacheCapacity_(cachePages ? cachePages : 1) {
+    uint64_t pages = file_->size() / pageSize_;
+    filePageCount_ = pages > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(pages);
+    pageCount_ = filePageCount_;
+}
+
+std::shared_ptr<const PageData> Pager::lookupCached(uint32_t pageNumber) {
+    auto it = cache_.find(pageNumber);
+    if (it == cache_.end()) return nullptr;
+    lru_.splice(lru_.begin(), lru_, it->second.lru);
+    return it->second.data;
+}
+
+void Pager::remember(uint32_t pageNumber, std::shared_ptr<const PageData> data) {
+    if (cache_.size() >= cacheCapacity_) {
+        cache_.erase(lru_.back());
+        lru_.pop_back();
+    }
+    lru_.push_front(pageNumber);
+    cache_.emplace(pageNumber, CacheSlot{std::move(data), lru_.begin()});
+}
+
+Result<PageRef> Pager::read(uint32_t pageNumber) {
+    if (auto d = dirty_.find(pageNumber); d != dirty_.end()) return PageRef(pageNumber, d->second);
+    if (auto cached = lookupCached(pageNumber)) return PageRef(pageNumber, std::move(cached));
+    if (pageNumber >= filePageCount_)
+        return Error(err::Corrupt, "データベースが壊れています (ページ " + std::to_string(pageNumber) +
+                                       " はファイルの外にあります)");
+    auto data = std::make_shared<PageData>(pageSize_);
+    Status s = file_->read(uint64_t(pageNumber) * pageSize_, data->data(), pageSize_);
+    if (!s) return s.error();
+    remember(pageNumber, data);
+    return PageRef(pageNumber, std::move(data));
+}
+
+PageRef Pager::get(uint32_t pageNumber) {
+    auto r = read(pageNumber);
+    if (!r) throw JetException{r.error()};
+    return std::move(r).value();
+}
+
+Result<uint8_t*> Pager::beginChange(uint32_t pageNumber) {
+    if (file_->mode() != OpenMode::ReadWrite)
+        return Error(err::NotSupported, "データベースは読み取り専用で開かれています。");
+    if (auto d = dirty_.find(pageNumber); d != dirty_.end()) return d->second->data();
+    auto original = read(pageNumber);
+    if (!original) return original.error();
+    if (journal_) {
+        Status s = journal_->beforeFirstChange(pageNumber, original->span());
+        if (!s) return s.error();
+    }
+    auto copy = std::make_shared<PageData>(original->data(), original->data() + original->size());
+    uint8_t* bytes = copy->data();
+    dirty_.emplace(pageNumber, std::move(copy));
+    if (auto it = cache_.find(pageNumber); it != cache_.end()) {
+        lru_.erase(it->second.lru);
+        cache_.erase(it);
+    }
+    return bytes;
+}
+
+Result<uint32_t> Pager::appendPage() {
+    if (file_->mode() != OpenMode::ReadWrite)
+        return Error(err::NotSupported, "データベースは読み取り専用で開かれています。");
+    if (pageCount_ == UINT32_MAX) return Error(err::Generic, "データベースの最大サイズを超えます。");
+    uint32_t number = pageCount_++;
+    dirty_.emplace(number, std::make_shared<PageData>(pageSize_, 0));
+    return number;
+}
+
+std::vector<uint32_t> Pager::dirtyPages() const {
+    std::vector<uint32_t> out;
+    out.reserve(dirty_.size());
+    for (const auto& [n, _] : dirty_) out.push_back(n);
+    return out;
+}
+
+Status Pager::writeDirty() {
+    for (const auto& [n, data] : dirty_) {
+        Status s = file_->write(uint64_t(n) * pageSize_, data->data(), data->size());
+        if (!s) return s;
+    }
+    if (!dirty_.empty()) {
+        Status s = file_->sync();
+        if (!s) return s;
+    }
+    for (auto& [n, data] : dirty_) remember(n, std::move(data));
+    dirty_.clear();
+    filePageCount_ = pageCount_;
+    return Status::ok();
+}
+
+void Pager::discardChanges() {
+    dirty_.clear();
+    pageCount_ = filePageCount_;
+}
+
+}  // namespace jet

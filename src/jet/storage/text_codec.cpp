@@ -1,0 +1,209 @@
+#include "jet/storage/text_codec.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/ustring.h>
+
+#include <vector>
+
+#include "jet/common/error.h"
+
+namespace jet {
+
+namespace {
+
+void appendUtf8(std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | cp >> 6));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | cp >> 12));
+        out.push_back(static_cast<char>(0x80 | (cp >> 6 & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | cp >> 18));
+        out.push_back(static_cast<char>(0x80 | (cp >> 12 & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp >> 6 & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+// Appends UTF-16 code units, pairing surrogates; a lone surrogate becomes U+FFFD.
+class Utf16Appender {
+public:
+    explicit Utf16Appender(std::string& out) : out_(out) {}
+    ~Utf16Appender() { flushPending(); }
+    void put(uint16_t unit) {
+        if (pendingHigh_) {
+            if (unit >= 0xDC00 && unit <= 0xDFFF) {
+                appendUtf8(out_, 0x10000 + ((uint32_t(pendingHigh_) - 0xD800) << 10) + (unit - 0xDC00));
+                pendingHigh_ = 0;
+                return;
+            }
+            flushPending();
+        }
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            pendingHigh_ = unit;
+        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            appendUtf8(out_, 0xFFFD);
+        } else if (unit < 0x80) {
+            out_.push_back(static_cast<char>(unit));
+        } else {
+            appendUtf8(out_, unit);
+        }
+    }
+
+private:
+    void flushPending() {
+        if (pendingHigh_) appendUtf8(out_, 0xFFFD);
+        pendingHigh_ = 0;
+    }
+    std::string& out_;
+    uint16_t pendingHigh_ = 0;
+};
+
+const char* icuConverterName(uint16_t codePage) {
+    switch (codePage) {
+        case 874: return "windows-874";
+        case 932: return "windows-31j";
+        case 936: return "windows-936";
+        case 949: return "windows-949";
+        case 950: return "windows-950";
+        case 1250: return "windows-1250";
+        case 1251: return "windows-1251";
+        case 1253: return "windows-1253";
+        case 1254: return "windows-1254";
+        case 1255: return "windows-1255";
+        case 1256: return "windows-1256";
+        case 1257: return "windows-1257";
+        case 1258: return "windows-1258";
+        default: return "windows-1252";
+    }
+}
+
+}  // namespace
+
+void appendUcs2AsUtf8(const uint8_t* bytes, size_t length, std::string& out) {
+    Utf16Appender app(out);
+    for (size_t i = 0; i + 1 < length; i += 2) app.put(uint16_t(bytes[i] | bytes[i + 1] << 8));
+}
+
+void appendJet4TextAsUtf8(const uint8_t* bytes, size_t length, std::string& out) {
+    if (length < 2 || bytes[0] != 0xFF || bytes[1] != 0xFE) {
+        appendUcs2AsUtf8(bytes, length, out);
+        return;
+    }
+    Utf16Appender app(out);
+    bool compressed = true;
+    size_t i = 2;
+    while (i < length) {
+        if (bytes[i] == 0) {
+            compressed = !compressed;
+            ++i;
+        } else if (compressed) {
+            app.put(bytes[i]);
+            ++i;
+        } else {
+            if (i + 1 >= length) break;
+            app.put(uint16_t(bytes[i] | bytes[i + 1] << 8));
+            i += 2;
+        }
+    }
+}
+
+std::string utf8ToUcs2(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size() * 2);
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t needed = 0;
+    u_strFromUTF8WithSub(nullptr, 0, &needed, utf8.data(), int32_t(utf8.size()), 0xFFFD, nullptr, &status);
+    std::vector<UChar> units(size_t(needed) + 1);
+    status = U_ZERO_ERROR;
+    u_strFromUTF8WithSub(units.data(), int32_t(units.size()), &needed, utf8.data(), int32_t(utf8.size()),
+                         0xFFFD, nullptr, &status);
+    for (int32_t i = 0; i < needed; ++i) {
+        out.push_back(static_cast<char>(units[size_t(i)] & 0xFF));
+        out.push_back(static_cast<char>(units[size_t(i)] >> 8));
+    }
+    return out;
+}
+
+uint16_t effectiveCodePage(uint16_t headerCodePage, uint16_t sortOrder) {
+    if (headerCodePage == 874 || headerCodePage == 932 || headerCodePage == 936 || headerCodePage == 949 ||
+        headerCodePage == 950 || (headerCodePage >= 1250 && headerCodePage <= 1258))
+        return headerCodePage;
+    switch (sortOrder) {
+        case 1041: return 932;
+        case 1042: return 949;
+        case 2052: return 936;
+        case 1028: return 950;
+        case 1054: return 874;
+        case 1049: case 1058: case 1059: case 1087: case 1092: return 1251;
+        case 1029: case 1038: case 1045: case 1050: case 1051: case 1060: case 1048: return 1250;
+        case 1032: return 1253;
+        case 1055: return 1254;
+        case 1037: return 1255;
+        case 1025: return 1256;
+        case 1061: case 1062: case 1063: return 1257;
+        case 1066: return 1258;
+        default: return 1252;
+    }
+}
+
+TextCodec::TextCodec(JetVersion version, uint16_t codePage) : version_(version), codePage_(codePage) {
+    if (version_ == JetVersion::Jet4) return;
+    UErrorCode status = U_ZERO_ERROR;
+    converter_ = ucnv_open(icuConverterName(codePage), &status);
+    if (U_FAILURE(status)) {
+        status = U_ZERO_ERROR;
+        converter_ = ucnv_open("windows-1252", &status);
+    }
+}
+
+TextCodec::~TextCodec() {
+    if (converter_) ucnv_close(converter_);
+}
+
+void TextCodec::decodeAppend(const uint8_t* bytes, size_t length, std::string& out) const {
+    if (version_ == JetVersion::Jet4) {
+        appendJet4TextAsUtf8(bytes, length, out);
+        return;
+    }
+    decodeCodePage(bytes, length, out);
+}
+
+void TextCodec::decodeCodePage(const uint8_t* bytes, size_t length, std::string& out) const {
+    size_t ascii = 0;
+    while (ascii < length && bytes[ascii] < 0x80) ++ascii;
+    out.append(reinterpret_cast<const char*>(bytes), ascii);
+    if (ascii == length) return;
+    if (!converter_) raise(err::Generic, "文字コード変換を初期化できません。");
+    std::vector<UChar> units(length - ascii + 1);
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_reset(converter_);
+    int32_t n = ucnv_toUChars(converter_, units.data(), int32_t(units.size()),
+                              reinterpret_cast<const char*>(bytes + ascii), int32_t(length - ascii), &status);
+    if (U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING)
+        raise(err::Corrupt, "文字列を変換できません。");
+    Utf16Appender app(out);
+    for (int32_t i = 0; i < n; ++i) app.put(units[size_t(i)]);
+}
+
+std::string TextCodec::encode(std::string_view utf8) const {
+    if (version_ == JetVersion::Jet4) return utf8ToUcs2(utf8);
+    std::string ucs2 = utf8ToUcs2(utf8);
+    std::vector<UChar> units(ucs2.size() / 2);
+    for (size_t i = 0; i < units.size(); ++i)
+        units[i] = UChar(uint8_t(ucs2[2 * i]) | uint8_t(ucs2[2 * i + 1]) << 8);
+    std::string out((units.size() + 1) * 4, '\0');
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_reset(converter_);
+    int32_t n = ucnv_fromUChars(converter_, out.data(), int32_t(out.size()), units.data(), int32_t(units.size()),
+                                &status);
+    if (U_FAILURE(status)) return std::string();
+    out.resize(size_t(n));
+    return out;
+}
+
+}  // namespace jet
