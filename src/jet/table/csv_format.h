@@ -1,0 +1,36 @@
+#pragma once
+// The CSV form of engine values, shared by `qrnl export` and `qrnl sql` (RFC 4180, UTF-8):
+//   NULL           an empty, unquoted field
+//   Text           always quoted, inner quotes doubled (so "" is an empty text, not NULL)
+//   numbers        plain decimal with "." and no exponent; Single/Double in their shortest
+//                  round-trip form; Currency and Decimal without trailing zeros
+//   Date/Time      YYYY-MM-DD HH:MM:SS
+//   Yes/No         1 or 0
+//   Binary/OLE     uppercase hexadecimal
+//   GUID           {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "jet/common/value.h"
+
+namespace jet::csv {
+
+inline constexpr std::string_view kLineEnd = "\r\n";
+
+void appendField(std::string& out, const Value& v);
+void appendQuoted(std::string& out, std::string_view text);
+// A whole record: fields separated by commas, ended by kLineEnd.
+void appendRecord(std::string& out, const std::vector<Value>& values);
+void appendHeader(std::string& out, const std::vector<std::string>& names);
+
+// The pieces, for callers that format single values the same way.
+void appendDouble(std::string& out, double d);
+void appendSingle(std::string& out, float f);
+void appendCurrency(std::string& out, int64_t scaled);
+void appendDecimal(std::string& out, const DecimalValue& d);
+void appendDateTime(std::string& out, double days);
+void appendGuid(std::string& out, const GuidValue& g);
+void appendHex(std::string& out, const Bytes& bytes);
+
+}  // namespace jet::csv
