@@ -1,0 +1,65 @@
+#pragma once
+// Finding the shared test databases: $QRNL_TESTDATA, else ../shared/testdata beside the repository.
+// Tests that need them skip with a clear message when they are missing; tests that change a file
+// work on a copy in a temporary folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace qrnl::testdata {
+
+inline std::filesystem::path root() {
+    if (const char* env = std::getenv("QRNL_TESTDATA"); env && *env) return env;
+#ifdef QRNL_SOURCE_DIR
+    return std::filesystem::path(QRNL_SOURCE_DIR) / ".." / "shared" / "testdata";
+#else
+    return "../shared/testdata";
+#endif
+}
+
+// A file below the test data folder, e.g. path("mdb/jet4/northwind.mdb").
+inline std::string path(const std::string& relative) { return (root() / relative).string(); }
+
+inline bool exists(const std::string& relative) { return std::filesystem::exists(root() / relative); }
+
+// Every .mdb below mdb/, relative to the root, sorted; the big benchmark files only when asked.
+inline std::vector<std::string> mdbFiles(bool includeBig = false) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    auto base = root() / "mdb";
+    if (!std::filesystem::exists(base, ec)) return out;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(base, ec)) {
+        if (!e.is_regular_file() || e.path().extension() != ".mdb") continue;
+        std::string rel = std::filesystem::relative(e.path(), root()).string();
+        if (!includeBig && rel.rfind("mdb/big/", 0) == 0) continue;
+        out.push_back(rel);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Copies a test file into a fresh temporary folder and returns the copy's path (writable).
+inline std::string copyToTemp(const std::string& relative) {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("qrnl-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                std::to_string(std::rand()));
+    std::filesystem::create_directories(dir);
+    auto target = dir / std::filesystem::path(relative).filename();
+    std::filesystem::copy_file(root() / relative, target, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::permissions(target, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    return target.string();
+}
+
+}  // namespace qrnl::testdata
+
+#define QRNL_REQUIRE_TESTDATA(relative)                                                                 \
+    do {                                                                                                \
+        if (!::qrnl::testdata::exists(relative))                                                        \
+            GTEST_SKIP() << "test data " << (relative) << " not found under " << ::qrnl::testdata::root() \
+                         << " (set QRNL_TESTDATA)";                                                     \
+    } while (0)
