@@ -98,7 +98,7 @@ constexpr FormatDescriptor kJet4{
     .realIndexColumnsOffset = 4,
     .realIndexUsedPagesOffset = 34,
     .realIndexFirstPageOffset = 38,
-    .realIndexFlagsOffset = 42,
+    .realIndexFlagsOffset = 46,  // four unknown bytes sit between the first page and the flags
     .logicalIndexEntrySize = 28,
     .logicalIndexFieldsOffset = 4,
     .rowColumnCountSize = 2,
