@@ -1,0 +1,77 @@
+// qrnl sql FILE "STATEMENT" [--param NAME=VALUE ...]: runs one Jet SQL statement; a query's rows
+// go to standard output as CSV, in the same form as `qrnl export`.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <iostream>
+
+#include "cli/command.h"
+#include "jet/sql/database_source.h"
+#include "jet/sql/date_literal.h"
+#include "jet/sql/executor.h"
+#include "jet/sql/parser.h"
+#include "jet/table/csv_writer.h"
+#include "jet/table/database.h"
+
+namespace {
+
+int fail(const jet::Error& e) {
+    std::cerr << "qrnl: " << e.description << "\n";
+    return 1;
+}
+
+// A parameter value from the command line: #...# is a date, a plain number without a leading
+// zero is a number (so a code such as 007 stays text), anything else is text.
+jet::Value parameterValue(const std::string& text) {
+    if (text.size() >= 2 && text.front() == '#' && text.back() == '#') {
+        if (auto days = jet::sql::parseDateLiteral(text.substr(1, text.size() - 2))) return jet::Value::dateTime(*days);
+    }
+    bool leadingZero = text.size() > 1 && text[0] == '0' && text[1] != '.';
+    if (!text.empty() && !leadingZero) {
+        char* end = nullptr;
+        long long n = std::strtoll(text.c_str(), &end, 10);
+        if (*end == '\0' && n >= INT32_MIN && n <= INT32_MAX) return jet::Value::longInt(static_cast<int32_t>(n));
+        double d = std::strtod(text.c_str(), &end);
+        if (*end == '\0' && text.find_first_not_of("0123456789.-+eE") == std::string::npos) return jet::Value::dbl(d);
+    }
+    return jet::Value::text(text);
+}
+
+int runSql(const qrnl::CommandArgs& args) {
+    if (args.positional.size() != 2) {
+        std::cerr << "usage: qrnl sql FILE \"STATEMENT\" [--param NAME=VALUE ...] [--password P]\n";
+        return 2;
+    }
+    auto statement = jet::sql::parseStatement(args.positional[1]);
+    if (!statement) return fail(statement.error());
+    auto db = jet::Database::open(args.positional[0], args.option("password"));
+    if (!db) return fail(db.error());
+
+    jet::sql::QueryParameters params;
+    for (const auto& [name, value] : args.params) params.named.emplace_back(name, parameterValue(value));
+    jet::sql::DatabaseSource source(**db);
+    auto cursor = jet::sql::openQuery(source, *statement, params);
+    if (!cursor) return fail(cursor.error());
+
+    jet::csv::CsvWriter out(STDOUT_FILENO);
+    std::vector<std::string> names;
+    for (const auto& c : (*cursor)->columns()) names.push_back(c.name);
+    out.writeHeader(names);
+    jet::sql::Row row;
+    while (true) {
+        auto more = (*cursor)->next(row);
+        if (!more) {
+            (void)out.flush();
+            return fail(more.error());
+        }
+        if (!*more) break;
+        out.writeRecord(row);
+    }
+    jet::Status written = out.flush();
+    if (!written) return fail(written.error());
+    return 0;
+}
+
+const qrnl::RegisterCommand kSql(qrnl::Command{"sql", "sql FILE \"STATEMENT\" [--param NAME=VALUE ...]", {}, runSql});
+
+}  // namespace

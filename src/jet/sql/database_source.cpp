@@ -1,0 +1,218 @@
+#include "jet/sql/database_source.h"
+
+#include "jet/index/index_cursor.h"
+#include "jet/index/index_keys.h"
+#include "jet/index/pager_page_source.h"
+#include "jet/schema/stored_query_source.h"
+#include "jet/sql/conversions.h"
+#include "jet/sql/value_ops.h"
+#include "jet/table/table_cursor.h"
+
+namespace jet::sql {
+
+namespace {
+
+void raiseStatus(const Status& s) {
+    if (!s) raise(s.error().number, s.error().description);
+}
+
+class ScanRows : public RowCursor {
+public:
+    ScanRows(std::shared_ptr<const TableDef> def, const FileContext& ctx) : def_(std::move(def)), cursor_(ctx, *def_) {}
+    bool next(Row& row) override {
+        if (cursor_.next()) {
+            row = cursor_.values();
+            return true;
+        }
+        raiseStatus(cursor_.status());
+        return false;
+    }
+
+private:
+    std::shared_ptr<const TableDef> def_;
+    TableCursor cursor_;
+};
+
+bool seekableType(ColumnType t) {
+    switch (t) {
+    case ColumnType::Byte: case ColumnType::Integer: case ColumnType::Long: case ColumnType::Currency:
+    case ColumnType::Single: case ColumnType::Double: case ColumnType::DateTime:
+        return true;
+    default:
+        return false;
+    }
+}
+
+ValueKind kindOfColumn(ColumnType t) {
+    switch (t) {
+    case ColumnType::Byte: return ValueKind::Byte;
+    case ColumnType::Integer: return ValueKind::Integer;
+    case ColumnType::Long: return ValueKind::Long;
+    case ColumnType::Currency: return ValueKind::Currency;
+    case ColumnType::Single: return ValueKind::Single;
+    case ColumnType::DateTime: return ValueKind::DateTime;
+    default: return ValueKind::Double;
+    }
+}
+
+// An index the executor may seek: its leading ascending number or date columns. Text keys are
+// left out: their encoded form keeps letter case apart, which SQL equality does not.
+struct SeekableIndex {
+    index::IndexKeyLayout layout;  // the whole key of the physical index
+    uint32_t root = 0;
+    size_t usableColumns = 0;
+};
+
+// Rows found through an index range: the key of each entry is checked against the upper bound
+// (and the lower bound when it is exclusive); each row is then read by its location.
+class IndexRangeRows : public RowCursor {
+public:
+    IndexRangeRows(Database& db, std::shared_ptr<const TableDef> def, const SeekableIndex& index,
+                   std::optional<Bytes> lower, bool lowerInclusive, std::optional<Bytes> upper, bool upperInclusive)
+        : def_(std::move(def)), pages_(db.pager(), db.format().version), cursor_(pages_, index.root),
+          rows_(db.context(), *def_), lower_(std::move(lower)), lowerInclusive_(lowerInclusive),
+          upper_(std::move(upper)), upperInclusive_(upperInclusive) {
+        raiseStatus(lower_ ? cursor_.seek(*lower_) : cursor_.first());
+    }
+
+    bool next(Row& row) override {
+        while (!cursor_.atEnd()) {
+            const index::IndexEntry& entry = cursor_.entry();
+            if (upper_) {
+                int c = comparePrefix(entry.key, *upper_);
+                if (c > 0 || (c == 0 && !upperInclusive_)) return false;
+            }
+            bool skip = lower_ && !lowerInclusive_ && comparePrefix(entry.key, *lower_) == 0;
+            RowLocation loc{entry.row.page, entry.row.row};
+            raiseStatus(cursor_.next());
+            if (skip) continue;
+            auto values = rows_.readRow(loc);
+            if (!values) raise(values.error().number, values.error().description);
+            row = std::move(values.value());
+            return true;
+        }
+        return false;
+    }
+
+private:
+    static int comparePrefix(const Bytes& key, const Bytes& bound) {
+        size_t n = std::min(key.size(), bound.size());
+        int c = index::compareKeys(std::span<const uint8_t>(key.data(), n), bound);
+        if (c == 0 && key.size() < bound.size()) return -1;
+        return c;
+    }
+
+    std::shared_ptr<const TableDef> def_;
+    index::PagerPageSource pages_;
+    index::IndexCursor cursor_;
+    TableCursor rows_;
+    std::optional<Bytes> lower_;
+    bool lowerInclusive_;
+    std::optional<Bytes> upper_;
+    bool upperInclusive_;
+};
+
+class DatabaseTable : public TableSource {
+public:
+    DatabaseTable(Database& db, TableDef def) : db_(db), def_(std::make_shared<const TableDef>(std::move(def))) {
+        for (const auto& c : def_->columns) {
+            int size = c.type == ColumnType::Text ? c.length / (db.format().version == JetVersion::Jet4 ? 2 : 1)
+                     : c.type == ColumnType::Binary ? c.length : 0;
+            columns_.push_back({c.name, c.type, size});
+        }
+        for (const auto& logical : def_->logicalIndexes) addIndex(logical);
+    }
+
+    const std::string& name() const override { return def_->name; }
+    const std::vector<SourceColumn>& columns() const override { return columns_; }
+    const std::vector<SourceIndex>& indexes() const override { return indexes_; }
+    std::unique_ptr<RowCursor> scan() override { return std::make_unique<ScanRows>(def_, db_.context()); }
+    int64_t rowCount() const override { return def_->rowCount; }
+
+    std::unique_ptr<RowCursor> seek(size_t number, const std::optional<KeyBound>& lower,
+                                    const std::optional<KeyBound>& upper) override {
+        const SeekableIndex& index = seekable_.at(number);
+        auto lowerKey = lower ? encode(index, lower->key) : std::optional<Bytes>();
+        auto upperKey = upper ? encode(index, upper->key) : std::optional<Bytes>();
+        // A bound that cannot be put in the index's terms exactly gives no narrowing at all.
+        if ((lower && !lowerKey) || (upper && !upperKey)) return scan();
+        return std::make_unique<IndexRangeRows>(db_, def_, index, lowerKey, lower ? lower->inclusive : true, upperKey,
+                                                upper ? upper->inclusive : true);
+    }
+
+private:
+    void addIndex(const LogicalIndex& logical) {
+        const RealIndex* real = nullptr;
+        for (const auto& r : def_->realIndexes)
+            if (r.number == logical.realIndexNumber) real = &r;
+        if (!real || real->firstPage == 0) return;
+        auto layout = index::keyLayoutFor(*def_, *real, db_.format().version);
+        if (!layout) return;
+        size_t usable = 0;
+        while (usable < real->columns.size() && real->columns[usable].ascending &&
+               layout->positions[usable] >= 0 && seekableType(def_->columns[layout->positions[usable]].type))
+            ++usable;
+        if (usable == 0) return;
+        SourceIndex info;
+        info.name = logical.name;
+        for (size_t i = 0; i < usable; ++i) {
+            info.columns.push_back(static_cast<size_t>(layout->positions[i]));
+            info.descending.push_back(false);
+        }
+        info.unique = logical.isUnique() && usable == real->columns.size();
+        info.primary = logical.isPrimary();
+        indexes_.push_back(std::move(info));
+        seekable_.push_back(SeekableIndex{std::move(layout.value()), real->firstPage, usable});
+    }
+
+    // The key bytes of a prefix of the index's columns, or nothing when a value does not convert
+    // exactly to its column's type.
+    std::optional<Bytes> encode(const SeekableIndex& index, const std::vector<Value>& values) const {
+        Bytes key;
+        for (size_t i = 0; i < values.size() && i < index.usableColumns; ++i) {
+            const auto& column = index.layout.columns[i];
+            Value converted;
+            try {
+                converted = convertTo(values[i], kindOfColumn(column.type));
+            } catch (const JetException&) {
+                return std::nullopt;
+            }
+            auto same = compare(converted, values[i]);
+            if (!same || *same != 0) return std::nullopt;
+            if (!index::appendKeyColumn(key, column, converted)) return std::nullopt;
+        }
+        return key;
+    }
+
+    Database& db_;
+    std::shared_ptr<const TableDef> def_;
+    std::vector<SourceColumn> columns_;
+    std::vector<SourceIndex> indexes_;
+    std::vector<SeekableIndex> seekable_;
+};
+
+}  // namespace
+
+std::shared_ptr<TableSource> DatabaseSource::openTable(std::string_view name) {
+    const CatalogEntry* entry = db_.catalog().find(name, object_type::Table);
+    if (!entry) return nullptr;
+    auto def = db_.tableDef(entry->name);
+    if (!def) raise(def.error().number, def.error().description);
+    return std::make_shared<DatabaseTable>(db_, std::move(def.value()));
+}
+
+std::optional<std::string> DatabaseSource::viewSql(std::string_view name) {
+    if (!db_.catalog().find(name, object_type::Query)) return std::nullopt;
+    auto query = readStoredQuery(db_.context(), db_.catalog(), name);
+    if (!query) raise(query.error().number, query.error().description);
+    switch (query->type) {
+    case QueryType::Select:
+    case QueryType::Union:
+    case QueryType::Crosstab:
+        return query->sql;
+    default:
+        return std::nullopt;
+    }
+}
+
+}  // namespace jet::sql
