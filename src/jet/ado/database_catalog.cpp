@@ -125,6 +125,9 @@ Result<CatalogTable> DatabaseCatalog::table(const std::string& name) {
         t.columns.push_back(std::move(column));
     }
     for (const auto& index : def->logicalIndexes) {
+        // The referenced side of a relationship keeps a hidden index of its own (named ".rX");
+        // it is Jet's bookkeeping, not an index of the table.
+        if (index.isForeignKey() && index.foreignKey && index.foreignKey->relatedTableType == 1) continue;
         CatalogIndex i;
         i.name = index.name;
         i.primaryKey = index.isPrimary();
