@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "jet/sql/conversions.h"
 #include "sqlfn_test_support.h"
 
@@ -32,6 +34,8 @@ TEST(SqlConversions, TextFormsMatchCStrOnAJapaneseSystem) {
         {Value::decimal({12345, 3, true}), "-12.345"},
         {Value::decimal({1500, 3, false}), "1.5"},
         {txt("日本語"), "日本語"},
+        {Value::dateTime(std::nan("")), "NAN"},  // a damaged date shows as its number, never crashes
+        {Value::dateTime(1e300), "1E+300"},
     };
     for (const Case& c : cases) EXPECT_EQ(toText(c.value), c.text);
     EXPECT_EQ(errorOf([] { toText(Value()); }), "Null の使い方が不正です。");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "jet/sql/format.h"
 #include "sqlfn_test_support.h"
 
@@ -48,6 +50,8 @@ TEST(SqlFormat, NamedFormatsUseJapaneseSettings) {
         {txt("abc"), "Short Date", "abc"},
         {kDate, "", "2003/01/05 9:05:03"},
         {Value(), "Fixed", ""},
+        {Value::dateTime(1e300), "Short Date", "1E+300"},
+        {dbl(std::nan("")), "0.00", "NAN"},
     });
 }
 

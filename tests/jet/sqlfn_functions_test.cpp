@@ -85,6 +85,8 @@ TEST(SqlFunctions, TextFunctions) {
         {"LTrim", {txt("  a ")}, "Text:a "},
         {"RTrim", {txt("  a ")}, "Text:  a"},
         {"Space", {i16(3)}, "Text:   "},
+        {"Space", {i32(2000000000)}, "メモリが不足しています。"},
+        {"String", {i32(2000000000), txt("a")}, "メモリが不足しています。"},
         {"String", {i16(3), txt("ab")}, "Text:aaa"},
         {"String", {i16(2), i16(65)}, "Text:AA"},
         {"String", {i16(2), txt("あ")}, "Text:ああ"},

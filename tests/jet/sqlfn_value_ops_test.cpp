@@ -45,6 +45,8 @@ TEST(SqlOperators, ArithmeticFollowsTheVariantRules) {
         {add, Value::boolean(true), Value::boolean(true), "Integer:-2"},
         {add, Value::currency(INT64_MAX), cur(1), "オーバーフローしました。"},
         {add, Value::decimal({1, 1, false}), Value::decimal({2, 1, false}), "Decimal:0.3"},
+        {add, Value::decimal({static_cast<unsigned __int128>(1) << 95, 0, false}), Value::decimal({1, 28, false}),
+         "Decimal:39614081257132200000000000000"},
         {subtract, Value::dateTime(37627), Value::dateTime(37626.5), "Double:0.5"},
         {subtract, Value::dateTime(37627), i16(1), "Date:2003/01/05"},
         {subtract, i16(-32768), i16(1), "Long:-32769"},

@@ -247,6 +247,7 @@ std::string doubleText(double d, int significantDigits) {
 }
 
 std::string dateTimeText(double serial) {
+    if (!isValidSerial(serial)) return doubleText(serial);  // a damaged value shows as its number
     DateParts p = splitSerial(serial);
     char date[32], time[32];
     std::snprintf(date, sizeof date, "%04d/%02d/%02d", p.year, p.month, p.day);

@@ -54,9 +54,16 @@ double serialFromDayAndTime(int64_t dayNumber, double timeOfDay) {
                           : static_cast<double>(dayNumber) - timeOfDay;
 }
 
-int64_t dayNumberOf(double serial) { return static_cast<int64_t>(std::trunc(serial)); }
+int64_t dayNumberOf(double serial) {
+    // A damaged value must not reach the integer conversion (undefined for NaN and huge values).
+    if (!(std::fabs(serial) < 1e9)) return 0;
+    return static_cast<int64_t>(std::trunc(serial));
+}
 
-double timeOfDayOf(double serial) { return std::fabs(serial - std::trunc(serial)); }
+double timeOfDayOf(double serial) {
+    if (!(std::fabs(serial) < 1e9)) return 0;
+    return std::fabs(serial - std::trunc(serial));
+}
 
 DateParts splitSerial(double serial) {
     int64_t dayNumber = dayNumberOf(serial);

@@ -26,7 +26,9 @@ double serialFromDayAndTime(int64_t dayNumber, double timeOfDay);
 int64_t dayNumberOf(double serial);   // the calendar day, whatever the sign
 double timeOfDayOf(double serial);    // 0 <= t < 1
 
-// Splits a serial into its parts, rounding to the nearest second as the display does.
+// Splits a serial into its parts, rounding to the nearest second as the display does. A serial
+// that is not a number or lies far outside the valid range reads as day 0; check isValidSerial
+// first where that matters.
 DateParts splitSerial(double serial);
 // Builds a serial from parts that are already in range; nullopt outside 100-01-01..9999-12-31.
 std::optional<double> serialFromParts(const DateParts& parts);

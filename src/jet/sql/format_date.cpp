@@ -86,6 +86,7 @@ std::string weekdayNameJa(int weekday, bool abbreviate) {
 }
 
 std::string formatDateTime(double serial, std::string_view f) {
+    if (!isValidSerial(serial)) return doubleText(serial);
     DateParts p = splitSerial(serial);
     bool twelveHour = hasAmPm(f);
     std::string out;

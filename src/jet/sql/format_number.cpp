@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "jet/sql/conversions.h"
 #include "jet/sql/format_internal.h"
 
 namespace jet::sql::formatting {
@@ -107,6 +108,7 @@ void roundedDigits(double value, int decimals, std::string& integerDigits, std::
 }  // namespace
 
 std::string formatNumberSection(double value, std::string_view section, bool withMinus) {
+    if (!std::isfinite(value)) return doubleText(value);
     std::vector<Item> items = parseSection(section);
     // Where the parts of the number go.
     size_t pointAt = items.size(), exponentAt = items.size();
@@ -138,6 +140,7 @@ std::string formatNumberSection(double value, std::string_view section, bool wit
         else if (lastIntegerDigit != items.size() && i > lastIntegerDigit) ++scaling;
     }
     double v = std::fabs(value) * std::pow(100.0, percents) / std::pow(1000.0, scaling);
+    if (!std::isfinite(v)) return doubleText(value);
 
     int exponent = 0;
     if (exponentAt != items.size() && v != 0) {

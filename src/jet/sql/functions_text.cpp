@@ -58,6 +58,16 @@ int32_t nonNegative(const Value& v) {
     return n;
 }
 
+// Space and String build their result in memory: a length beyond any real text is refused
+// instead of exhausting the process.
+constexpr int32_t kMaxBuiltLength = 1 << 26;
+
+int32_t builtLength(const Value& v) {
+    int32_t n = nonNegative(v);
+    if (n > kMaxBuiltLength) raiseOutOfMemory();
+    return n;
+}
+
 int32_t positive(const Value& v) {
     int32_t n = longArg(v);
     if (n < 1) raiseInvalidArgument();
@@ -130,6 +140,7 @@ Value replace(Args a) {
         int32_t at = findForward(s, find, pos, text);
         if (at < 0) break;
         out.append(s, pos, at - pos).append(with);
+        if (out.length() > kMaxBuiltLength) raiseOutOfMemory();
         pos = at + find.length();
     }
     out.append(s, pos, s.length() - pos);
@@ -162,7 +173,7 @@ Value ltrim(Args a) { return trimWith(a, true, false); }
 Value rtrim(Args a) { return trimWith(a, false, true); }
 Value trim(Args a) { return trimWith(a, true, true); }
 
-Value space(Args a) { return Value::text(std::string(static_cast<size_t>(nonNegative(a[0])), ' ')); }
+Value space(Args a) { return Value::text(std::string(static_cast<size_t>(builtLength(a[0])), ' ')); }
 
 std::string charForCode(int32_t code) {
     if (code >= 32768 && code <= 65535) code -= 65536;  // the unsigned spelling of a double-byte code
@@ -172,7 +183,7 @@ std::string charForCode(int32_t code) {
 }
 
 Value stringFn(Args a) {
-    int32_t n = nonNegative(a[0]);
+    int32_t n = builtLength(a[0]);
     if (a[1].isNull()) return Value();
     icu::UnicodeString ch;
     if (a[1].kind() == ValueKind::Text) {

@@ -124,6 +124,13 @@ Value decimalArith(ArithOp op, const DecimalValue& x, const DecimalValue& y) {
         return Value::decimal(*d);
     }
     int scale = std::max(a.scale, b.scale);
+    if (mulOverflows(a.value, tenTo(scale - a.scale)) || mulOverflows(b.value, tenTo(scale - b.scale))) {
+        // Too far apart to align exactly: the small fraction cannot survive in 96 bits anyway.
+        double l = decimalToDouble(x), r = decimalToDouble(y);
+        auto d = decimalFromDouble(op == ArithOp::Add ? l + r : l - r);
+        if (!d) raiseOverflow();
+        return Value::decimal(*d);
+    }
     i128 av = a.value * tenTo(scale - a.scale), bv = b.value * tenTo(scale - b.scale);
     return decimalResult(op == ArithOp::Add ? av + bv : av - bv, scale);
 }

@@ -9,5 +9,6 @@ void raiseDivisionByZero() { raise(err::Generic, "0 で除算しました。"); 
 void raiseInvalidArgument() { raise(err::Generic, "プロシージャの呼び出し、または引数が不正です。"); }
 void raiseInvalidUseOfNull() { raise(err::Generic, "Null の使い方が不正です。"); }
 void raiseBadPattern() { raise(err::Generic, "パターン文字列が不正です。"); }
+void raiseOutOfMemory() { raise(err::Generic, "メモリが不足しています。"); }
 
 }  // namespace jet::sql

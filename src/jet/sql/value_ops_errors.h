@@ -19,5 +19,6 @@ constexpr int32_t Overflow = static_cast<int32_t>(0x80040E57);  // DB_E_DATAOVER
 [[noreturn]] void raiseInvalidArgument();      // "プロシージャの呼び出し、または引数が不正です。"
 [[noreturn]] void raiseInvalidUseOfNull();     // "Null の使い方が不正です。"
 [[noreturn]] void raiseBadPattern();           // "パターン文字列が不正です。"
+[[noreturn]] void raiseOutOfMemory();          // "メモリが不足しています。"
 
 }  // namespace jet::sql
