@@ -164,11 +164,14 @@ Result<std::string> deleteText(const QueryParts& parts) {
     return "DELETE " + selectPredicates(parts) + columns + *rest + orderByClause(parts) + ownerAccess(parts);
 }
 
-std::string trimmed(std::string s) {
-    auto junk = [](char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == ';' || c == '\0'; };
-    while (!s.empty() && junk(s.back())) s.pop_back();
+bool isBlank(char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == '\0'; }
+
+// Stored texts may carry the terminator their writer left behind (blanks, a NUL, and for the
+// halves of a union their own semicolon); the rebuilt statement adds its own.
+std::string withoutEnds(std::string s, bool dropSemicolon) {
+    while (!s.empty() && (isBlank(s.back()) || (dropSemicolon && s.back() == ';'))) s.pop_back();
     size_t start = 0;
-    while (start < s.size() && junk(s[start]) && s[start] != ';') ++start;
+    while (start < s.size() && isBlank(s[start])) ++start;
     return s.substr(start);
 }
 
@@ -182,14 +185,13 @@ Result<std::string> unionText(const QueryParts& parts) {
     if (!first || !second)
         return Error(err::Corrupt, "クエリの定義が壊れています: ユニオンの片方がありません");
     const char* word = (parts.optionBits() & kDistinct) ? "UNION " : "UNION ALL ";
-    return trimmed(first->expression) + kNewline + word + trimmed(second->expression) + orderByClause(parts);
+    return withoutEnds(first->expression, true) + kNewline + word + withoutEnds(second->expression, true) +
+           orderByClause(parts);
 }
 
-// Texts stored whole (DDL, pass-through) may carry the terminator the writer left behind.
+// Texts stored whole (DDL, pass-through) keep their own semicolon.
 std::string storedText(const QueryParts& parts) {
-    std::string s = parts.typeRow ? parts.typeRow->expression : "";
-    while (!s.empty() && (s.back() == '\0' || s.back() == '\r' || s.back() == '\n' || s.back() == ' ')) s.pop_back();
-    return s;
+    return withoutEnds(parts.typeRow ? parts.typeRow->expression : "", false);
 }
 
 std::optional<QueryType> queryTypeFromTypeRow(int16_t value) {
