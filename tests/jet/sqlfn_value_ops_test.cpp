@@ -97,6 +97,8 @@ TEST(SqlOperators, ComparisonsFollowJet) {
         {txt("ﾐｶﾝ"), txt("みかん"), "="},
         {txt("ＡＢＣ"), txt("abc"), "="},
         {txt("ガ"), txt("ｶﾞ"), "="},
+        {txt("アé"), txt("あÉ"), "="},  // a text that needs full normalisation folds the same way
+        {txt("ｱ　Ａ"), txt("あ a"), "="},
         {txt("が"), txt("か"), ">"},
         {txt("a"), txt("b"), "<"},
         {txt("ab"), txt("a"), ">"},

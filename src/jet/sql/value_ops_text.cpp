@@ -3,6 +3,8 @@
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 
+#include "util/utf8.h"
+
 namespace jet::sql {
 
 namespace {
@@ -17,6 +19,32 @@ char32_t lowerAscii(char32_t c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A'
 
 // Katakana (ァ..ヶ) onto hiragana (ぁ..ゖ); the rest stays.
 char32_t katakanaToHiragana(char32_t c) { return (c >= 0x30A1 && c <= 0x30F6) ? c - 0x60 : c; }
+
+// The folded form of the characters that fill almost all Japanese text, without ICU: ASCII,
+// full-width ASCII, hiragana, katakana, common CJK punctuation and the unified ideographs. 0 for a
+// character that needs the full normalisation (half-width katakana with its sound marks, accented
+// letters, compatibility characters).
+char32_t simpleFold(char32_t c) {
+    if (c < 0x80) return lowerAscii(c);
+    if (c >= 0xFF01 && c <= 0xFF5E) return lowerAscii(c - 0xFF01 + 0x21);  // full-width ASCII
+    if (c == 0x3000) return U' ';                                            // ideographic space
+    if ((c >= 0x3001 && c <= 0x3035) || (c >= 0x3041 && c <= 0x3096) || c == 0x309D || c == 0x309E) return c;
+    if (c >= 0x30A1 && c <= 0x30FE) return katakanaToHiragana(c);
+    if (c >= 0x4E00 && c <= 0x9FFF) return c;
+    return 0;
+}
+
+// Folds without ICU when every character allows it; false when one does not.
+bool foldSimple(std::string_view utf8, std::u32string& out) {
+    out.clear();
+    out.reserve(utf8.size());
+    for (size_t pos = 0; pos < utf8.size();) {
+        char32_t f = simpleFold(qrnl::utf8::next(utf8, pos));
+        if (f == 0) return false;
+        out.push_back(f);
+    }
+    return true;
+}
 
 std::u32string foldUnicode(const icu::UnicodeString& text) {
     UErrorCode status = U_ZERO_ERROR;
@@ -37,11 +65,8 @@ std::u32string foldUnicode(const icu::UnicodeString& text) {
 }  // namespace
 
 std::u32string foldText(std::string_view utf8) {
-    if (isAscii(utf8)) {
-        std::u32string out(utf8.size(), U'\0');
-        for (size_t i = 0; i < utf8.size(); ++i) out[i] = lowerAscii(static_cast<unsigned char>(utf8[i]));
-        return out;
-    }
+    std::u32string out;
+    if (foldSimple(utf8, out)) return out;
     return foldUnicode(icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size()))));
 }
 
