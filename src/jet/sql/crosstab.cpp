@@ -114,8 +114,31 @@ std::vector<Row> CrosstabPlan::run(ExecContext& ctx, std::vector<ResultColumn>& 
     return out;
 }
 
+namespace {
+
+class MaterializedRows : public RowIterator {
+public:
+    explicit MaterializedRows(std::vector<Row> rows) : rows_(std::move(rows)) {}
+    bool next(Row& row) override {
+        if (at_ >= rows_.size()) return false;
+        row = std::move(rows_[at_++]);
+        return true;
+    }
+
+private:
+    std::vector<Row> rows_;
+    size_t at_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<RowIterator> CrosstabNode::open(ExecContext& ctx, const EvalScope*) const {
+    std::vector<ResultColumn> columns;
+    return std::make_unique<MaterializedRows>(plan_->run(ctx, columns));
+}
+
 std::shared_ptr<CrosstabPlan> Planner::planCrosstab(const SelectStmt& stmt, const BindScope* outer) {
-    if (stmt.cores.size() != 1 || outer) throw JetException{notSupportedError("この位置の TRANSFORM")};
+    if (stmt.cores.size() != 1 || outer) throw JetException{notSupportedError("サブクエリとしての TRANSFORM")};
     const SelectCore& core = stmt.cores[0];
     auto plan = std::make_shared<CrosstabPlan>();
     std::vector<ScopeColumn> columns;
@@ -145,7 +168,11 @@ std::shared_ptr<CrosstabPlan> Planner::planCrosstab(const SelectStmt& stmt, cons
     plan->cellType = plan->cell->type;
     plan->pivot = bindExpr(*stmt.transform->pivot, input, nullptr);
     BindScope empty;
-    for (const auto& e : stmt.transform->pivotIn) plan->pivotIn.push_back(bindExpr(*e, empty, nullptr));
+    for (const auto& e : stmt.transform->pivotIn) {
+        plan->pivotIn.push_back(bindExpr(*e, empty, nullptr));
+        if (plan->pivotIn.back()->op != BoundExpr::Op::Constant)
+            throw JetException{syntaxError(SyntaxContext::Transform, e->text, 0, "定数", e->text)};
+    }
     plan->rowAggregates = rows.specs;
     plan->cellAggregates = cells.specs;
     for (const auto& o : stmt.orderBy) {

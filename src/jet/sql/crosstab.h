@@ -27,4 +27,16 @@ struct CrosstabPlan {
     std::vector<Row> run(ExecContext& ctx, std::vector<ResultColumn>& columns) const;
 };
 
+// A crosstab with fixed headings (PIVOT ... IN) as a row source, so a stored crosstab query can
+// stand in FROM like any other query.
+class CrosstabNode : public PlanNode {
+public:
+    explicit CrosstabNode(std::shared_ptr<const CrosstabPlan> plan) : plan_(std::move(plan)) {}
+    std::unique_ptr<RowIterator> open(ExecContext& ctx, const EvalScope* outer) const override;
+    std::string describe() const override { return "Crosstab(" + plan_->input->describe() + ")"; }
+
+private:
+    std::shared_ptr<const CrosstabPlan> plan_;
+};
+
 }  // namespace jet::sql

@@ -65,8 +65,43 @@ bool returnsRows(const Statement& statement) {
     return true;
 }
 
+namespace {
+
+// EXECUTE of a stored row-returning query: its arguments fill the query's declared parameters
+// in order.
+Result<std::unique_ptr<QueryCursor>> openExecute(SqlCatalog& catalog, const ExecuteStmt& exec,
+                                                 const QueryParameters& params) {
+    auto sql = guarded([&] { return catalog.viewSql(exec.name); });
+    if (!sql) return sql.error();
+    if (!sql.value()) {
+        if (catalog.openTable(exec.name)) return notSupportedError(statementName(StatementKind::Execute));
+        return noSuchTableError(exec.name);
+    }
+    auto stored = parseStatement(**sql);
+    if (!stored) return stored.error();
+    if (exec.args.size() > stored->parameters.size()) return missingParameterError(0);
+    QueryParameters merged = params;
+    auto evaluated = guarded([&] {
+        QueryParameters none;
+        ParamRegistry registry(none);
+        Planner planner(catalog, registry);
+        ExecContext ctx;
+        ctx.catalog = &catalog;
+        BindScope empty;
+        for (size_t i = 0; i < exec.args.size(); ++i)
+            merged.named.emplace_back(stored->parameters[i].name,
+                                      evaluate(*planner.bind(*exec.args[i], empty), EvalScope{}, ctx));
+        return true;
+    });
+    if (!evaluated) return evaluated.error();
+    return openQuery(catalog, stored.value(), merged);
+}
+
+}  // namespace
+
 Result<std::unique_ptr<QueryCursor>> openQuery(SqlCatalog& catalog, const Statement& statement,
                                                const QueryParameters& params) {
+    if (statement.kind() == StatementKind::Execute) return openExecute(catalog, std::get<ExecuteStmt>(statement.body), params);
     if (!returnsRows(statement)) return notSupportedError(statementName(statement.kind()));
     return guarded([&]() -> std::unique_ptr<QueryCursor> {
         const auto& select = std::get<SelectStmt>(statement.body);

@@ -122,7 +122,12 @@ std::vector<ParamDecl> Parser::parseParameterList(SyntaxContext context, bool cl
     do {
         if (closeOnParen && isSymbol(")")) break;
         ParamDecl p;
+        // Form references such as [Forms]![Dialog]![Start] are names too.
         p.name = expectName(context);
+        while ((isSymbol("!") || isSymbol(".")) && (peek(1).kind == TokenKind::Word || peek(1).kind == TokenKind::QuotedName)) {
+            advance();
+            p.name += "." + advance().text;
+        }
         if (peek().kind == TokenKind::Word) {
             TypeSpec type = parseColumnType(context);
             p.typeName = type.name;
@@ -194,6 +199,8 @@ SelectStmt Parser::parseTransform() {
     expectWord("TRANSFORM", SyntaxContext::Transform);
     size_t start = 0;
     ExprPtr value = parseClauseExpr(start);
+    // Access saves the value column's caption as an alias; it names nothing in the result.
+    if (acceptWord("AS")) expectName(SyntaxContext::Transform);
     if (!isWord("SELECT")) fail(SyntaxContext::Transform, "SELECT");
     SelectPtr select = parseSelect(true);
     if (!select->transform) fail(SyntaxContext::Transform, "PIVOT");

@@ -16,7 +16,22 @@ Statement parseStatementOrThrow(std::string_view sql) {
 }
 
 PlannedQuery Planner::planSelect(const SelectStmt& stmt, const BindScope* outer) {
-    if (stmt.transform) throw JetException{notSupportedError("サブクエリとしての TRANSFORM")};
+    if (stmt.transform) {
+        // Inside another query a crosstab needs headings known before it runs: its IN list.
+        if (stmt.transform->pivotIn.empty()) throw JetException{notSupportedError("IN のない TRANSFORM を含むクエリ")};
+        auto crosstab = planCrosstab(stmt, nullptr);
+        PlannedQuery q;
+        q.columns = crosstab->itemColumns;
+        ExecContext none;
+        EvalScope noRow;
+        for (const auto& heading : crosstab->pivotIn) {
+            Value v = evaluate(*heading, noRow, none);
+            q.columns.push_back({v.isNull() ? "<>" : toText(v), crosstab->cellType});
+        }
+        q.sourceTables.assign(q.columns.size(), "");
+        q.plan = std::make_shared<CrosstabNode>(crosstab);
+        return q;
+    }
     if (stmt.cores.size() > 1) return planUnion(stmt, outer);
     return planCore(stmt.cores[0], stmt.orderBy, outer, true);
 }
@@ -193,13 +208,30 @@ PlannedQuery Planner::planUnion(const SelectStmt& stmt, const BindScope* outer) 
 
 // ---- parameters -----------------------------------------------------------------------------
 
+namespace {
+
+// Parameter names match whatever way they were written: [Forms]![F]![x], Forms!F!x, Forms.F.x.
+bool sameParamName(std::string_view a, std::string_view b) {
+    auto normal = [](std::string_view s) {
+        std::string out;
+        for (char c : s) {
+            if (c == '[' || c == ']') continue;
+            out.push_back(c == '!' ? '.' : c);
+        }
+        return out;
+    };
+    return equalsIgnoreCase(normal(a), normal(b));
+}
+
+}  // namespace
+
 void ParamRegistry::declare(const std::vector<ParamDecl>& decls) {
     declared_.insert(declared_.end(), decls.begin(), decls.end());
 }
 
 size_t ParamRegistry::slotForName(const std::string& name) {
     for (size_t i = 0; i < slots_.size(); ++i)
-        if (slots_[i].ordinal < 0 && equalsIgnoreCase(slots_[i].name, name)) return i;
+        if (slots_[i].ordinal < 0 && sameParamName(slots_[i].name, name)) return i;
     slots_.push_back({name, -1});
     return slots_.size() - 1;
 }
@@ -240,11 +272,11 @@ std::vector<Value> ParamRegistry::resolve() const {
             if (static_cast<size_t>(slot.ordinal) < supplied_.positional.size()) v = supplied_.positional[slot.ordinal];
         } else {
             for (const auto& [name, value] : supplied_.named)
-                if (equalsIgnoreCase(name, slot.name) || equalsIgnoreCase("[" + name + "]", slot.name)) v = value;
+                if (sameParamName(name, slot.name)) v = value;
             // A declared parameter takes its declared type, as the provider converts it.
             if (v && !v->isNull())
                 for (const auto& d : declared_)
-                    if (equalsIgnoreCase(d.name, slot.name))
+                    if (sameParamName(d.name, slot.name))
                         if (auto kind = declaredKind(d.typeName)) v = convertTo(*v, *kind);
         }
         if (!v) {
