@@ -1,6 +1,7 @@
 #include "core/sql_log.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 #include "core/app_state.h"
 #include "core/db_folder.h"
@@ -14,6 +15,7 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kStars(50, QChar('*'));
 const QString kDashes(50, QChar('-'));
+const QString kMask = QStringLiteral("********");
 
 // Always with '/' and ':' whatever the locale says.
 QString stamp(const QDateTime& when) {
@@ -57,9 +59,27 @@ QString F_CollapseLineBreaks(QString text, int passes) {
     return text;
 }
 
+QString F_MaskPasswords(const QString& sql) {
+    // ALTER DATABASE PASSWORD new old: each password is a bracketed name or one word.
+    static const QRegularExpression statement(
+        QStringLiteral(R"((ALTER\s+DATABASE\s+PASSWORD)(\s+)(\[[^\]]*\]|[^\s;]+)(?:(\s+)(\[[^\]]*\]|[^\s;]+))?)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString masked;
+    qsizetype last = 0;
+    auto it = statement.globalMatch(sql);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        masked += sql.mid(last, m.capturedStart() - last);
+        masked += m.captured(1) + m.captured(2) + kMask;
+        if (m.capturedLength(5) > 0) masked += m.captured(4) + kMask;
+        last = m.capturedEnd();
+    }
+    return masked + sql.mid(last);
+}
+
 QString F_TraceEntry(const QString& sql, const QString& place, const QDateTime& when) {
     const QString entry = lines({kStars, QStringLiteral("実行日時　") + stamp(when), QStringLiteral("実行場所　") + place,
-                                 kDashes, sql, kStars});
+                                 kDashes, F_MaskPasswords(sql), kStars});
     return F_CollapseLineBreaks(entry, 2);
 }
 

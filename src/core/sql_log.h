@@ -19,6 +19,10 @@ void S_WriteErrorLogAt(const QString& number, const QString& description, const 
 QString F_TraceEntry(const QString& sql, const QString& place, const QDateTime& when);
 QString F_ErrorLogEntry(const QString& number, const QString& description, const QDateTime& when);
 
+// The statement with the passwords of ALTER DATABASE PASSWORD replaced by asterisks: a log is no
+// place for a database password.
+QString F_MaskPasswords(const QString& sql);
+
 // Every CRLF CRLF pair becomes one CRLF, left to right without overlap, `passes` times over.
 QString F_CollapseLineBreaks(QString text, int passes);
 
