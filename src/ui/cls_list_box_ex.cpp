@@ -21,9 +21,10 @@ bool isSingleSelection(const QListWidget* list) {
 }
 }  // namespace
 
+// Every QListWidgetItem is checkable by default; a check box shows only on items given a state.
 bool clsListBoxEX::IsCheckBoxList(const QListWidget* list) {
     for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->flags() & Qt::ItemIsUserCheckable) return true;
+        if (list->item(i)->data(Qt::CheckStateRole).isValid()) return true;
     return list->property("checkBoxStyle").toBool();
 }
 

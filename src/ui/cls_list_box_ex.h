@@ -17,7 +17,8 @@ public:
     // True when an item equals the text as a whole, ignoring case.
     bool F_LB_TextExists(QListWidget* lstData, const QString& strText, bool blnDispErr) const;
 
-    // A check-box list is one whose items can be ticked.
+    // A check-box list is one whose items carry a check state (or whose "checkBoxStyle" property
+    // is true, for a list that is still empty).
     static bool IsCheckBoxList(const QListWidget* list);
 };
 
