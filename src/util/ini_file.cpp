@@ -133,6 +133,26 @@ IniLine makeLine(const std::string& utf8Text) {
 
 bool isReadOnly(const struct stat& info) { return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
 
+bool writeAll(int fd, const std::string& bytes) {
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// A writable file in a folder that is not (a portable copy on a locked-down share) can still be
+// updated, only not atomically.
+bool overwriteInPlace(const fs::path& target, const std::string& bytes) {
+    const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = writeAll(fd, bytes);
+    ok = (::close(fd) == 0) && ok;
+    return ok;
+}
+
 // Writes through a temporary file and a rename, so readers see the old file or the new one.
 bool replaceFile(const std::string& path, const std::string& bytes) {
     // Through a symbolic link the file it names is replaced, not the link.
@@ -145,21 +165,15 @@ bool replaceFile(const std::string& path, const std::string& bytes) {
 
     struct stat info {};
     mode_t mode = 0600;  // the file may hold saved database passwords: readable by its owner only
-    if (::stat(target.c_str(), &info) == 0) {
+    const bool exists = ::stat(target.c_str(), &info) == 0;
+    if (exists) {
         if (!S_ISREG(info.st_mode) || isReadOnly(info)) return false;
         mode = info.st_mode & 07777;
     }
     std::string temp = target.string() + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return false;
-    bool ok = ::fchmod(fd, mode) == 0;
-    for (std::size_t done = 0; ok && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += static_cast<std::size_t>(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
+    if (fd < 0) return exists && overwriteInPlace(target, bytes);
+    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) ::unlink(temp.c_str());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "temp_dir.h"
 #include "util/cp932.h"
@@ -111,4 +112,37 @@ TEST(IniFile, NewFilesAreReadableByTheirOwnerOnly) {
     struct stat info {};
     ASSERT_EQ(::stat(ini.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST(IniFile, AWritableFileInALockedFolderIsStillUpdated) {
+    TempDir dir;
+    const std::string folder = dir.file("locked");
+    std::filesystem::create_directory(folder);
+    const std::string ini = folder + "/a.ini";
+    writeBytes(ini, "[A]\r\nx=1\r\n");
+    ::chmod(folder.c_str(), 0555);
+    const bool lockedForUs = ::access(folder.c_str(), W_OK) != 0;  // the superuser passes through
+    EXPECT_TRUE(F_IniPut("A", "x", "2", ini));
+    EXPECT_EQ(readBytes(ini), "[A]\r\nx=2\r\n");
+    if (lockedForUs) {
+        EXPECT_FALSE(F_IniPut("A", "x", "3", folder + "/new.ini"));
+    }
+    ::chmod(folder.c_str(), 0755);
+}
+
+TEST(IniFile, ArbitraryBytesReadAsDefaultsOrValuesWithoutHarm) {
+    TempDir dir;
+    const std::string ini = dir.file("junk.ini");
+    std::string junk;
+    unsigned state = 12345;
+    for (int i = 0; i < 4096; ++i) {
+        state = state * 1103515245u + 12345u;
+        junk += static_cast<char>(state >> 16);
+    }
+    junk += "\n[Option]\nNOMSG=TRUE";
+    writeBytes(ini, junk);
+    EXPECT_EQ(F_IniGet("Option", "NOMSG", "FALSE", ini), "TRUE");
+    EXPECT_EQ(F_IniGet("Option", "COMMA", "FALSE", ini), "FALSE");
+    ASSERT_TRUE(F_IniPut("Option", "COMMA", "TRUE", ini));
+    EXPECT_EQ(readBytes(ini), junk + "\r\nCOMMA=TRUE\r\n");
 }
