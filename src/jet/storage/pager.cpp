@@ -33,11 +33,32 @@ Result<PageRef> Pager::read(uint32_t pageNumber) {
     if (pageNumber >= filePageCount_)
         return Error(err::Corrupt, "データベースが壊れています (ページ " + std::to_string(pageNumber) +
                                        " はファイルの外にあります)");
-    auto data = std::make_shared<PageData>(pageSize_);
-    Status s = file_->read(uint64_t(pageNumber) * pageSize_, data->data(), pageSize_);
+    // A miss right after the previous one reads ahead: table scans then cost one read per batch.
+    uint32_t batch = 1;
+    if (lastMiss_ != UINT32_MAX && pageNumber == lastMiss_ + 1) {
+        while (batch < kReadAheadPages && pageNumber + batch < filePageCount_ && !dirty_.count(pageNumber + batch) &&
+               !cache_.count(pageNumber + batch))
+            ++batch;
+    }
+    lastMiss_ = pageNumber + batch - 1;
+    if (batch == 1) {
+        auto data = std::make_shared<PageData>(pageSize_);
+        Status s = file_->read(uint64_t(pageNumber) * pageSize_, data->data(), pageSize_);
+        if (!s) return s.error();
+        remember(pageNumber, data);
+        return PageRef(pageNumber, std::move(data));
+    }
+    readBuffer_.resize(size_t(batch) * pageSize_);
+    Status s = file_->read(uint64_t(pageNumber) * pageSize_, readBuffer_.data(), readBuffer_.size());
     if (!s) return s.error();
-    remember(pageNumber, data);
-    return PageRef(pageNumber, std::move(data));
+    std::shared_ptr<const PageData> first;
+    for (uint32_t i = 0; i < batch; ++i) {
+        const uint8_t* p = readBuffer_.data() + size_t(i) * pageSize_;
+        auto data = std::make_shared<PageData>(p, p + pageSize_);
+        if (i == 0) first = data;
+        remember(pageNumber + i, std::move(data));
+    }
+    return PageRef(pageNumber, std::move(first));
 }
 
 PageRef Pager::get(uint32_t pageNumber) {

@@ -49,6 +49,7 @@ public:
 class Pager {
 public:
     static constexpr size_t kDefaultCachePages = 4096;
+    static constexpr uint32_t kReadAheadPages = 16;
 
     Pager(std::unique_ptr<DbFile> file, uint32_t pageSize, size_t cachePages = kDefaultCachePages);
 
@@ -93,6 +94,8 @@ private:
     std::list<uint32_t> lru_;  // most recent first
     std::map<uint32_t, std::shared_ptr<PageData>> dirty_;
     PageJournal* journal_ = nullptr;
+    uint32_t lastMiss_ = UINT32_MAX;
+    std::vector<uint8_t> readBuffer_;
 };
 
 }  // namespace jet

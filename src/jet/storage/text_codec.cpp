@@ -11,55 +11,67 @@ namespace jet {
 
 namespace {
 
-void appendUtf8(std::string& out, uint32_t cp) {
+// Writes one code point as UTF-8 at p; returns the position after it.
+char* putUtf8(char* p, uint32_t cp) {
     if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
+        *p++ = static_cast<char>(cp);
     } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | cp >> 6));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        *p++ = static_cast<char>(0xC0 | cp >> 6);
+        *p++ = static_cast<char>(0x80 | (cp & 0x3F));
     } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | cp >> 12));
-        out.push_back(static_cast<char>(0x80 | (cp >> 6 & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        *p++ = static_cast<char>(0xE0 | cp >> 12);
+        *p++ = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+        *p++ = static_cast<char>(0x80 | (cp & 0x3F));
     } else {
-        out.push_back(static_cast<char>(0xF0 | cp >> 18));
-        out.push_back(static_cast<char>(0x80 | (cp >> 12 & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp >> 6 & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        *p++ = static_cast<char>(0xF0 | cp >> 18);
+        *p++ = static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+        *p++ = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+        *p++ = static_cast<char>(0x80 | (cp & 0x3F));
     }
+    return p;
 }
 
-// Appends UTF-16 code units, pairing surrogates; a lone surrogate becomes U+FFFD.
+// Appends UTF-16 code units to a string as UTF-8, pairing surrogates (a lone one becomes
+// U+FFFD). The caller states how many units at most will come, so the string grows once.
 class Utf16Appender {
 public:
-    explicit Utf16Appender(std::string& out) : out_(out) {}
-    ~Utf16Appender() { flushPending(); }
+    Utf16Appender(std::string& out, size_t maxUnits) : out_(out), start_(out.size()) {
+        out_.resize(start_ + maxUnits * 3 + 4);
+        p_ = out_.data() + start_;
+    }
+    ~Utf16Appender() {
+        flushPending();
+        out_.resize(size_t(p_ - out_.data()));
+    }
     void put(uint16_t unit) {
+        if (unit < 0x80 && !pendingHigh_) {
+            *p_++ = static_cast<char>(unit);
+            return;
+        }
         if (pendingHigh_) {
             if (unit >= 0xDC00 && unit <= 0xDFFF) {
-                appendUtf8(out_, 0x10000 + ((uint32_t(pendingHigh_) - 0xD800) << 10) + (unit - 0xDC00));
+                p_ = putUtf8(p_, 0x10000 + ((uint32_t(pendingHigh_) - 0xD800) << 10) + (unit - 0xDC00u));
                 pendingHigh_ = 0;
                 return;
             }
             flushPending();
         }
-        if (unit >= 0xD800 && unit <= 0xDBFF) {
+        if (unit >= 0xD800 && unit <= 0xDBFF)
             pendingHigh_ = unit;
-        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-            appendUtf8(out_, 0xFFFD);
-        } else if (unit < 0x80) {
-            out_.push_back(static_cast<char>(unit));
-        } else {
-            appendUtf8(out_, unit);
-        }
+        else if (unit >= 0xDC00 && unit <= 0xDFFF)
+            p_ = putUtf8(p_, 0xFFFD);
+        else
+            p_ = putUtf8(p_, unit);
     }
 
 private:
     void flushPending() {
-        if (pendingHigh_) appendUtf8(out_, 0xFFFD);
+        if (pendingHigh_) p_ = putUtf8(p_, 0xFFFD);
         pendingHigh_ = 0;
     }
     std::string& out_;
+    size_t start_;
+    char* p_;
     uint16_t pendingHigh_ = 0;
 };
 
@@ -85,7 +97,7 @@ const char* icuConverterName(uint16_t codePage) {
 }  // namespace
 
 void appendUcs2AsUtf8(const uint8_t* bytes, size_t length, std::string& out) {
-    Utf16Appender app(out);
+    Utf16Appender app(out, length / 2);
     for (size_t i = 0; i + 1 < length; i += 2) app.put(uint16_t(bytes[i] | bytes[i + 1] << 8));
 }
 
@@ -94,7 +106,7 @@ void appendJet4TextAsUtf8(const uint8_t* bytes, size_t length, std::string& out)
         appendUcs2AsUtf8(bytes, length, out);
         return;
     }
-    Utf16Appender app(out);
+    Utf16Appender app(out, length);
     bool compressed = true;
     size_t i = 2;
     while (i < length) {
@@ -186,7 +198,7 @@ void TextCodec::decodeCodePage(const uint8_t* bytes, size_t length, std::string&
                               reinterpret_cast<const char*>(bytes + ascii), int32_t(length - ascii), &status);
     if (U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING)
         raise(err::Corrupt, "文字列を変換できません。");
-    Utf16Appender app(out);
+    Utf16Appender app(out, size_t(n));
     for (int32_t i = 0; i < n; ++i) app.put(units[size_t(i)]);
 }
 

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 
 namespace jet::csv {
 
@@ -129,9 +128,8 @@ void appendDateTime(std::string& out, double days) {
     int64_t y;
     unsigned m, d;
     civilFromDays(day - kDaysFrom1899To1970, y, m, d);
-    char year[8];
-    int yl = std::snprintf(year, sizeof year, "%04lld", static_cast<long long>(y));
-    out.append(year, size_t(yl));
+    appendTwoDigits(out, unsigned(y / 100));  // the range check above keeps y in 100..9999
+    appendTwoDigits(out, unsigned(y % 100));
     out.push_back('-');
     appendTwoDigits(out, m);
     out.push_back('-');
