@@ -50,6 +50,8 @@ TEST(SchemaCommand, NorthwindScript) {
         "    [CategoryID] COUNTER,\n    [CategoryName] TEXT(15) NOT NULL,\n    [Description] MEMO,\n"
         "    [Picture] LONGBINARY\n);\n",
         "CREATE INDEX [PrimaryKey] ON [Order Details] ([OrderID], [ProductID]) WITH PRIMARY;\n",
+        "CREATE UNIQUE INDEX [CategoryName] ON [Categories] ([CategoryName]);\n",
+        "CREATE INDEX [Region] ON [Customers] ([Region]);\n",
         "ALTER TABLE [Orders] ADD CONSTRAINT [CustomersOrders] FOREIGN KEY ([CustomerID]) REFERENCES [Customers] "
         "([CustomerID]) ON UPDATE CASCADE;\n",
         "CREATE VIEW [Order Subtotals] AS\nSELECT [Order Details].OrderID, Sum(CCur([UnitPrice]*[Quantity]*(1-"
@@ -65,6 +67,16 @@ TEST(SchemaCommand, NorthwindScript) {
     CommandRun withSystem = runSchema(quoted("jet4/northwind.mdb") + " --system");
     EXPECT_NE(withSystem.output.find("CREATE TABLE [MSysObjects]"), std::string::npos);
     EXPECT_NE(withSystem.output.find("CREATE PROCEDURE [~sq_cCategories~sq_cProduct List] AS\n"), std::string::npos);
+}
+
+TEST(SchemaCommand, IndexOptions) {
+    SKIP_WITHOUT_QRNL();
+    CommandRun run = runSchema(quoted("jet4/testIndexPropertiesV2000.mdb"));
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("CREATE INDEX [DataIndex] ON [TableIgnoreNulls2] ([data1], [data2]) WITH IGNORE NULL;\n"),
+              std::string::npos);
+    EXPECT_NE(run.output.find("CREATE UNIQUE INDEX [DataIndex] ON [TableUnique2_temp] ([data1], [data2]);\n"),
+              std::string::npos);
 }
 
 TEST(SchemaCommand, QueriesJetSqlCannotCreateAreCommentedOut) {
