@@ -8,31 +8,6 @@ using namespace jet::index;
 
 namespace {
 
-// Lays out entries the way Jet does: full bytes of the first entry, later entries without the
-// shared prefix, and a mask bit where each entry ends.
-std::vector<uint8_t> makePage(JetVersion v, IndexPageKind kind, const std::vector<Bytes>& entries, size_t prefix,
-                              uint32_t prev = 0, uint32_t next = 0, uint32_t tail = 0) {
-    const auto& layout = IndexPageLayout::of(v);
-    std::vector<uint8_t> page(layout.pageSize, 0);
-    page[0] = uint8_t(kind);
-    page[1] = 1;
-    auto put32 = [&](uint32_t at, uint32_t x) {
-        for (int i = 0; i < 4; ++i) page[at + i] = uint8_t(x >> (8 * i));
-    };
-    put32(layout.prevPageOffset, prev);
-    put32(layout.nextPageOffset, next);
-    put32(layout.tailPageOffset, tail);
-    page[layout.prefixLengthOffset] = uint8_t(prefix);
-    size_t pos = 0;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const size_t skip = i == 0 ? 0 : prefix;
-        std::copy(entries[i].begin() + skip, entries[i].end(), page.begin() + layout.firstEntryOffset() + pos);
-        pos += entries[i].size() - skip;
-        page[layout.entryMaskOffset + pos / 8] |= uint8_t(1u << (pos % 8));
-    }
-    return page;
-}
-
 Bytes leafEntry(uint8_t keyByte, uint32_t dataPage, uint8_t row) {
     return {0x7F, 0x80, 0x00, 0x00, keyByte, uint8_t(dataPage >> 16), uint8_t(dataPage >> 8), uint8_t(dataPage), row};
 }
@@ -41,7 +16,7 @@ Bytes leafEntry(uint8_t keyByte, uint32_t dataPage, uint8_t row) {
 
 TEST(IndexPage, DecodesPrefixCompressedLeafEntriesForBothVersions) {
     for (JetVersion v : {JetVersion::Jet3, JetVersion::Jet4}) {
-        auto page = makePage(v, IndexPageKind::Leaf, {leafEntry(1, 0x010203, 4), leafEntry(2, 0x010203, 5), leafEntry(9, 7, 0)},
+        auto page = index_test::makePage(v, IndexPageKind::Leaf, {leafEntry(1, 0x010203, 4), leafEntry(2, 0x010203, 5), leafEntry(9, 7, 0)},
                              4, 11, 12);
         auto parsed = parseIndexPage(page, 42, v);
         ASSERT_TRUE(parsed) << parsed.error().description;
@@ -50,15 +25,15 @@ TEST(IndexPage, DecodesPrefixCompressedLeafEntriesForBothVersions) {
         EXPECT_EQ(parsed->nextPage, 12u);
         ASSERT_EQ(parsed->entries.size(), 3u);
         EXPECT_EQ(parsed->entries[1].key, (Bytes{0x7F, 0x80, 0x00, 0x00, 0x02}));
-        EXPECT_EQ(parsed->entries[0].row, (RowLocation{0x010203, 4}));
-        EXPECT_EQ(parsed->entries[2].row, (RowLocation{7, 0}));
+        EXPECT_EQ(parsed->entries[0].row, (RowPointer{0x010203, 4}));
+        EXPECT_EQ(parsed->entries[2].row, (RowPointer{7, 0}));
     }
 }
 
 TEST(IndexPage, DecodesIntermediateEntriesWithChildAndTail) {
     Bytes node = leafEntry(5, 300, 2);
     node.insert(node.end(), {0x00, 0x00, 0x01, 0x2C});  // child page 300
-    auto page = makePage(JetVersion::Jet4, IndexPageKind::Intermediate, {node}, 0, 0, 0, 77);
+    auto page = index_test::makePage(JetVersion::Jet4, IndexPageKind::Intermediate, {node}, 0, 0, 0, 77);
     auto parsed = parseIndexPage(page, 5, JetVersion::Jet4);
     ASSERT_TRUE(parsed);
     EXPECT_FALSE(parsed->isLeaf());
@@ -84,7 +59,7 @@ TEST(IndexPage, DamagedPagesAreErrorsNotCrashes) {
          }},
     };
     for (const auto& c : cases) {
-        auto page = makePage(JetVersion::Jet4, IndexPageKind::Leaf, {leafEntry(1, 9, 0)}, 0);
+        auto page = index_test::makePage(JetVersion::Jet4, IndexPageKind::Leaf, {leafEntry(1, 9, 0)}, 0);
         c.damage(page);
         auto parsed = parseIndexPage(page, 3, JetVersion::Jet4);
         EXPECT_FALSE(parsed) << c.name;

@@ -13,15 +13,15 @@
 namespace jet::index {
 
 // Where a row lives: data page number and the row's slot on that page.
-struct RowLocation {
+struct RowPointer {
     uint32_t page = 0;
     uint8_t row = 0;
-    friend auto operator<=>(const RowLocation&, const RowLocation&) = default;
+    friend auto operator<=>(const RowPointer&, const RowPointer&) = default;
 };
 
 struct IndexEntry {
     Bytes key;           // the encoded key columns, without the row pointer
-    RowLocation row;     // for intermediate entries: the last row of the child's subtree
+    RowPointer row;     // for intermediate entries: the last row of the child's subtree
     uint32_t child = 0;  // intermediate pages only: the page holding entries up to this one
 };
 

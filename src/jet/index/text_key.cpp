@@ -1,5 +1,6 @@
 #include "jet/index/text_key.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ constexpr uint8_t kEndOfSortBytes = 0x01;
 constexpr uint8_t kEndOfText = 0x00;
 constexpr uint8_t kAccentPlaceholder = 0x02;
 constexpr uint8_t kUnprintableMarker = 0x06;
+// Sort bytes from here up are letters in the 2000-2007 order (A = 0x4A).
+constexpr uint8_t kFirstLetterCode = 0x4A;
 
 Error cannotEncode(const std::string& why) {
     return Error(err::NotSupported, "インデックス キーを作成できません: " + why);
@@ -97,13 +100,29 @@ void appendGeneral97(Bytes& key, const std::vector<uint8_t>& codes) {
         key.push_back(uint8_t(nibbles[i] << 4 | (i + 1 < nibbles.size() ? nibbles[i + 1] : 0)));
 }
 
+// How many character positions a Jet 4 character takes up, as counted for the accent and
+// unprintable codes. Letters that sort as two letters (ß as "ss", Æ as "ae") take two. For the
+// other multi-byte codes of the 2000-2007 order (symbols) the count is not known: nullopt.
+std::optional<size_t> positionsOf(const CharSortCode& code, TextSortOrder order) {
+    if (order == TextSortOrder::General2010) return code.length / 2;  // two bytes per letter
+    if (code.length == 1) return 1;
+    for (size_t i = 0; i < code.length; ++i)
+        if (code.bytes[i] < kFirstLetterCode) return std::nullopt;
+    return code.length;
+}
+
 // Jet 4: sort bytes, an end mark, the accent codes (one per character position, placeholders for
 // unaccented ones, trailing placeholders dropped), then the unprintable characters with their
 // positions.
-void appendGeneral(Bytes& key, const std::vector<uint8_t>& codes, const std::array<CharSortCode, 256>& table) {
+Status appendGeneral(Bytes& key, const std::vector<uint8_t>& codes, TextSortOrder order) {
+    const auto& table = order == TextSortOrder::GeneralLegacy ? kGeneralLegacyCodes : kGeneral2010Codes;
     Bytes accents;
     Bytes unprintables;
-    size_t position = 0;  // characters that produced sort bytes so far
+    std::optional<size_t> position = 0;  // character positions taken so far; nullopt once unknown
+    auto knownPosition = [&](uint8_t c) -> Result<size_t> {
+        if (!position) return cannotEncode("記号の後の文字 " + hexCode(c) + " の位置を決められません");
+        return *position;
+    };
     for (uint8_t c : codes) {
         const CharSortCode& code = table[c];
         switch (code.cls) {
@@ -111,17 +130,23 @@ void appendGeneral(Bytes& key, const std::vector<uint8_t>& codes, const std::arr
             break;
         case CharClass::Simple:
         case CharClass::Significant:
+        case CharClass::International: {
+            if (code.cls == CharClass::International) {
+                auto at = knownPosition(c);
+                if (!at) return at.error();
+                if (accents.size() < *at) accents.resize(*at, kAccentPlaceholder);
+                accents.push_back(code.extra);
+            }
             key.insert(key.end(), code.bytes.begin(), code.bytes.begin() + code.length);
-            ++position;
+            auto step = positionsOf(code, order);
+            if (position && step) *position += *step;
+            else position.reset();
             break;
-        case CharClass::International:
-            key.insert(key.end(), code.bytes.begin(), code.bytes.begin() + code.length);
-            if (accents.size() < position) accents.resize(position, kAccentPlaceholder);
-            accents.push_back(code.extra);
-            ++position;
-            break;
+        }
         case CharClass::Unprintable: {
-            const unsigned marker = (7 + 4 * unsigned(position)) | 0x8000;
+            auto at = knownPosition(c);
+            if (!at) return at.error();
+            const unsigned marker = (7 + 4 * unsigned(*at)) | 0x8000;
             unprintables.push_back(uint8_t(marker >> 8));
             unprintables.push_back(uint8_t(marker));
             unprintables.push_back(kUnprintableMarker);
@@ -137,6 +162,7 @@ void appendGeneral(Bytes& key, const std::vector<uint8_t>& codes, const std::arr
         key.insert(key.end(), {kEndOfSortBytes, kEndOfSortBytes, kEndOfSortBytes});
         key.insert(key.end(), unprintables.begin(), unprintables.end());
     }
+    return Status::ok();
 }
 
 }  // namespace
@@ -152,7 +178,10 @@ Status appendTextKey(Bytes& key, std::string_view utf8, TextSortOrder order, boo
         if (!ascending) invert(key, start);
         return Status::ok();
     }
-    appendGeneral(key, *codes, order == TextSortOrder::GeneralLegacy ? kGeneralLegacyCodes : kGeneral2010Codes);
+    if (Status s = appendGeneral(key, *codes, order); !s) {
+        key.resize(start);
+        return s;
+    }
     key.push_back(kEndOfText);
     if (!ascending) {
         // A descending value keeps one uninverted end byte after its inverted bytes.
