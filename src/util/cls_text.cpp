@@ -9,6 +9,7 @@
 
 #include "util/cp932.h"
 #include "util/io_error.h"
+#include "util/posix_io.h"
 
 namespace fs = std::filesystem;
 
@@ -39,22 +40,6 @@ private:
 
 bool isRegularFile(const std::string& path, struct stat& info) {
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-// A file nobody may write to is what the read-only attribute means here. The permission bits are
-// asked rather than access(), which says yes to the superuser for every file.
-bool isReadOnly(const struct stat& info) { return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
-
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
 }
 
 }  // namespace
@@ -103,7 +88,7 @@ std::string clsText::F_WriteText(std::string_view strTxtPath, std::string_view s
                                  int16_t bCrLf) const {
     const std::string path(strTxtPath);
     struct stat info {};
-    if (!path.empty() && isRegularFile(path, info) && isReadOnly(info)) return "読取専用ファイルです。";
+    if (!path.empty() && isRegularFile(path, info) && posix_io::isReadOnly(info)) return "読取専用ファイルです。";
 
     const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (intMode == 0 ? O_TRUNC : O_APPEND);
     FileDescriptor file(::open(path.c_str(), flags, 0666));
@@ -111,7 +96,7 @@ std::string clsText::F_WriteText(std::string_view strTxtPath, std::string_view s
 
     std::string bytes = cp932::encode(strText);
     if (bCrLf == -1) bytes += "\r\n";
-    if (!writeAll(file.get(), bytes)) return ioErrorText(errno);
+    if (!posix_io::writeAll(file.get(), bytes)) return ioErrorText(errno);
     if (file.close() != 0) return ioErrorText(errno);
     return {};
 }

@@ -13,6 +13,7 @@
 
 #include "util/cls_string.h"
 #include "util/cp932.h"
+#include "util/posix_io.h"
 
 namespace fs = std::filesystem;
 
@@ -131,24 +132,12 @@ IniLine makeLine(const std::string& utf8Text) {
     return line;
 }
 
-bool isReadOnly(const struct stat& info) { return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
-
-bool writeAll(int fd, const std::string& bytes) {
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // A writable file in a folder that is not (a portable copy on a locked-down share) can still be
 // updated, only not atomically.
 bool overwriteInPlace(const fs::path& target, const std::string& bytes) {
     const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0) return false;
-    bool ok = writeAll(fd, bytes);
+    bool ok = posix_io::writeAll(fd, bytes);
     ok = (::close(fd) == 0) && ok;
     return ok;
 }
@@ -167,13 +156,13 @@ bool replaceFile(const std::string& path, const std::string& bytes) {
     mode_t mode = 0600;  // the file may hold saved database passwords: readable by its owner only
     const bool exists = ::stat(target.c_str(), &info) == 0;
     if (exists) {
-        if (!S_ISREG(info.st_mode) || isReadOnly(info)) return false;
+        if (!S_ISREG(info.st_mode) || posix_io::isReadOnly(info)) return false;
         mode = info.st_mode & 07777;
     }
     std::string temp = target.string() + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return exists && overwriteInPlace(target, bytes);
-    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = ::fchmod(fd, mode) == 0 && posix_io::writeAll(fd, bytes) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) ::unlink(temp.c_str());

@@ -66,3 +66,15 @@ TEST_F(CoreAppState, DatabaseFolderIsMadeBesideTheSettings) {
     state().gDBName = "sales";
     EXPECT_FALSE(F_MakeDBFolder());
 }
+
+TEST_F(CoreAppState, WithoutTheOverrideTheProgramFolderIsUsedWhenWritableElseTheConfigFolder) {
+    qunsetenv("QRNL_APP_DIR");
+    const QString exeFolder = QFileInfo(QFile::symLinkTarget("/proc/self/exe")).absolutePath();
+    const QString resolved = F_ResolveAppPath();
+    EXPECT_TRUE(resolved.endsWith('/'));
+    if (QFileInfo(exeFolder).isWritable()) {
+        EXPECT_EQ(resolved, exeFolder + "/");
+    } else {
+        EXPECT_TRUE(resolved.endsWith("/quarnel-access/")) << resolved.toStdString();
+    }
+}
