@@ -189,7 +189,7 @@ Value stringFn(Args a) {
     if (a[1].kind() == ValueKind::Text) {
         icu::UnicodeString s = utf16(a[1].asText());
         if (s.isEmpty()) raiseInvalidArgument();
-        ch = s.tempSubString(0, U16_LENGTH(s.char32At(0)));
+        ch = icu::UnicodeString(s, 0, U16_LENGTH(s.char32At(0)));  // a copy: s ends with this block
     } else {
         ch = utf16(charForCode(((longArg(a[1]) % 256) + 256) % 256));
     }
