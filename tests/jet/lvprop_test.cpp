@@ -151,4 +151,19 @@ TEST(LvProp, EveryTruncationIsHandled) {
     }
 }
 
+// Every byte set to the values that most often turn a length or index into nonsense; the parse
+// must end in a value or an error (the sanitizer build checks that it stays inside the blob).
+TEST(LvProp, CorruptedBytesAreHandled) {
+    const Bytes good = sampleBlob();
+    size_t errors = 0;
+    for (size_t i = 0; i < good.size(); ++i) {
+        for (uint8_t v : {uint8_t{0x00}, uint8_t{0x7F}, uint8_t{0xFF}}) {
+            Bytes bad = good;
+            bad[i] = v;
+            if (!jet::parseLvProp(bad, latin).isOk()) ++errors;
+        }
+    }
+    EXPECT_GT(errors, 0u);
+}
+
 }  // namespace
