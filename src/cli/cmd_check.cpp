@@ -56,7 +56,11 @@ private:
             auto page = db_.pager().read(n);
             if (!page) continue;  // already reported by the page scan
             jet::DataPage data(page->view(), *db_.format().descriptor);
-            if (page->type() == jet::page_type::Data && data.owner() == def.tdefPage) claim(n, where);
+            if (page->type() != jet::page_type::Data) continue;  // a page freed since; Jet leaves the bit
+            if (data.owner() == def.tdefPage) claim(n, where);
+            else
+                problem(where, "使用ページ マップのデータ ページ " + std::to_string(n) + " は別のテーブル (" +
+                                   std::to_string(data.owner()) + ") のものです");
         }
     }
 
