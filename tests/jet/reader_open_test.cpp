@@ -212,3 +212,38 @@ TEST(OpenErrors, MissingAndForeignFilesAreRefusedClearly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RowAccess, DeferredLongValuesLoadOnDemandLikeEagerOnes) {
+    const char* file = "mdb/jet4/northwind.mdb";
+    QRNL_REQUIRE_TESTDATA(file);
+    auto db = jet::Database::open(qrnl::testdata::path(file));
+    ASSERT_TRUE(db);
+    for (const char* table : {"Employees", "Categories"}) {
+        auto def = (*db)->tableDef(table);
+        ASSERT_TRUE(def);
+        auto eager = (*db)->openCursor(*def);
+        auto lazy = (*db)->openCursor(*def);
+        lazy.setDeferLongValues(true);
+        int longValues = 0;
+        while (eager.next()) {
+            ASSERT_TRUE(lazy.next());
+            for (size_t i = 0; i < def->columns.size(); ++i) {
+                if (!lazy.isLongValueDeferred(i)) {
+                    EXPECT_EQ(lazy.values()[i], eager.values()[i]);
+                    continue;
+                }
+                EXPECT_TRUE(lazy.values()[i].isNull());
+                auto v = lazy.longValue(i);
+                ASSERT_TRUE(v) << v.error().description;
+                EXPECT_EQ(*v, eager.values()[i]);
+                ++longValues;
+            }
+        }
+        EXPECT_FALSE(lazy.next());
+        EXPECT_GT(longValues, 0) << table;
+    }
+}
+
+}  // namespace

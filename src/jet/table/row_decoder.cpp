@@ -1,5 +1,6 @@
 #include "jet/table/row_decoder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -55,6 +56,7 @@ RowDecoder::RowDecoder(const FileContext& ctx, const TableDef& table)
 void RowDecoder::decode(ByteView row, std::vector<Value>& out) {
     RowLayout layout(row, ctx_.layout(), hasVarColumns_);
     out.resize(table_.columns.size());
+    std::fill(deferred_.begin(), deferred_.end(), false);
     for (size_t i = 0; i < table_.columns.size(); ++i) {
         const ColumnDef& c = table_.columns[i];
         if (!wanted_.empty() && (i >= wanted_.size() || !wanted_[i])) {
@@ -84,8 +86,24 @@ void RowDecoder::decode(ByteView row, std::vector<Value>& out) {
                 continue;
             }
         }
+        if (deferLongValues_ && c.isLongValue()) {
+            if (deferred_.size() != out.size()) {
+                deferred_.assign(out.size(), false);
+                deferredCells_.resize(out.size());
+            }
+            deferred_[i] = true;
+            deferredCells_[i].assign(cell.data(), cell.data() + cell.size());
+            out[i] = Value();
+            continue;
+        }
         out[i] = decodeCell(c, cell);
     }
+}
+
+Value RowDecoder::loadDeferred(size_t column) {
+    if (!isDeferred(column)) raise(err::Generic, "列 " + std::to_string(column) + " には読み込み待ちの値がありません。");
+    const Bytes& cell = deferredCells_[column];
+    return decodeCell(table_.columns[column], ByteView(cell.data(), cell.size()));
 }
 
 Value RowDecoder::decodeCell(const ColumnDef& c, ByteView cell) {

@@ -23,6 +23,12 @@ public:
     // means every column.
     void setWantedColumns(std::vector<bool> wanted) { wanted_ = std::move(wanted); }
 
+    // Deferred: Memo/OLE values are not fetched while decoding; their columns read as Null with
+    // isDeferred() true until loadDeferred() fetches them for the last decoded row.
+    void setDeferLongValues(bool defer) { deferLongValues_ = defer; }
+    bool isDeferred(size_t column) const { return column < deferred_.size() && deferred_[column]; }
+    Value loadDeferred(size_t column);
+
 private:
     Value decodeCell(const ColumnDef& column, ByteView cell);
 
@@ -32,6 +38,9 @@ private:
     std::vector<bool> wanted_;
     Bytes scratch_;
     bool hasVarColumns_ = false;
+    bool deferLongValues_ = false;
+    std::vector<bool> deferred_;
+    std::vector<Bytes> deferredCells_;
 };
 
 }  // namespace jet

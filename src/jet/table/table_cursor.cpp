@@ -130,6 +130,14 @@ void TableCursor::findMovedRows() {
     }
 }
 
+Result<Value> TableCursor::longValue(size_t column) {
+    try {
+        return decoder_.loadDeferred(column);
+    } catch (const JetException& e) {
+        return e.error;
+    }
+}
+
 Result<std::vector<Value>> TableCursor::readRow(RowLocation loc) {
     try {
         std::vector<Value> out;

@@ -43,6 +43,11 @@ public:
     void reset();
     // Limits decoding to the flagged columns (by position); the others read as Null.
     void setWantedColumns(std::vector<bool> wanted) { decoder_.setWantedColumns(std::move(wanted)); }
+    // Lazy long values: with deferral on, Memo/OLE columns of the current row read as Null and
+    // longValue() fetches one on demand (until the cursor moves).
+    void setDeferLongValues(bool defer) { decoder_.setDeferLongValues(defer); }
+    bool isLongValueDeferred(size_t column) const { return decoder_.isDeferred(column); }
+    Result<Value> longValue(size_t column);
     // Reads one row by location with this cursor's decoder (does not move the cursor).
     Result<std::vector<Value>> readRow(RowLocation loc);
 
