@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "index_fixture.h"
 #include "jet/index/index_cursor.h"
 #include "jet/index/index_keys.h"

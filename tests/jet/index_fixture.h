@@ -2,6 +2,7 @@
 // Opens the shared test databases page by page for the index tests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>

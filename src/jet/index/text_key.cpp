@@ -1,5 +1,6 @@
 #include "jet/index/text_key.h"
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
