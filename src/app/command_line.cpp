@@ -8,31 +8,46 @@
 
 namespace quarnel {
 
+#ifndef QRNL_VERSION
+#define QRNL_VERSION "0.1"
+#endif
+
 namespace {
 const QString kPasswordOption = QStringLiteral("password");
-}
 
-std::optional<StartRequest> ParseCommandLine(const QStringList& arguments, QString* error) {
+QString UsageText() {
+    return QStringLiteral(
+        "使い方: quarnel-access [--password パスワード] [MDBファイル]\n"
+        "  MDBファイル            このファイルにすぐ接続します\n"
+        "  --password パスワード  データベースのパスワード\n"
+        "  -h, --help             この説明を表示します\n"
+        "  -v, --version          バージョンを表示します");
+}
+}  // namespace
+
+std::optional<StartRequest> ParseCommandLine(const QStringList& arguments, QString* message) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Quarnel for Access"));
-    parser.addHelpOption();
-    parser.addVersionOption();
+    // Qt's own help option needs a running application; this text does not.
+    parser.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("この説明を表示します")});
+    parser.addOption({{QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("バージョンを表示します")});
     parser.addOption({kPasswordOption, QStringLiteral("データベースのパスワード"), QStringLiteral("password")});
-    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("接続する MDB ファイル"), QStringLiteral("[file]"));
     if (!parser.parse(arguments)) {
-        if (error) *error = parser.errorText();
-        return std::nullopt;
-    }
-    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("version"))) {
-        if (error) *error = parser.isSet(QStringLiteral("help")) ? parser.helpText() : QString();
-        return std::nullopt;
-    }
-    const QStringList files = parser.positionalArguments();
-    if (files.size() > 1) {
-        if (error) *error = QStringLiteral("MDB ファイルは１つだけ指定して下さい。");
+        if (message) *message = parser.errorText();
         return std::nullopt;
     }
     StartRequest request;
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("version"))) {
+        request.helpOnly = true;
+        if (message)
+            *message = parser.isSet(QStringLiteral("help")) ? UsageText()
+                                                            : QStringLiteral("Quarnel for Access " QRNL_VERSION);
+        return request;
+    }
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) {
+        if (message) *message = QStringLiteral("MDB ファイルは１つだけ指定して下さい。");
+        return std::nullopt;
+    }
     if (!files.isEmpty()) {
         QString path = files.first();
         if (path.startsWith(QLatin1String("file://"))) path = QUrl(path).toLocalFile();

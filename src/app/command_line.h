@@ -10,10 +10,11 @@ namespace quarnel {
 struct StartRequest {
     QString mdbPath;   // absolute; empty when none was given
     QString password;
+    bool helpOnly = false;  // --help or --version: the text is in `message`, nothing starts
 };
 
-// nullopt with `error` set when the arguments cannot be used.
-std::optional<StartRequest> ParseCommandLine(const QStringList& arguments, QString* error);
+// nullopt with `message` set to the reason when the arguments cannot be used.
+std::optional<StartRequest> ParseCommandLine(const QStringList& arguments, QString* message);
 
 // Blanks the password in the process's own argument memory, so other users do not read it from
 // the process list.

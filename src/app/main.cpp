@@ -15,19 +15,26 @@
 #endif
 
 int main(int argc, char** argv) {
+    // The command line is read before any window system is needed, so --help works anywhere.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    QString message;
+    const auto request = quarnel::ParseCommandLine(arguments, &message);
+    quarnel::HidePasswordArgument(argc, argv);
+    if (!request) {
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+        return message.isEmpty() ? 0 : 2;
+    }
+    if (request->helpOnly) {
+        std::printf("%s\n", message.toLocal8Bit().constData());
+        return 0;
+    }
+
     QApplication app(argc, argv);
     // Message boxes shown before the program's title is set carry this name.
     QApplication::setApplicationName(QStringLiteral("Quarnel"));
     QApplication::setApplicationVersion(QStringLiteral(QRNL_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("quarnel-access"));
-
-    QString error;
-    const auto request = quarnel::ParseCommandLine(QApplication::arguments(), &error);
-    quarnel::HidePasswordArgument(argc, argv);
-    if (!request) {
-        if (!error.isEmpty()) std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
-        return error.isEmpty() || error.startsWith(QLatin1String("Usage")) ? 0 : 2;
-    }
 
     quarnel::SecretStore::install(quarnel::CreateDesktopSecretStore());
     quarnel::SingleInstance singleInstance;
