@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 
 #include "login_fixture.h"
 #include "ui/file_list.h"
@@ -417,4 +418,29 @@ TEST(LoginScreen, RememberedPathThatIsGoneIsReportedNotReplacedByAnotherFile) {
         EXPECT_EQ(f.messages->lastText(), c.warning);
         EXPECT_EQ(f.mainScreensMade, 0);
     }
+}
+
+TEST(LoginScreen, DesktopAndDocumentsButtonsAndDropsChangeTheFolder) {
+    LoginFixture f;
+    QDir(f.dataDir.path()).mkpath("desk");
+    QDir(f.dataDir.path()).mkpath("docs");
+    touch(f.dataDir.path() + "/docs/in_docs.mdb");
+    qputenv("XDG_DESKTOP_DIR", (f.dataDir.path() + "/desk").toLocal8Bit());
+    qputenv("XDG_DOCUMENTS_DIR", (f.dataDir.path() + "/docs").toLocal8Bit());
+    f.load();
+    auto* folders = f.control<FolderList>("DirSelect");
+    f.control<QToolButton>("cmdSPFolder_0")->click();
+    EXPECT_EQ(folders->Path(), f.dataDir.path() + "/desk");
+    f.control<QToolButton>("cmdSPFolder_1")->click();
+    EXPECT_EQ(folders->Path(), f.dataDir.path() + "/docs");
+    EXPECT_EQ(f.control<FileList>("FileSelect")->FileName(), "in_docs.mdb");
+    qunsetenv("XDG_DESKTOP_DIR");
+    qunsetenv("XDG_DOCUMENTS_DIR");
+
+    touch(f.dataDir.path() + "/desk/dropped.mdb");
+    // What a drop on the file list hands on: the first path decides.
+    emit f.control<FileList>("FileSelect")->filesDropped(
+        {f.dataDir.path() + "/desk/dropped.mdb", QStringLiteral("/tmp")});
+    EXPECT_EQ(folders->Path(), f.dataDir.path() + "/desk");
+    EXPECT_EQ(f.control<FileList>("FileSelect")->FileName(), "dropped.mdb");
 }
