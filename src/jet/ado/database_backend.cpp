@@ -2,8 +2,8 @@
 
 #include "jet/ado/ado_errors.h"
 #include "jet/ado/database_catalog.h"
-#include "jet/ado/database_sql_source.h"
 #include "jet/ado/result_shape.h"
+#include "jet/sql/database_source.h"
 #include "jet/sql/parser.h"
 
 namespace jet::ado {
@@ -25,7 +25,7 @@ private:
 class DatabaseBackend : public Backend {
 public:
     explicit DatabaseBackend(std::unique_ptr<Database> db)
-        : db_(std::move(db)), catalog_(*db_), sqlCatalog_(*db_, catalog_) {}
+        : db_(std::move(db)), catalog_(*db_), sqlCatalog_(*db_) {}
 
     bool isJet4() const override { return db_->format().version == JetVersion::Jet4; }
     CatalogSource& catalog() override { return catalog_; }
@@ -60,7 +60,7 @@ public:
 private:
     std::unique_ptr<Database> db_;
     DatabaseCatalog catalog_;
-    DatabaseSqlCatalog sqlCatalog_;
+    sql::DatabaseSource sqlCatalog_;
 };
 
 }  // namespace

@@ -36,7 +36,8 @@ ColumnShape DatabaseCatalog::shapeOf(const ColumnDef& c) const {
     s.maxLength = wideText ? c.length / 2 : c.length;
     s.precision = c.precision;
     s.scale = c.scale;
-    s.nullable = c.isNullable();
+    // A Yes/No value lives in the row's null mask, so it can never be Null.
+    s.nullable = c.isNullable() && c.type != ColumnType::Boolean;
     s.autoNumber = c.isAutoNumber() || c.isAutoGuid();
     s.fixedLength = (c.type == ColumnType::Text || c.type == ColumnType::Binary) && c.isFixed();
     return s;
@@ -120,6 +121,10 @@ Result<CatalogTable> DatabaseCatalog::table(const std::string& name) {
         column.shape = shapeOf(c);
         column.ordinal = ++ordinal;
         const PropertyBlock* block = props ? props->part(c.name) : nullptr;
+        // Access keeps "Required" as a property, not in the column flags; Jet enforces both.
+        if (const Property* required = block ? block->find("Required") : nullptr;
+            required && required->value.kind() == ValueKind::Boolean && required->value.asBoolean())
+            column.shape.nullable = false;
         column.defaultValue = propertyText(block, "DefaultValue");
         column.description = propertyText(block, "Description");
         t.columns.push_back(std::move(column));
