@@ -5,9 +5,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QApplication>
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QToolButton>
+#include <QUrl>
 
 #include "login_fixture.h"
 #include "ui/file_list.h"
@@ -438,9 +442,14 @@ TEST(LoginScreen, DesktopAndDocumentsButtonsAndDropsChangeTheFolder) {
     qunsetenv("XDG_DOCUMENTS_DIR");
 
     touch(f.dataDir.path() + "/desk/dropped.mdb");
-    // What a drop on the file list hands on: the first path decides.
-    emit f.control<FileList>("FileSelect")->filesDropped(
-        {f.dataDir.path() + "/desk/dropped.mdb", QStringLiteral("/tmp")});
+    // A drag from a file manager: the first dropped path decides.
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(f.dataDir.path() + "/desk/dropped.mdb"), QUrl::fromLocalFile("/tmp")});
+    QWidget* target = f.control<FileList>("FileSelect")->viewport();
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
     EXPECT_EQ(folders->Path(), f.dataDir.path() + "/desk");
     EXPECT_EQ(f.control<FileList>("FileSelect")->FileName(), "dropped.mdb");
 }
