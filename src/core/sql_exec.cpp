@@ -1,0 +1,66 @@
+#include "core/sql_exec.h"
+
+#include "core/app_state.h"
+#include "core/identifiers.h"
+#include "core/message_service.h"
+#include "core/sql_log.h"
+#include "jet/ado/ado_errors.h"
+#include "jet/ado/connection.h"
+
+namespace quarnel {
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// Runs the statement on gConn; a missing or closed connection fails like any other statement.
+jet::Status execute(const QString& sql, int32_t* recordsAffected) {
+    auto& conn = appState().gConn;
+    if (!conn || !conn->isOpen()) return jet::ado::connectionUnusable();
+    return conn->Execute(sql.toStdString(), recordsAffected);
+}
+
+QString errorText(const jet::Error& e) {
+    return QString::number(e.number) + kCrLf + QString::fromStdString(e.description);
+}
+
+void logError(const jet::Error& e) {
+    S_WriteErrorLog(QString::number(e.number), QString::fromStdString(e.description));
+}
+
+int runDrop(const QString& sql) {
+    jet::Status s = execute(sql, nullptr);
+    if (s) return 0;
+    MessageService::instance().warning(nullptr, errorText(s.error()), appState().gAppTitle);
+    logError(s.error());
+    return -1;
+}
+
+}  // namespace
+
+bool F_ExecSQL(const QString& sql, QString& errorTextOut, bool quiet, int32_t& recordsAffected) {
+    int32_t affected = 0;
+    jet::Status s = execute(sql, &affected);
+    if (s) {
+        recordsAffected = affected;
+        return true;
+    }
+    errorTextOut = errorText(s.error());
+    if (!quiet)
+        MessageService::instance().warning(nullptr, errorTextOut + kCrLf + kCrLf + sql, appState().gAppTitle);
+    logError(s.error());
+    return false;
+}
+
+int F_DropIndex(const QString& indexName, const QString& tableName) {
+    return runDrop(QStringLiteral("DROP INDEX ") + F_QuoteName(indexName) + QStringLiteral(" ON ") +
+                   F_Bracket(tableName));
+}
+
+// The constraint name is bracketed: Jet names relationships after both tables ("OrdersOrder
+// Details"), and such a name cannot stand bare in the statement.
+int F_DropConstraint(const QString& constraintName, const QString& tableName) {
+    return runDrop(QStringLiteral("ALTER TABLE ") + F_QuoteName(tableName) + QStringLiteral(" DROP CONSTRAINT ") +
+                   F_Bracket(constraintName));
+}
+
+}  // namespace quarnel
