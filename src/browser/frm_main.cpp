@@ -17,12 +17,15 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "browser/object_drop.h"
 #include "catalog/object_lists.h"
 #include "core/app_state.h"
 #include "core/frm_option.h"
 #include "core/identifiers.h"
 #include "core/message_service.h"
 #include "core/screen_navigator.h"
+#include "core/sql_exec.h"
+#include "core/sql_log.h"
 #include "core/window_position.h"
 #include "sqlbench/frm_sql_display.h"
 #include "sqlbench/sql_history.h"
@@ -56,13 +59,12 @@ constexpr KindMask kCloneKinds = {true, false, false, false, false};
 constexpr bool kOtherScreensReady = false;
 
 // The part of each command this build can carry out. Opening the data of a table or view,
-// emptying, dropping and altering, the table and view creation SQL and the screens behind the
-// other buttons come with their own screens; until then their controls stay off rather than
-// pretend to work.
+// altering a table, the table and view creation SQL and the screens behind the other buttons
+// come with their own screens; until then their controls stay off rather than pretend to work.
 constexpr std::array<KindMask, frmMain::kOperationCount> kOperationReady = {{
     {false, false, true, true, false},
-    {false, false, false, false, false},
-    {false, false, false, false, false},
+    {true, true, true, true, true},
+    {true, true, true, true, true},
     {false, false, false, false, false},
     {false, false, true, false, true},
 }};
@@ -207,6 +209,8 @@ void frmMain::buildControls() {
     connect(cmdFind_, &QToolButton::clicked, this, &frmMain::S_FindObject);
     connect(exit, &QToolButton::clicked, this, &QWidget::close);
     connect(cmdTableExe_[0], &QToolButton::clicked, this, &frmMain::S_OpenObject);
+    connect(cmdTableExe_[1], &QToolButton::clicked, this, &frmMain::S_DeleteAllRows);
+    connect(cmdTableExe_[2], &QToolButton::clicked, this, &frmMain::S_DropSelected);
     connect(cmdTableExe_[4], &QToolButton::clicked, this, &frmMain::S_ShowCreateSQL);
     connect(cboKind_, &QComboBox::activated, this, [this] { onKindChanged(); });
     connect(chkSysTBL_, &QCheckBox::clicked, this, [this] { fillList(); });
@@ -254,6 +258,8 @@ void frmMain::buildMenus() {
     for (int i = 0; i < kOperationCount; ++i)
         mnuTableExe_[i] = addItem(mnuObject_, QStringLiteral("mnuTableExe_%1").arg(i), QString::fromUtf8(exeItems[i]));
     connect(mnuTableExe_[0], &QAction::triggered, this, &frmMain::S_OpenObject);
+    connect(mnuTableExe_[1], &QAction::triggered, this, &frmMain::S_DeleteAllRows);
+    connect(mnuTableExe_[2], &QAction::triggered, this, &frmMain::S_DropSelected);
     connect(mnuTableExe_[4], &QAction::triggered, this, &frmMain::S_ShowCreateSQL);
     mnuObject_->addSeparator();
     const char* const otherItems[kOtherCount] = {"カラム情報", "ファイル出力", "ファイルからインポート"};
@@ -423,6 +429,66 @@ void frmMain::S_ShowCreateSQL() {
             break;
         default: break;
     }
+}
+
+bool frmMain::askIrreversible(const QString& question) {
+    return MessageService::instance().askYesNo(this, question + QStringLiteral("\r\n(実行すると元には戻せません)"),
+                                               appTitle(), true);
+}
+
+void frmMain::S_DeleteAllRows() {
+    if (!requireSelection()) return;
+    if (ObjectKind() != kTable) {
+        MessageService::instance().warning(this, F_KindText(ObjectKind()) + QStringLiteral("では使用できません。"),
+                                           appTitle());
+        return;
+    }
+    const QString name = F_SelectedName();
+    if (!askIrreversible(QStringLiteral("[") + name + QStringLiteral("]の全データを本当に削除しても良いですか？"))) return;
+    const QString sql = QStringLiteral("TRUNCATE TABLE ") + F_QuoteName(name);
+    S_WriteTrace(sql, QStringLiteral("メイン画面"));
+    QString errorText;
+    int32_t affected = 0;
+    if (!F_ExecSQL(sql, errorText, false, affected)) return;
+    if (!appState().gOptNoMsg)
+        MessageService::instance().information(this, name + QStringLiteral(" のデータを全件削除しました"), appTitle());
+}
+
+void frmMain::S_DropSelected() {
+    if (!requireSelection()) return;
+    const QString name = F_SelectedName();
+    if (!askIrreversible(QStringLiteral("[") + name + QStringLiteral("]を本当に削除しても良いですか？"))) return;
+    QString label;
+    int result = -1;
+    switch (ObjectKind()) {
+        case kTable:
+            label = QStringLiteral("テーブル[") + name + QLatin1Char(']');
+            result = F_DropObject(name, QStringLiteral("TABLE"));
+            break;
+        case kView:
+            label = QStringLiteral("ビュー[") + name + QLatin1Char(']');
+            result = F_DropObject(name, QStringLiteral("VIEW"));
+            break;
+        case kIndex:
+            label = QStringLiteral("インデックス[") + cell(0) + QLatin1Char(']');
+            result = F_DropIndex(cell(0), cell(3));
+            break;
+        case kConstraint:
+            label = QStringLiteral("制約[") + cell(1) + QLatin1Char(']');
+            result = F_DropConstraint(cell(1), cell(2));
+            break;
+        case kProcedure:
+            label = QStringLiteral("プロシージャ[") + name + QLatin1Char(']');
+            result = F_DropObject(name, QStringLiteral("PROCE"));
+            break;
+        default: return;
+    }
+    if (result != 0) return;
+    const int row = list_->ListItemsSelectIndex();
+    list_->ListItemsRemove(row);
+    if (row < list_->ListItemsCount()) list_->LV_SetIndex(row);
+    list_->LV_SetFocus();
+    MessageService::instance().information(this, label + QStringLiteral("を削除しました"), appTitle());
 }
 
 void frmMain::S_CopyObjectName() {

@@ -45,6 +45,8 @@ public:
     void S_SaveList();
     void S_OpenObject();
     void S_ShowCreateSQL();
+    void S_DeleteAllRows();
+    void S_DropSelected();
     void S_CopyObjectName();
     void S_OpenHelp();
     void S_ShowOptions();
@@ -66,6 +68,8 @@ private:
     void updateCount();
     // False (after the warning) when no row of the list is selected.
     bool requireSelection();
+    // Yes/No with No preselected, for operations that cannot be undone.
+    bool askIrreversible(const QString& question);
     QString cell(int column) const;
     void showText(const QString& text, const QString& title);
     void popupOperations();
