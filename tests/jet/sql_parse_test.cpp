@@ -151,6 +151,17 @@ TEST(SqlParse, SyntaxErrorsUseTheProvidersWording) {
     }
 }
 
+TEST(SqlParse, DeepNestingIsAnErrorNotACrash) {
+    for (const std::string unit : {"(", "-", "NOT ", "(SELECT "}) {
+        std::string sql = "SELECT ";
+        for (int i = 0; i < 100000; ++i) sql += unit;
+        sql += "1";
+        auto r = parseStatement(sql);
+        ASSERT_FALSE(r) << unit;
+        EXPECT_EQ(r.error().number, jet::err::SyntaxError);
+    }
+}
+
 TEST(SqlParse, ErrorsSayWhereAndWhatWasExpected) {
     auto r = parseStatement("SELECT * FROM a INNER JOIN b");
     ASSERT_FALSE(r);

@@ -40,7 +40,17 @@ ExprPtr Parser::parseClauseExpr(size_t& start) {
     return e;
 }
 
-ExprPtr Parser::parseExpr() { return parseImp(); }
+DepthGuard::DepthGuard(Parser& p) : parser_(p) {
+    if (++parser_.depth_ > kMaxDepth) {
+        --parser_.depth_;
+        parser_.failExpression(parser_.exprStart_, "より浅い入れ子の式");
+    }
+}
+
+ExprPtr Parser::parseExpr() {
+    DepthGuard guard(*this);
+    return parseImp();
+}
 
 ExprPtr Parser::parseImp() {
     ExprPtr left = parseEqv();
@@ -73,6 +83,7 @@ ExprPtr Parser::parseAnd() {
 }
 
 ExprPtr Parser::parseNot() {
+    DepthGuard guard(*this);
     if (isWord("NOT")) {
         auto e = makeExpr(ExprKind::Unary, advance().pos);
         e->unaryOp = UnaryOp::Not;
@@ -204,6 +215,7 @@ ExprPtr Parser::parseMultiplicative() {
 }
 
 ExprPtr Parser::parseUnary() {
+    DepthGuard guard(*this);
     if (isSymbol("-") || isSymbol("+")) {
         auto e = makeExpr(ExprKind::Unary, peek().pos);
         e->unaryOp = advance().text == "-" ? UnaryOp::Neg : UnaryOp::Plus;

@@ -92,6 +92,20 @@ private:
     size_t at_ = 0;
     int positionalParams_ = 0;
     size_t exprStart_ = 0;  // start of the clause expression being parsed, for error texts
+    int depth_ = 0;         // nesting of expressions, bounded so hostile text cannot exhaust the stack
+
+    friend class DepthGuard;
+};
+
+// Counts one level of expression nesting for as long as it lives.
+class DepthGuard {
+public:
+    static constexpr int kMaxDepth = 200;
+    explicit DepthGuard(Parser& p);
+    ~DepthGuard() { --parser_.depth_; }
+
+private:
+    Parser& parser_;
 };
 
 }  // namespace jet::sql
