@@ -193,6 +193,26 @@ TEST(RowAccess, ReadRowByLocationMatchesTheScan) {
     EXPECT_EQ(checked, 20);
 }
 
+TEST(RowAccess, MovedRowsAreReachableByTheirLocation) {
+    // Northwind's catalog has rows that Jet moved to other pages, leaving pointers behind.
+    const char* file = "mdb/jet4/northwind.mdb";
+    QRNL_REQUIRE_TESTDATA(file);
+    auto db = jet::Database::open(qrnl::testdata::path(file));
+    ASSERT_TRUE(db);
+    auto def = (*db)->tableDefAt(jet::Database::kCatalogTdefPage, "MSysObjects");
+    ASSERT_TRUE(def);
+    auto cursor = (*db)->openCursor(*def);
+    uint32_t rows = 0;
+    while (cursor.next()) {
+        auto row = (*db)->readRow(*def, cursor.location());
+        ASSERT_TRUE(row) << row.error().description;
+        EXPECT_EQ(*row, cursor.values());
+        ++rows;
+    }
+    EXPECT_TRUE(cursor.status());
+    EXPECT_EQ(rows, def->rowCount);
+}
+
 TEST(OpenErrors, MissingAndForeignFilesAreRefusedClearly) {
     auto missing = jet::Database::open("/nonexistent/dir/none.mdb");
     ASSERT_FALSE(missing);

@@ -93,7 +93,11 @@ bool TableCursor::advance() {
         location_ = RowLocation{page_.number(), row};
         if (s.deleted || s.overflow) {
             findMovedRows();
-            if (s.deleted && !movedTargets_.count(key(page_.number(), row))) continue;
+            if (s.deleted) {
+                auto moved = movedTargets_.find(key(page_.number(), row));
+                if (moved == movedTargets_.end()) continue;
+                location_ = moved->second;
+            }
             if (s.overflow) {
                 if (!pointersToFollow_.count(key(page_.number(), row))) continue;
                 if (!readRowAt(ctx_, table_, decoder_, location_, values_)) continue;
@@ -123,7 +127,7 @@ void TableCursor::findMovedRows() {
             if (!s.overflow || s.deleted) continue;
             DataPointer target = DataPointer::fromRaw(dp.rowBytes(s).u32(0));
             if (ownPages.count(target.page))
-                movedTargets_.insert(key(target.page, target.row));
+                movedTargets_.emplace(key(target.page, target.row), RowLocation{number, r});
             else
                 pointersToFollow_.insert(key(number, r));
         }

@@ -4,6 +4,7 @@
 // behind) is read where its bytes now are, which is the order other readers of the format list it in.
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -35,6 +36,7 @@ public:
     // check status() after the loop.
     bool next();
     const std::vector<Value>& values() const { return values_; }
+    // The row's lasting address (for a moved row, the slot of its pointer), as indexes refer to it.
     RowLocation location() const { return location_; }
     const Status& status() const { return status_; }
     const TableDef& table() const { return table_; }
@@ -71,7 +73,7 @@ private:
     // Filled on the first moved row met: targets read in place, and pointers whose target lies
     // outside the table's pages (followed where the pointer is).
     bool movedRowsKnown_ = false;
-    std::unordered_set<uint64_t> movedTargets_;
+    std::unordered_map<uint64_t, RowLocation> movedTargets_;  // target -> the row's pointer slot
     std::unordered_set<uint64_t> pointersToFollow_;
 };
 
