@@ -54,7 +54,11 @@ Result<Bytes> japaneseKeyForRow(const index::IndexKeyLayout& layout, const std::
 
 std::string describe(const index::IndexKeyLayout& layout, const std::vector<Value>& row) {
     std::string out;
-    for (int p : layout.positions) out += (row[size_t(p)].isNull() ? std::string("<Null>") : row[size_t(p)].asText()) + " | ";
+    for (int p : layout.positions) {
+        const Value& v = row[size_t(p)];
+        out += v.kind() == ValueKind::Text ? v.asText() : v.isNull() ? std::string("<Null>") : std::string("<value>");
+        out += " | ";
+    }
     return out;
 }
 
@@ -135,6 +139,8 @@ TEST(JapaneseSortKeys, KnownKeys) {
         {"茅ヶ崎市西久保 1592-X", "82947f0d853a858c876c83308b72073840483a75010101a0ff0280ff80ff018037068200"},
         {"一休ミート", "815683327f337f037f1e010101ff9c0280ff8000"},
         {"三友", "85618c610100"},
+        {"平均価格を超える商品", "8b53838c81f0825c7f4e88ec7f057f44868f8afb010101ff0280ff8000"},
+        {"\x03" "DirData", "4f59694f4a6d4a010101018007060500"},
     };
     for (const auto& c : cases) EXPECT_EQ(hex(keyOf(c.value)), hex(fromHex(c.key))) << c.value;
 }
@@ -143,7 +149,7 @@ TEST(JapaneseSortKeys, KnownKeys) {
 // without leaving bytes behind.
 TEST(JapaneseSortKeys, RefusesWhatIsNotKnown) {
     const char* cases[] = {
-        "を",        // kana never seen in a key
+        "ゐ",        // kana never seen in a key
         "ヴィ",      // voiced ウ
         "ゝ",        // kana iteration mark
         "ＡＢＣ",    // full-width letters

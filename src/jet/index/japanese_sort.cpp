@@ -133,11 +133,11 @@ constexpr KanaCode kHiragana[] = {
     {0x44, 2, 0, false},  // る
     {0x45, 3, 0, false},  // れ
     {0x46, 4, 0, false},  // ろ
-    {},  // ゎ (not established)
+    {},  // ゎ (key never seen)
     {0x4A, 0, 0, false},  // わ
-    {},  // ゐ (not established)
-    {},  // ゑ (not established)
-    {},  // を (not established)
+    {},  // ゐ (key never seen)
+    {},  // ゑ (key never seen)
+    {0x4E, 4, 0, false},  // を
     {0x80, kNoVowel, 0, false},  // ん
 };
 constexpr char32_t kFirstHiragana = 0x3041;
@@ -257,7 +257,7 @@ private:
             addSortBytes(std::span(code.bytes.data(), code.length), kPlainMark);
             return Status::ok();
         case CharClass::Unprintable: {
-            if (c != U'-') break;  // the only one seen in these keys
+            if (c != U'-' && c != 0x03) break;  // the only ones seen in these keys
             const unsigned marker = (7 + 4 * unsigned(marks_.size())) | 0x8000;
             unprintables_.insert(unprintables_.end(),
                                  {uint8_t(marker >> 8), uint8_t(marker), kUnprintableMarker, code.extra});
