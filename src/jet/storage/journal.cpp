@@ -1,0 +1,239 @@
+#include "jet/storage/journal.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace jet {
+
+namespace {
+
+constexpr char kMagic[8] = {'Q', 'R', 'N', 'L', 'J', 'R', 'N', '1'};
+constexpr size_t kHeaderSize = 32;
+constexpr size_t kRecordOverhead = 8;  // page number before the bytes, checksum after them
+constexpr uint32_t kMaxPageSize = 1u << 16;
+
+void put32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+void put64(uint8_t* p, uint64_t v) {
+    for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+uint32_t get32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+uint64_t get64(const uint8_t* p) { return uint64_t(get32(p)) | uint64_t(get32(p + 4)) << 32; }
+
+// FNV-1a seeded with the salt: cheap, and a record left over from some earlier file cannot pass.
+uint32_t checksum(uint32_t salt, const uint8_t* data, size_t length) {
+    uint32_t h = 2166136261u ^ salt;
+    for (size_t i = 0; i < length; ++i) {
+        h ^= data[i];
+        h *= 16777619u;
+    }
+    return h;
+}
+
+Error ioError(const std::string& what, const std::string& path) {
+    return Error(err::Io, what + " '" + path + "' (" + std::strerror(errno) + ")");
+}
+
+std::string folderOf(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// A new or removed file name is only durable once its folder is flushed.
+Status syncFolder(const std::string& path) {
+    std::string folder = folderOf(path);
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return ioError("フォルダーを開けません:", folder);
+    int rc = ::fsync(fd);
+    ::close(fd);
+    if (rc != 0 && errno != EINVAL) return ioError("フォルダーの書き出しに失敗しました:", folder);
+    return Status::ok();
+}
+
+Status writeAll(int fd, uint64_t offset, const uint8_t* data, size_t length, const std::string& path) {
+    size_t done = 0;
+    while (done < length) {
+        ssize_t n = ::pwrite(fd, data + done, length - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return ioError("書き込みに失敗しました:", path);
+        done += static_cast<size_t>(n);
+    }
+    return Status::ok();
+}
+
+// Reads up to `length` bytes; fewer means the file ended.
+size_t readUpTo(int fd, uint64_t offset, uint8_t* data, size_t length) {
+    size_t done = 0;
+    while (done < length) {
+        ssize_t n = ::pread(fd, data + done, length - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    return done;
+}
+
+class FdCloser {
+public:
+    explicit FdCloser(int fd) : fd_(fd) {}
+    ~FdCloser() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FdCloser(const FdCloser&) = delete;
+    FdCloser& operator=(const FdCloser&) = delete;
+
+private:
+    int fd_;
+};
+
+struct JournalHeader {
+    uint32_t pageSize = 0;
+    uint64_t originalSize = 0;
+    uint32_t salt = 0;
+};
+
+void encodeHeader(const JournalHeader& h, uint8_t* out) {
+    std::memset(out, 0, kHeaderSize);
+    std::memcpy(out, kMagic, sizeof kMagic);
+    put32(out + 8, h.pageSize);
+    put64(out + 12, h.originalSize);
+    put32(out + 20, h.salt);
+    put32(out + 24, checksum(0, out, 24));
+}
+
+bool decodeHeader(const uint8_t* in, JournalHeader& h) {
+    if (std::memcmp(in, kMagic, sizeof kMagic) != 0) return false;
+    if (get32(in + 24) != checksum(0, in, 24)) return false;
+    h.pageSize = get32(in + 8);
+    h.originalSize = get64(in + 12);
+    h.salt = get32(in + 20);
+    return h.pageSize >= 512 && h.pageSize <= kMaxPageSize;
+}
+
+}  // namespace
+
+std::string RollbackJournal::pathFor(const std::string& databasePath) { return databasePath + "-journal"; }
+
+RollbackJournal::RollbackJournal(std::string path, int fd, uint32_t pageSize, uint64_t originalSize, uint32_t salt)
+    : path_(std::move(path)),
+      fd_(fd),
+      pageSize_(pageSize),
+      originalSize_(originalSize),
+      salt_(salt),
+      writeOffset_(kHeaderSize) {}
+
+RollbackJournal::~RollbackJournal() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+Result<std::unique_ptr<RollbackJournal>> RollbackJournal::create(const std::string& databasePath, uint32_t pageSize,
+                                                                 uint64_t originalFileSize) {
+    std::string path = pathFor(databasePath);
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            return Error(err::Generic, "データベース '" + databasePath +
+                                           "' は他のプログラムが書き込み中か、中断された書き込みの復元が必要です。");
+        return ioError("ジャーナルを作成できません:", path);
+    }
+    // Held for the journal's whole life: a recovery in another process must not touch a live one.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        ::unlink(path.c_str());
+        return Error(err::Generic, "ジャーナル '" + path + "' をロックできません。");
+    }
+    JournalHeader h{pageSize, originalFileSize, std::random_device{}()};
+    uint8_t header[kHeaderSize];
+    encodeHeader(h, header);
+    if (Status s = writeAll(fd, 0, header, sizeof header, path); !s) {
+        ::close(fd);
+        ::unlink(path.c_str());
+        return s.error();
+    }
+    return std::unique_ptr<RollbackJournal>(new RollbackJournal(path, fd, pageSize, originalFileSize, h.salt));
+}
+
+Status RollbackJournal::beforeFirstChange(uint32_t pageNumber, std::span<const uint8_t> original) {
+    if (original.size() != pageSize_)
+        return Error(err::Generic, "ジャーナルのページサイズが一致しません。");
+    // Pages past the original end need no copy: rolling back cuts them off.
+    if (uint64_t(pageNumber) * pageSize_ >= originalSize_) return Status::ok();
+    std::vector<uint8_t> record(pageSize_ + kRecordOverhead);
+    put32(record.data(), pageNumber);
+    std::memcpy(record.data() + 4, original.data(), pageSize_);
+    put32(record.data() + 4 + pageSize_, checksum(salt_, record.data(), 4 + pageSize_));
+    if (Status s = writeAll(fd_, writeOffset_, record.data(), record.size(), path_); !s) return s;
+    writeOffset_ += record.size();
+    ++records_;
+    return Status::ok();
+}
+
+Status RollbackJournal::sync() {
+    if (::fsync(fd_) != 0) return ioError("ジャーナルの書き出しに失敗しました:", path_);
+    return syncFolder(path_);
+}
+
+Status RollbackJournal::remove() {
+    if (::unlink(path_.c_str()) != 0 && errno != ENOENT) return ioError("ジャーナルを削除できません:", path_);
+    ::close(fd_);
+    fd_ = -1;
+    return syncFolder(path_);
+}
+
+Result<bool> recoverJournal(const std::string& databasePath) {
+    std::string path = RollbackJournal::pathFor(databasePath);
+    int jfd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (jfd < 0) {
+        if (errno == ENOENT) return false;
+        return ioError("ジャーナルを開けません:", path);
+    }
+    FdCloser closeJournal(jfd);
+    if (::flock(jfd, LOCK_EX | LOCK_NB) != 0)
+        return Error(err::Generic, "データベース '" + databasePath + "' は他のプログラムが書き込み中です。");
+
+    uint8_t header[kHeaderSize];
+    JournalHeader h;
+    if (readUpTo(jfd, 0, header, sizeof header) != sizeof header || !decodeHeader(header, h)) {
+        // The header is written before any record and synced before the database is touched, so a
+        // journal without a whole header never guarded a database write: the file is as it was.
+        if (::unlink(path.c_str()) != 0) return ioError("ジャーナルを削除できません:", path);
+        if (Status s = syncFolder(path); !s) return s.error();
+        return false;
+    }
+
+    int dbfd = ::open(databasePath.c_str(), O_RDWR | O_CLOEXEC);
+    if (dbfd < 0)
+        return Error(err::Io, "中断された書き込みを元に戻す必要がありますが、データベース '" + databasePath +
+                                  "' に書き込めません (" + std::strerror(errno) + ")");
+    FdCloser closeDb(dbfd);
+
+    std::vector<uint8_t> record(h.pageSize + kRecordOverhead);
+    for (uint64_t offset = kHeaderSize;; offset += record.size()) {
+        if (readUpTo(jfd, offset, record.data(), record.size()) != record.size()) break;
+        if (get32(record.data() + 4 + h.pageSize) != checksum(h.salt, record.data(), 4 + h.pageSize)) break;
+        uint64_t at = uint64_t(get32(record.data())) * h.pageSize;
+        if (at >= h.originalSize) break;
+        if (Status s = writeAll(dbfd, at, record.data() + 4, h.pageSize, databasePath); !s) return s.error();
+    }
+    if (::ftruncate(dbfd, static_cast<off_t>(h.originalSize)) != 0)
+        return ioError("データベースの長さを戻せません:", databasePath);
+    if (::fsync(dbfd) != 0) return ioError("ディスクへの書き出しに失敗しました:", databasePath);
+    // Only now may the journal go: a crash before this line simply repeats the rollback.
+    if (::unlink(path.c_str()) != 0) return ioError("ジャーナルを削除できません:", path);
+    if (Status s = syncFolder(path); !s) return s.error();
+    return true;
+}
+
+}  // namespace jet

@@ -1,0 +1,62 @@
+#include "jet/storage/write_transaction.h"
+
+namespace jet {
+
+Result<std::unique_ptr<WriteTransaction>> WriteTransaction::begin(Pager& pager, const std::string& databasePath) {
+    if (pager.mode() != OpenMode::ReadWrite)
+        return Error(err::NotSupported, "データベースは読み取り専用で開かれています。");
+    if (!pager.dirtyPages().empty())
+        return Error(err::Generic, "前の書き込みが終わっていないため、新しい書き込みを始められません。");
+    auto journal = RollbackJournal::create(databasePath, pager.pageSize(), uint64_t(pager.pageCount()) * pager.pageSize());
+    if (!journal) return journal.error();
+    pager.setJournal(journal->get());
+    return std::unique_ptr<WriteTransaction>(new WriteTransaction(pager, databasePath, std::move(*journal)));
+}
+
+WriteTransaction::WriteTransaction(Pager& pager, std::string databasePath, std::unique_ptr<RollbackJournal> journal)
+    : pager_(pager), databasePath_(std::move(databasePath)), journal_(std::move(journal)) {}
+
+WriteTransaction::~WriteTransaction() {
+    if (open_) rollback();
+}
+
+void WriteTransaction::finish() {
+    pager_.setJournal(nullptr);
+    open_ = false;
+}
+
+Status WriteTransaction::commit() {
+    if (!open_) return Error(err::Generic, "書き込みはすでに終了しています。");
+    if (Status s = journal_->sync(); !s) {
+        rollback();
+        return s;
+    }
+    reach(CommitStep::JournalSynced);
+    if (Status s = pager_.writeDirty(); !s) {
+        // Some pages may already be in the file: the journal puts the originals back.
+        pager_.discardChanges();
+        finish();
+        journal_.reset();
+        auto restored = recoverJournal(databasePath_);
+        if (!restored)
+            return Error(s.error().number, s.error().description +
+                                               "\nデータベースは次に開くときに元の状態へ戻されます: " +
+                                               restored.error().description);
+        return s;
+    }
+    reach(CommitStep::DatabaseWritten);
+    Status removed = journal_->remove();
+    finish();
+    // The database is written and flushed; a journal that could not be deleted would undo it at
+    // the next open, so this is reported as a failure of the commit.
+    return removed;
+}
+
+void WriteTransaction::rollback() {
+    if (!open_) return;
+    pager_.discardChanges();
+    (void)journal_->remove();
+    finish();
+}
+
+}  // namespace jet
