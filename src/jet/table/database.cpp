@@ -3,6 +3,7 @@
 #include <array>
 
 #include "jet/schema/tdef_reader.h"
+#include "jet/storage/journal.h"
 #include "jet/table/catalog_reader.h"
 
 namespace jet {
@@ -15,6 +16,8 @@ constexpr size_t kVersionProbeSize = 0x20;
 
 Result<std::unique_ptr<Database>> Database::open(const std::string& path, const std::string& password,
                                                  OpenMode mode) {
+    // A journal left by an interrupted write means the file may be half-changed: restore it first.
+    if (auto recovered = recoverJournal(path); !recovered) return recovered.error();
     auto file = DbFile::open(path, mode);
     if (!file) return file.error();
 
