@@ -101,7 +101,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     buildMenus();
 }
 
-frmMain::~frmMain() = default;
+// The list view goes before the widgets it lives in.
+frmMain::~frmMain() { delete list_; }
 
 QString frmMain::F_KindText(int kind) {
     if (kind < 0 || kind >= kKindCount) return QString();
