@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "app/command_line.h"
-#include "app/pending_main_screen.h"
+#include "browser/frm_main.h"
 #include "core/frm_login.h"
 #include "core/screen_navigator.h"
 #include "core/secret_store.h"
@@ -41,8 +41,7 @@ int main(int argc, char** argv) {
     quarnel::frmLogin login;
     login.setSingleInstance(&singleInstance);
     if (!login.S_Load()) return 0;
-    if (!quarnel::ScreenNavigator::hasMainScreenFactory())
-        quarnel::ScreenNavigator::setMainScreenFactory(quarnel::CreatePendingMainScreen);
+    quarnel::RegisterMainScreen();
     QObject::connect(&login, &quarnel::frmLogin::unloaded, &app, &QCoreApplication::quit);
     login.show();
     if (!request->mdbPath.isEmpty()) {
