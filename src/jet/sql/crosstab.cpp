@@ -114,24 +114,6 @@ std::vector<Row> CrosstabPlan::run(ExecContext& ctx, std::vector<ResultColumn>& 
     return out;
 }
 
-namespace {
-
-class MaterializedRows : public RowIterator {
-public:
-    explicit MaterializedRows(std::vector<Row> rows) : rows_(std::move(rows)) {}
-    bool next(Row& row) override {
-        if (at_ >= rows_.size()) return false;
-        row = std::move(rows_[at_++]);
-        return true;
-    }
-
-private:
-    std::vector<Row> rows_;
-    size_t at_ = 0;
-};
-
-}  // namespace
-
 std::unique_ptr<RowIterator> CrosstabNode::open(ExecContext& ctx, const EvalScope*) const {
     std::vector<ResultColumn> columns;
     return std::make_unique<MaterializedRows>(plan_->run(ctx, columns));

@@ -26,6 +26,21 @@ public:
     virtual bool next(Row& row) = 0;
 };
 
+// Hands out rows that a blocking operator (sort, grouping, crosstab) has already gathered.
+class MaterializedRows : public RowIterator {
+public:
+    explicit MaterializedRows(std::vector<Row> rows) : rows_(std::move(rows)) {}
+    bool next(Row& row) override {
+        if (at_ >= rows_.size()) return false;
+        row = std::move(rows_[at_++]);
+        return true;
+    }
+
+private:
+    std::vector<Row> rows_;
+    size_t at_ = 0;
+};
+
 class PlanNode {
 public:
     virtual ~PlanNode() = default;

@@ -6,24 +6,6 @@
 
 namespace jet::sql {
 
-namespace {
-
-class BufferedIterator : public RowIterator {
-public:
-    explicit BufferedIterator(std::vector<Row> rows) : rows_(std::move(rows)) {}
-    bool next(Row& row) override {
-        if (at_ >= rows_.size()) return false;
-        row = std::move(rows_[at_++]);
-        return true;
-    }
-
-private:
-    std::vector<Row> rows_;
-    size_t at_ = 0;
-};
-
-}  // namespace
-
 std::unique_ptr<RowIterator> AggregateNode::open(ExecContext& ctx, const EvalScope* outer) const {
     struct Group {
         Row keys;
@@ -74,7 +56,7 @@ std::unique_ptr<RowIterator> AggregateNode::open(ExecContext& ctx, const EvalSco
     }
     if (!order.empty())
         std::stable_sort(out.begin(), out.end(), [&](const Row& a, const Row& b) { return compareRows(a, b, order) < 0; });
-    return std::make_unique<BufferedIterator>(std::move(out));
+    return std::make_unique<MaterializedRows>(std::move(out));
 }
 
 }  // namespace jet::sql

@@ -18,20 +18,6 @@ int compareRows(const Row& a, const Row& b, const std::vector<SortKey>& keys) {
 
 namespace {
 
-class VectorIterator : public RowIterator {
-public:
-    explicit VectorIterator(std::vector<Row> rows) : rows_(std::move(rows)) {}
-    bool next(Row& row) override {
-        if (at_ >= rows_.size()) return false;
-        row = std::move(rows_[at_++]);
-        return true;
-    }
-
-private:
-    std::vector<Row> rows_;
-    size_t at_ = 0;
-};
-
 std::vector<Row> readAll(const PlanPtr& input, ExecContext& ctx, const EvalScope* outer) {
     std::vector<Row> rows;
     auto it = input->open(ctx, outer);
@@ -49,7 +35,7 @@ void sortRows(std::vector<Row>& rows, const std::vector<SortKey>& keys) {
 std::unique_ptr<RowIterator> SortNode::open(ExecContext& ctx, const EvalScope* outer) const {
     auto rows = readAll(input_, ctx, outer);
     sortRows(rows, keys_);
-    return std::make_unique<VectorIterator>(std::move(rows));
+    return std::make_unique<MaterializedRows>(std::move(rows));
 }
 
 std::unique_ptr<RowIterator> DistinctNode::open(ExecContext& ctx, const EvalScope* outer) const {
@@ -63,7 +49,7 @@ std::unique_ptr<RowIterator> DistinctNode::open(ExecContext& ctx, const EvalScop
         for (size_t i = 0; same && i < width_; ++i) same = sameGroup(unique.back()[i], r[i]);
         if (!same) unique.push_back(std::move(r));
     }
-    return std::make_unique<VectorIterator>(std::move(unique));
+    return std::make_unique<MaterializedRows>(std::move(unique));
 }
 
 namespace {
@@ -105,13 +91,13 @@ private:
 
 std::unique_ptr<RowIterator> TopNode::open(ExecContext& ctx, const EvalScope* outer) const {
     if (!percent_) {
-        if (count_ <= 0) return std::make_unique<VectorIterator>(std::vector<Row>{});
+        if (count_ <= 0) return std::make_unique<MaterializedRows>(std::vector<Row>{});
         return std::make_unique<TopIterator>(input_->open(ctx, outer), static_cast<size_t>(count_), tieKeys_);
     }
     auto rows = readAll(input_, ctx, outer);
     auto limit = static_cast<size_t>(std::ceil(static_cast<double>(rows.size()) * std::min(count_, 100.0) / 100.0));
-    if (limit == 0) return std::make_unique<VectorIterator>(std::vector<Row>{});
-    return std::make_unique<TopIterator>(std::make_unique<VectorIterator>(std::move(rows)), limit, tieKeys_);
+    if (limit == 0) return std::make_unique<MaterializedRows>(std::vector<Row>{});
+    return std::make_unique<TopIterator>(std::make_unique<MaterializedRows>(std::move(rows)), limit, tieKeys_);
 }
 
 }  // namespace jet::sql
