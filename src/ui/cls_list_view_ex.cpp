@@ -206,6 +206,11 @@ void clsListViewEX::Create() {
         if (!noSortHeader_) emit ColumnClick(section);
     });
     host_->installEventFilter(this);
+    // Properties a screen set before the control existed take effect now.
+    if (viewStyleAssigned_) setViewStyle(viewStyle_);
+    setFullRowSelect(fullRowSelect_);
+    setSingleSel(singleSel_);
+    setShowSelAlways(showSelAlways_);
     fitToHost();
     list_->show();
 }
@@ -234,6 +239,7 @@ float clsListViewEX::twipsY(int pixels) const {
 
 void clsListViewEX::setViewStyle(int style) {
     viewStyle_ = style;
+    viewStyleAssigned_ = true;
     if (list_) list_->header()->setVisible(style == 1);
 }
 

@@ -123,6 +123,7 @@ private:
     int currentItem_ = -1;
     int sortOrder_ = 1;
     int viewStyle_ = 1;
+    bool viewStyleAssigned_ = false;
     bool gridLine_ = false;
     bool fullRowSelect_ = false;
     bool singleSel_ = false;

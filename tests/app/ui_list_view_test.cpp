@@ -265,3 +265,18 @@ TEST(ListViewEX, CheckBoxRowsCanBeTicked) {
     f.lv.setCheckBox(false);
     EXPECT_FALSE(f.lv.ItemChecked(1));
 }
+
+// Screens set the style before the control exists; it must still show a report with its header.
+TEST(ListViewEX, StyleSetBeforeCreateTakesEffect) {
+    QWidget host;
+    host.resize(300, 100);
+    clsListViewEX lv;
+    lv.setTargetPictureBox(&host);
+    lv.setViewStyle(1);
+    lv.setSingleSel(true);
+    lv.setFullRowSelect(true);
+    lv.Create();
+    EXPECT_FALSE(lv.listWidget()->header()->isHidden());
+    EXPECT_EQ(lv.listWidget()->selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_TRUE(lv.listWidget()->allColumnsShowFocus());
+}
