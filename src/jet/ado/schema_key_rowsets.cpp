@@ -102,7 +102,9 @@ Result<SchemaRows> buildIndexesRows(CatalogSource& catalog, const RowsetRequest&
     return rows;
 }
 
-Result<SchemaRows> buildTableConstraintsRows(CatalogSource& catalog, const RowsetRequest& request) {
+// Visits every constraint of the tables the request names (all tables when it names none).
+template <typename Visit>
+Result<SchemaRows> rowsPerConstraint(CatalogSource& catalog, const RowsetRequest& request, Visit&& visit) {
     auto tables = tablesOf(catalog, request.wanted("TABLE_NAME"));
     if (!tables) return tables.error();
     auto relationships = enforcedRelationships(catalog);
@@ -111,39 +113,33 @@ Result<SchemaRows> buildTableConstraintsRows(CatalogSource& catalog, const Rowse
     for (const auto& t : *tables) {
         auto def = catalog.table(t.name);
         if (!def) return def.error();
-        for (const auto& c : constraintsOf(*def, *relationships)) {
-            SchemaRow row(Schema::TableConstraints);
-            row.set("CONSTRAINT_NAME", Value::text(c.name))
-                .set("TABLE_NAME", Value::text(def->name))
-                .set("CONSTRAINT_TYPE", Value::text(c.type))
-                .set("IS_DEFERRABLE", Value::boolean(false))
-                .set("INITIALLY_DEFERRED", Value::boolean(false));
-            rows.push_back(row.take());
-        }
+        for (const auto& c : constraintsOf(*def, *relationships)) visit(*def, c, rows);
     }
     return rows;
 }
 
+Result<SchemaRows> buildTableConstraintsRows(CatalogSource& catalog, const RowsetRequest& request) {
+    return rowsPerConstraint(catalog, request, [](const CatalogTable& def, const TableConstraint& c, SchemaRows& rows) {
+        SchemaRow row(Schema::TableConstraints);
+        row.set("CONSTRAINT_NAME", Value::text(c.name))
+            .set("TABLE_NAME", Value::text(def.name))
+            .set("CONSTRAINT_TYPE", Value::text(c.type))
+            .set("IS_DEFERRABLE", Value::boolean(false))
+            .set("INITIALLY_DEFERRED", Value::boolean(false));
+        rows.push_back(row.take());
+    });
+}
+
 Result<SchemaRows> buildConstraintColumnUsageRows(CatalogSource& catalog, const RowsetRequest& request) {
-    auto tables = tablesOf(catalog, request.wanted("TABLE_NAME"));
-    if (!tables) return tables.error();
-    auto relationships = enforcedRelationships(catalog);
-    if (!relationships) return relationships.error();
-    SchemaRows rows;
-    for (const auto& t : *tables) {
-        auto def = catalog.table(t.name);
-        if (!def) return def.error();
-        for (const auto& c : constraintsOf(*def, *relationships)) {
-            for (const auto& column : c.columns) {
-                SchemaRow row(Schema::ConstraintColumnUsage);
-                row.set("TABLE_NAME", Value::text(def->name))
-                    .set("COLUMN_NAME", Value::text(column))
-                    .set("CONSTRAINT_NAME", Value::text(c.name));
-                rows.push_back(row.take());
-            }
+    return rowsPerConstraint(catalog, request, [](const CatalogTable& def, const TableConstraint& c, SchemaRows& rows) {
+        for (const auto& column : c.columns) {
+            SchemaRow row(Schema::ConstraintColumnUsage);
+            row.set("TABLE_NAME", Value::text(def.name))
+                .set("COLUMN_NAME", Value::text(column))
+                .set("CONSTRAINT_NAME", Value::text(c.name));
+            rows.push_back(row.take());
         }
-    }
-    return rows;
+    });
 }
 
 Result<SchemaRows> buildForeignKeysRows(CatalogSource& catalog, const RowsetRequest& request) {
