@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -44,10 +45,10 @@ inline std::vector<std::string> mdbFiles(bool includeBig = false) {
 
 // Copies a test file into a fresh temporary folder and returns the copy's path (writable).
 inline std::string copyToTemp(const std::string& relative) {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("qrnl-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                std::to_string(std::rand()));
-    std::filesystem::create_directories(dir);
+    // ctest runs tests as parallel processes: each copy needs a folder no other process can pick.
+    std::string pattern = (std::filesystem::temp_directory_path() / "qrnl-test-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
+    std::filesystem::path dir(pattern);
     auto target = dir / std::filesystem::path(relative).filename();
     std::filesystem::copy_file(root() / relative, target, std::filesystem::copy_options::overwrite_existing);
     std::filesystem::permissions(target, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
