@@ -94,8 +94,9 @@ Result<std::unique_ptr<Recordset>> openSchemaRowset(CatalogSource& catalog, Prov
     if (!rows->isOk()) return rows->error();
     SchemaRows& all = rows->value();
 
-    for (const auto& [column, wanted] : request.restrictions) {
-        size_t c = columnIndex(schema, column);
+    for (const auto& restriction : request.restrictions) {
+        size_t c = columnIndex(schema, restriction.first);
+        const auto& wanted = restriction.second;
         std::erase_if(all, [&](const std::vector<Value>& row) { return !matches(row[c], wanted); });
     }
 
