@@ -1,0 +1,62 @@
+#include "jet/write/index_page_split.h"
+
+#include "jet/common/error.h"
+#include "jet/write/index_page_writer.h"
+
+namespace jet {
+
+using index::IndexEntry;
+
+bool indexContentFits(std::span<const IndexEntry> content, bool leaf, JetVersion version) {
+    // An intermediate page stores no entry for its tail child.
+    if (!leaf && !content.empty()) content = content.first(content.size() - 1);
+    return entriesFitOnePage(content, leaf, version);
+}
+
+namespace {
+
+using Groups = std::vector<std::pair<size_t, size_t>>;
+
+Groups packFromTheLeft(std::span<const IndexEntry> content, bool leaf, JetVersion version) {
+    Groups groups;
+    size_t begin = 0;
+    while (begin < content.size()) {
+        size_t end = begin + 1;
+        while (end < content.size() && indexContentFits(content.subspan(begin, end + 1 - begin), leaf, version)) ++end;
+        groups.emplace_back(begin, end);
+        begin = end;
+    }
+    return groups;
+}
+
+// `count` groups of about the same number of bytes, or nothing when one of them does not fit.
+Groups evenGroups(std::span<const IndexEntry> content, bool leaf, JetVersion version, size_t count) {
+    size_t total = 0;
+    for (const auto& e : content) total += indexEntrySize(e, leaf);
+    Groups groups;
+    size_t begin = 0, sum = 0;
+    for (size_t i = 0; i < content.size(); ++i) {
+        sum += indexEntrySize(content[i], leaf);
+        const size_t groupsLeft = count - groups.size();
+        const bool lastItem = i + 1 == content.size();
+        const bool reachedShare = sum * count >= total * (groups.size() + 1);
+        if (lastItem || (groupsLeft > 1 && reachedShare && content.size() - (i + 1) >= groupsLeft - 1)) {
+            if (!indexContentFits(content.subspan(begin, i + 1 - begin), leaf, version)) return {};
+            groups.emplace_back(begin, i + 1);
+            begin = i + 1;
+        }
+    }
+    return groups;
+}
+
+}  // namespace
+
+Groups planIndexPages(std::span<const IndexEntry> content, bool leaf, JetVersion version, bool packLeft) {
+    if (content.empty() || indexContentFits(content, leaf, version)) return {{0, content.size()}};
+    if (packLeft) return packFromTheLeft(content, leaf, version);
+    for (size_t count = 2; count <= content.size(); ++count)
+        if (Groups g = evenGroups(content, leaf, version, count); !g.empty()) return g;
+    return packFromTheLeft(content, leaf, version);
+}
+
+}  // namespace jet

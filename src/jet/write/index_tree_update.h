@@ -1,0 +1,65 @@
+#pragma once
+// Changes one index tree in place: inserts and removes leaf entries, splitting pages that
+// overflow, dropping pages that empty, and keeping every intermediate entry (the last entry of
+// its child), the tail children and the sibling links of each level true. The root stays on its
+// page, since the table definition names it.
+//
+// Intermediate pages are written as Access writes them: one entry per child except the rightmost,
+// which is the page's tail child.
+#include <cstdint>
+#include <functional>
+#include <span>
+
+#include "jet/common/error.h"
+#include "jet/index/index_page.h"
+#include "jet/storage/pager.h"
+
+namespace jet {
+
+// Hands out a fresh page for the tree (zeroed, dirty in the current transaction).
+using IndexPageAllocator = std::function<Result<uint32_t>()>;
+
+class IndexTree {
+public:
+    IndexTree(Pager& pager, JetVersion version, uint32_t tdefPage, uint32_t rootPage, IndexPageAllocator allocate)
+        : pager_(pager), version_(version), tdefPage_(tdefPage), root_(rootPage), allocate_(std::move(allocate)) {}
+
+    // Adds a leaf entry; an entry with the same key and row already present means the index and
+    // the table disagree, which is reported instead of written twice.
+    Status insert(const index::IndexEntry& entry);
+    // Removes a leaf entry; a missing entry is reported (the index does not match the table).
+    Status remove(const index::IndexEntry& entry);
+    // Whether any entry has exactly this key.
+    Result<bool> containsKey(std::span<const uint8_t> key);
+    // Leaves an empty root leaf and gives up every other page of the tree.
+    Status clear();
+
+    uint32_t rootPage() const { return root_; }
+    void setAllocator(IndexPageAllocator allocate) { allocate_ = std::move(allocate); }
+
+private:
+    struct PathStep;
+    void insertEntry(const index::IndexEntry& entry);
+    void removeEntry(const index::IndexEntry& entry);
+    std::vector<PathStep> descend(const index::IndexEntry& target, bool forInsert);
+    void rewriteUpwards(std::vector<PathStep>& path, std::vector<index::IndexEntry> content, size_t changedAt);
+    std::vector<index::IndexEntry> writeLevel(PathStep& step, bool isRoot, std::vector<index::IndexEntry> content,
+                                              size_t changedAt);
+    void growRoot(index::IndexPageKind kind, std::vector<index::IndexEntry> content,
+                  std::vector<std::pair<size_t, size_t>> groups);
+    void collapseRoot();
+    index::IndexEntry lastEntryBelow(uint32_t page);
+    index::IndexPage readPage(uint32_t number);
+    void writePage(const index::IndexPage& page);
+    void setLink(uint32_t page, uint32_t offset, uint32_t value);
+    void releasePage(uint32_t number);
+    uint32_t newPage();
+
+    Pager& pager_;
+    JetVersion version_;
+    uint32_t tdefPage_;
+    uint32_t root_;
+    IndexPageAllocator allocate_;
+};
+
+}  // namespace jet
