@@ -1,5 +1,7 @@
 // qrnl sql FILE "STATEMENT" [--param NAME=VALUE ...]: runs one Jet SQL statement; a query's rows
-// go to standard output as CSV, in the same form as `qrnl export`.
+// go to standard output as CSV, in the same form as `qrnl export`. A statement that changes rows
+// (INSERT, UPDATE, DELETE, TRUNCATE TABLE) opens the file for writing and prints how many records
+// it affected.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -8,6 +10,7 @@
 #include "cli/command.h"
 #include "jet/sql/database_source.h"
 #include "jet/sql/date_literal.h"
+#include "jet/sql/dml_execute.h"
 #include "jet/sql/executor.h"
 #include "jet/sql/parser.h"
 #include "jet/table/csv_writer.h"
@@ -44,11 +47,19 @@ int runSql(const qrnl::CommandArgs& args) {
     }
     auto statement = jet::sql::parseStatement(args.positional[1]);
     if (!statement) return fail(statement.error());
-    auto db = jet::Database::open(args.positional[0], args.option("password"));
+    bool writes = jet::sql::changesRows(*statement);
+    auto db = jet::Database::open(args.positional[0], args.option("password"),
+                                  writes ? jet::OpenMode::ReadWrite : jet::OpenMode::ReadOnly);
     if (!db) return fail(db.error());
 
     jet::sql::QueryParameters params;
     for (const auto& [name, value] : args.params) params.named.emplace_back(name, parameterValue(value));
+    if (writes) {
+        auto affected = jet::sql::executeRowStatement(**db, *statement, params);
+        if (!affected) return fail(affected.error());
+        std::cout << *affected << " 件のレコードが処理されました。\n";
+        return 0;
+    }
     jet::sql::DatabaseSource source(**db);
     auto cursor = jet::sql::openQuery(source, *statement, params);
     if (!cursor) return fail(cursor.error());

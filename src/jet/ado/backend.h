@@ -28,8 +28,20 @@ public:
     virtual Result<QueryResult> query(const std::string& sql) = 0;
     // Runs a statement that returns no rows; the number of rows it changed.
     virtual Result<int64_t> execute(const std::string& sql) = 0;
+    // Adds a row with values for the named columns; the others get their default values.
     virtual Status insertRow(const std::string& table, const std::vector<std::string>& columns,
                              const std::vector<Value>& values) = 0;
+    // The same, giving back the row as stored (autonumbers and defaults filled in), one value per
+    // name in `columns`; only the columns flagged in `assigned` are written.
+    virtual Result<std::vector<Value>> addRow(const std::string& table, const std::vector<std::string>& columns,
+                                              const std::vector<Value>& values, const std::vector<bool>& assigned) {
+        std::vector<std::string> names;
+        std::vector<Value> given;
+        for (size_t i = 0; i < columns.size(); ++i)
+            if (assigned[i]) names.push_back(columns[i]), given.push_back(values[i]);
+        if (Status s = insertRow(table, names, given); !s) return s.error();
+        return values;
+    }
 };
 
 using BackendOpener =

@@ -3,8 +3,14 @@
 #include "jet/ado/ado_errors.h"
 #include "jet/ado/database_catalog.h"
 #include "jet/ado/result_shape.h"
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "jet/sql/database_source.h"
+#include "jet/sql/dml_execute.h"
 #include "jet/sql/parser.h"
+#include "jet/write/statement.h"
+#include "jet/write/table_editor.h"
 
 namespace jet::ado {
 namespace {
@@ -45,6 +51,7 @@ public:
     Result<int64_t> execute(const std::string& sqlText) override {
         auto statement = sql::parseStatement(sqlText);
         if (!statement) return statement.error();
+        if (sql::changesRows(*statement)) return sql::executeRowStatement(*db_, *statement);
         // A query run as a statement changes nothing; its rows are not read.
         auto cursor = guarded([&] { return sql::openQuery(sqlCatalog_, *statement); });
         if (!cursor) return cursor.error();
@@ -53,8 +60,35 @@ public:
         return int64_t{-1};
     }
 
-    Status insertRow(const std::string&, const std::vector<std::string>&, const std::vector<Value>&) override {
-        return notSupportedYet("レコードの追加");
+    Status insertRow(const std::string& table, const std::vector<std::string>& columns,
+                     const std::vector<Value>& values) override {
+        return addRow(table, columns, values, std::vector<bool>(columns.size(), true)).status();
+    }
+
+    Result<std::vector<Value>> addRow(const std::string& table, const std::vector<std::string>& columns,
+                                      const std::vector<Value>& values, const std::vector<bool>& assigned) override {
+        std::vector<Value> stored;
+        Status s = runAtomically(*db_, [&]() -> Status {
+            auto editor = TableEditor::open(*db_, table);
+            if (!editor) return editor.error();
+            const TableDef& def = (*editor)->table();
+            std::vector<Value> row(def.columns.size());
+            std::vector<bool> given(def.columns.size(), false);
+            std::vector<int> positions;
+            for (size_t i = 0; i < columns.size(); ++i) {
+                int at = def.findColumn(columns[i]);
+                positions.push_back(at);
+                if (at < 0 || !assigned[i]) continue;
+                row[static_cast<size_t>(at)] = values[i];
+                given[static_cast<size_t>(at)] = true;
+            }
+            auto loc = (*editor)->insertRow(row, given);
+            if (!loc) return loc.error();
+            for (int at : positions) stored.push_back(at < 0 ? Value() : row[static_cast<size_t>(at)]);
+            return Status::ok();
+        });
+        if (!s) return s.error();
+        return stored;
     }
 
 private:
@@ -65,8 +99,21 @@ private:
 
 }  // namespace
 
+namespace {
+
+// A file marked read-only is opened read-only, as Jet does, even for a user the system would let
+// write it: the statements that change rows are then refused instead of changing it.
+OpenMode modeFor(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return OpenMode::ReadOnly;
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0) return OpenMode::ReadOnly;
+    return OpenMode::ReadWrite;
+}
+
+}  // namespace
+
 Result<std::unique_ptr<Backend>> openDatabaseBackend(const std::string& path, const std::string& password) {
-    auto db = Database::open(path, password);
+    auto db = Database::open(path, password, modeFor(path));
     if (!db) return db.error();
     return std::unique_ptr<Backend>(std::make_unique<DatabaseBackend>(std::move(db.value())));
 }

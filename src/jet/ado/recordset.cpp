@@ -155,6 +155,7 @@ Status Recordset::writeValue(size_t column, Value v) {
     if (!open_) return objectClosed();
     if (!pendingRow_) return notCapable();
     (*pendingRow_)[column] = std::move(v);
+    pendingAssigned_[column] = true;
     return Status::ok();
 }
 
@@ -162,6 +163,7 @@ Status Recordset::AddNew() {
     if (!open_) return objectClosed();
     if (lockType_ == LockType::ReadOnly || backend_ == nullptr || baseTable_.empty()) return notCapable();
     pendingRow_ = std::vector<Value>(fields_.items_.size());
+    pendingAssigned_.assign(fields_.items_.size(), false);
     return Status::ok();
 }
 
@@ -172,9 +174,9 @@ Status Recordset::Update() {
     if (auto r = fetchUpTo(SIZE_MAX - 1); !r) return r.error();
     std::vector<std::string> names;
     for (const auto& f : fields_) names.push_back(f.Name());
-    Status s = backend_->insertRow(baseTable_, names, *pendingRow_);
-    if (!s) return s;
-    rows_.push_back(std::move(*pendingRow_));
+    auto stored = backend_->addRow(baseTable_, names, *pendingRow_, pendingAssigned_);
+    if (!stored) return stored.error();
+    rows_.push_back(std::move(stored.value()));
     pendingRow_.reset();
     position_ = static_cast<int64_t>(rows_.size()) - 1;
     return Status::ok();

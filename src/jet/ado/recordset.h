@@ -52,6 +52,8 @@ public:
                                   const std::string& columnDelimiter = "\t",
                                   const std::string& rowDelimiter = "\r", const std::string& nullExpr = "");
 
+    // AddNew starts a new row on a recordset over one table opened with a lock type that allows
+    // changes; Update adds it (fields not given a value get their defaults) and makes it current.
     Status AddNew();
     Status Update();
     void CancelUpdate();
@@ -79,6 +81,7 @@ private:
     Backend* backend_ = nullptr;
     std::string baseTable_;
     std::optional<std::vector<Value>> pendingRow_;
+    std::vector<bool> pendingAssigned_;  // the fields given a value since AddNew
 };
 
 }  // namespace jet::ado

@@ -1,0 +1,53 @@
+#include "jet/write/row_rules_defaults.h"
+
+#include <string>
+
+#include "jet/sql/memory_source.h"
+#include "jet/sql/parser.h"
+#include "jet/sql/planner.h"
+#include "jet/sql/text_util.h"
+
+namespace jet {
+
+namespace {
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+}  // namespace
+
+Result<Value> evaluateDefaultValue(std::string_view expression) {
+    std::string_view text = trimmed(expression);
+    if (!text.empty() && text.front() == '=') text = trimmed(text.substr(1));
+    // Access's own words for the Yes/No constants.
+    for (auto [word, value] : {std::pair{"Yes", true}, {"On", true}, {"No", false}, {"Off", false}})
+        if (sql::equalsIgnoreCase(text, word)) return Value::boolean(value);
+
+    auto statement = sql::parseStatement("SELECT " + std::string(text));
+    auto unusable = [&] {
+        return Error(err::NotSupported, "既定値 '" + std::string(expression) + "' を評価できません。");
+    };
+    if (!statement || statement->kind() != sql::StatementKind::Select) return unusable();
+    const auto& select = std::get<sql::SelectStmt>(statement->body);
+    if (select.cores.size() != 1 || select.cores[0].items.size() != 1 || !select.cores[0].from.empty())
+        return unusable();
+    auto value = guarded([&] {
+        sql::MemoryCatalog none;
+        sql::QueryParameters noParams;
+        sql::ParamRegistry registry(noParams);
+        sql::Planner planner(none, registry);
+        sql::BindScope scope;
+        auto bound = planner.bind(*select.cores[0].items[0].expr, scope);
+        sql::ExecContext ctx;
+        ctx.catalog = &none;
+        ctx.params = registry.resolve();
+        return sql::evaluate(*bound, sql::EvalScope{}, ctx);
+    });
+    if (!value) return unusable();
+    return value;
+}
+
+}  // namespace jet
