@@ -2,6 +2,8 @@
 // in-memory tables hand out.
 #include <gtest/gtest.h>
 
+#include "jet/index/key_codec.h"
+#include "jet/sql/database_source_text_keys.h"
 #include "sql_query_fixture.h"
 
 namespace {
@@ -66,6 +68,36 @@ TEST(SqlExecPlan, SeekKeyOfAnotherTypeFallsBackToTheFullCondition) {
     EXPECT_NE(got.find("ERROR"), std::string::npos) << got;
     EXPECT_EQ(sqltest::run(shop.catalog, "SELECT ID FROM Customers WHERE ID = 2.0"), "ID\n2");
     EXPECT_EQ(sqltest::run(shop.catalog, "SELECT ID FROM Customers WHERE ID = Null"), "ID");
+}
+
+// Every text SQL calls equal must have a key that starts with the sought prefix, whatever its
+// case, trailing blanks or accents; characters the tables cannot vouch for give no prefix.
+TEST(SqlExecPlan, TextEqualityPrefixCoversEveryEqualText) {
+    using jet::index::TextSortOrder;
+    for (auto order : {TextSortOrder::General97, TextSortOrder::GeneralLegacy, TextSortOrder::General2010}) {
+        jet::index::KeyColumn column{jet::ColumnType::Text, true, order};
+        auto prefix = jet::sql::textEqualityPrefix(column, "KiWi-17");
+        ASSERT_TRUE(prefix) << int(order);
+        for (const char* equal : {"KIWI-17", "kiwi-17", "Kiwi-17   "}) {
+            auto key = jet::index::encodeKey(std::span(&column, 1), std::vector<jet::Value>{jet::Value::text(equal)});
+            ASSERT_TRUE(key) << equal;
+            ASSERT_GE(key->size(), prefix->size());
+            EXPECT_TRUE(std::equal(prefix->begin(), prefix->end(), key->begin())) << equal << " " << int(order);
+        }
+        EXPECT_EQ(jet::sql::textEqualityPrefix(column, "kiwi-17  "), prefix);
+        EXPECT_FALSE(jet::sql::textEqualityPrefix(column, "Café"));
+    }
+    // Jet 3 sorts ª apart from a, and Jet 4 sorts a no-break space apart from a blank, though SQL
+    // finds them equal: values holding a or a blank cannot be sought there.
+    jet::index::KeyColumn jet3{jet::ColumnType::Text, true, TextSortOrder::General97};
+    EXPECT_FALSE(jet::sql::textEqualityPrefix(jet3, "Alfki"));
+    jet::index::KeyColumn jet4{jet::ColumnType::Text, true, TextSortOrder::GeneralLegacy};
+    EXPECT_TRUE(jet::sql::textEqualityPrefix(jet4, "Alfki"));
+    EXPECT_FALSE(jet::sql::textEqualityPrefix(jet4, "Alfreds Futterkiste"));
+    jet::index::KeyColumn descending{jet::ColumnType::Text, false, TextSortOrder::GeneralLegacy};
+    EXPECT_FALSE(jet::sql::textEqualityPrefix(descending, "abc"));
+    jet::index::KeyColumn japanese{jet::ColumnType::Text, true, TextSortOrder::Unsupported, 1041};
+    EXPECT_FALSE(jet::sql::textEqualityPrefix(japanese, "abc"));
 }
 
 }  // namespace

@@ -46,6 +46,7 @@ struct Shop {
         orders->addIndex("CustID", {"CustID"});
 
         catalog.addView("BigOrders", "SELECT * FROM Orders WHERE Amount > 60");
+        catalog.addView("QtyByCustomer", "TRANSFORM Count(*) SELECT CustID FROM Orders GROUP BY CustID PIVOT Qty");
         catalog.addView("Loop1", "SELECT * FROM Loop2");
         catalog.addView("Loop2", "SELECT * FROM Loop1");
     }

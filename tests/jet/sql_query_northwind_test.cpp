@@ -90,4 +90,29 @@ TEST_F(SqlNorthwind, IndexSeeksFindWhatAScanFinds) {
     EXPECT_NE((*cursor)->planOutline().find("Seek(Orders."), std::string::npos) << (*cursor)->planOutline();
 }
 
+TEST_F(SqlNorthwind, TextSeeksFindWhatAScanFinds) {
+    struct Case {
+        const char* column;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"CustomerID", "'alfki'"}, {"CustomerID", "'ALFKI   '"}, {"CustomerID", "'ALF'"}, {"City", "'london'"},
+        {"City", "'México D.F.'"}, {"CompanyName", "''"}, {"CompanyName", "'alfreds futterkiste'"}, {"PostalCode", "'05021'"},
+        {"Region", "'bc'"}, {"CustomerID", "Null"},
+    };
+    for (const auto& c : cases) {
+        std::string column = c.column;
+        std::string sought = "SELECT CustomerID FROM Customers WHERE " + column + " = " + c.value + " ORDER BY CustomerID";
+        // Joining an empty text hides the column from the planner: the same rows from a full scan.
+        std::string scanned = "SELECT CustomerID FROM Customers WHERE (" + column + " & '') = " + c.value +
+                              " ORDER BY CustomerID";
+        EXPECT_EQ(run(sought), run(scanned)) << sought;
+    }
+    EXPECT_EQ(run("SELECT CustomerID FROM Customers WHERE CustomerID = 'alfki'"), "CustomerID\nALFKI");
+    EXPECT_EQ(run("SELECT Count(*) AS n FROM Customers WHERE City = 'LONDON'"), "n\n6");
+    auto cursor = jet::sql::openQuery(*source_, "SELECT * FROM Customers WHERE CustomerID = 'alfki'");
+    ASSERT_TRUE(cursor);
+    EXPECT_NE((*cursor)->planOutline().find("Seek(Customers."), std::string::npos) << (*cursor)->planOutline();
+}
+
 }  // namespace

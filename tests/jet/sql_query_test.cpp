@@ -129,6 +129,38 @@ TEST(SqlQuery, Crosstab) {
     });
 }
 
+TEST(SqlQuery, CrosstabWithoutInListStandsInFrom) {
+    expectAll({
+        {"SELECT * FROM QtyByCustomer", "CustID,1,2,3,5\n1,1,1,NULL,NULL\n2,NULL,NULL,NULL,1\n3,NULL,NULL,1,NULL\n9,1,NULL,NULL,NULL"},
+        {"SELECT q.CustID, q.[5] FROM QtyByCustomer q WHERE q.[1] Is Not Null ORDER BY q.CustID DESC",
+         "CustID,5\n9,NULL\n1,NULL"},
+        {"SELECT c.Name, q.[2] FROM Customers c INNER JOIN QtyByCustomer q ON c.ID = q.CustID WHERE c.ID = 1", "Name,2\nAlice,1"},
+    });
+}
+
+// DISTINCTROW folds rows that come from the same records of the tables the SELECT list reads,
+// not rows that merely look alike; with one table, or reading every table, it changes nothing.
+TEST(SqlQuery, DistinctRowComparesRecords) {
+    expectAll({
+        {"SELECT DISTINCTROW c.Name FROM Customers c INNER JOIN Orders o ON c.ID = o.CustID ORDER BY c.ID",
+         "Name\nAlice\nbob\n山田"},
+        {"SELECT DISTINCTROW c.City FROM Customers c INNER JOIN Orders o ON c.ID = o.CustID ORDER BY c.City",
+         "City\nOsaka\nTokyo\nTokyo"},
+        {"SELECT DISTINCT c.City FROM Customers c INNER JOIN Orders o ON c.ID = o.CustID ORDER BY c.City",
+         "City\nOsaka\nTokyo"},
+        {"SELECT DISTINCTROW City FROM Customers WHERE City Is Not Null ORDER BY City, ID",
+         "City\nOsaka\nosaka\nTokyo\nTokyo"},
+        {"SELECT DISTINCTROW c.ID, o.Qty FROM Customers c, Orders o WHERE c.ID = o.CustID ORDER BY o.OrderID",
+         "ID,Qty\n1,2\n1,1\n2,5\n3,3"},
+        {"SELECT DISTINCTROW c.ID FROM Customers c LEFT JOIN Orders o ON c.ID = o.CustID ORDER BY c.ID",
+         "ID\n1\n2\n3\n4\n5"},
+        {"SELECT DISTINCTROW o.OrderID FROM Orders o INNER JOIN BigOrders b ON o.CustID = b.CustID ORDER BY o.OrderID",
+         "OrderID\n10\n11\n12"},
+        {"SELECT DISTINCTROW * FROM Customers c INNER JOIN Orders o ON c.ID = o.CustID WHERE o.OrderID = 12",
+         "ID,Name,City,Since,OrderID,CustID,Amount,Qty\n2,bob,Osaka,2019/12/31 23:59:59,12,2,75,5"},
+    });
+}
+
 TEST(SqlQuery, Parameters) {
     sqltest::Shop shop;
     jet::sql::QueryParameters p;

@@ -83,6 +83,10 @@ public:
     virtual Result<CatalogTable> table(const std::string& name) = 0;
     virtual Result<CatalogQuery> query(const std::string& name) = 0;
     virtual Result<std::vector<CatalogRelationship>> relationships() = 0;
+    // The columns a view returns, in order; none when the view's columns cannot be worked out.
+    virtual Result<std::vector<CatalogColumn>> viewColumns(const std::string& /*name*/) {
+        return std::vector<CatalogColumn>{};
+    }
 };
 
 }  // namespace jet::ado

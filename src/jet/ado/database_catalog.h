@@ -20,6 +20,8 @@ public:
     Result<CatalogTable> table(const std::string& name) override;
     Result<CatalogQuery> query(const std::string& name) override;
     Result<std::vector<CatalogRelationship>> relationships() override;
+    // schema_view_columns.cpp
+    Result<std::vector<CatalogColumn>> viewColumns(const std::string& name) override;
 
     // The column shape of a table column as the providers describe it.
     ColumnShape shapeOf(const ColumnDef& column) const;

@@ -33,6 +33,20 @@ Row groupedRow(const Row& keys, const std::vector<Accumulator>& accs) {
 
 }  // namespace
 
+std::vector<Value> CrosstabPlan::headings(ExecContext& ctx) const {
+    std::vector<Value> values;
+    std::unordered_map<Row, bool, RowGroupHash, RowGroupEqual> seen;
+    auto it = input->open(ctx, nullptr);
+    Row row;
+    while (it->next(row)) {
+        EvalScope scope{&row, nullptr};
+        Row p{evaluate(*pivot, scope, ctx)};
+        if (seen.emplace(p, true).second) values.push_back(std::move(p[0]));
+    }
+    std::stable_sort(values.begin(), values.end(), [](const Value& a, const Value& b) { return orderCompare(a, b) < 0; });
+    return values;
+}
+
 std::vector<Row> CrosstabPlan::run(ExecContext& ctx, std::vector<ResultColumn>& columns) const {
     struct Group {
         Row keys;

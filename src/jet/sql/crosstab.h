@@ -23,11 +23,14 @@ struct CrosstabPlan {
     ColumnType cellType = ColumnType::Text;
     std::vector<SortKey> order;         // over the item columns
 
+    // The distinct pivot values of the input, in ascending order: the headings when there is no
+    // IN list.
+    std::vector<Value> headings(ExecContext& ctx) const;
     // Runs the query; fills the result columns and returns the rows.
     std::vector<Row> run(ExecContext& ctx, std::vector<ResultColumn>& columns) const;
 };
 
-// A crosstab with fixed headings (PIVOT ... IN) as a row source, so a stored crosstab query can
+// A crosstab with fixed headings (PIVOT ... IN, or read from the data when planned) as a row source, so a stored crosstab query can
 // stand in FROM like any other query.
 class CrosstabNode : public PlanNode {
 public:

@@ -5,6 +5,7 @@
 #include "jet/index/pager_page_source.h"
 #include "jet/schema/stored_query_source.h"
 #include "jet/sql/conversions.h"
+#include "jet/sql/database_source_text_keys.h"
 #include "jet/sql/value_ops.h"
 #include "jet/table/table_cursor.h"
 
@@ -33,6 +34,8 @@ private:
     TableCursor cursor_;
 };
 
+bool isText(ColumnType t) { return t == ColumnType::Text || t == ColumnType::Memo; }
+
 bool seekableType(ColumnType t) {
     switch (t) {
     case ColumnType::Byte: case ColumnType::Integer: case ColumnType::Long: case ColumnType::Currency:
@@ -55,12 +58,14 @@ ValueKind kindOfColumn(ColumnType t) {
     }
 }
 
-// An index the executor may seek: its leading ascending number or date columns. Text keys are
-// left out: their encoded form keeps letter case apart, which SQL equality does not.
+// An index the executor may seek: its leading ascending number or date columns, then possibly one
+// text column. Text keys order text differently from SQL, so a text column serves equality only,
+// through the keys that begin with the value's sort bytes, and nothing after it can narrow.
 struct SeekableIndex {
     index::IndexKeyLayout layout;  // the whole key of the physical index
     uint32_t root = 0;
     size_t usableColumns = 0;
+    bool endsInText = false;
 };
 
 // Rows found through an index range: the key of each entry is checked against the upper bound
@@ -132,6 +137,7 @@ public:
     std::unique_ptr<RowCursor> seek(size_t number, const std::optional<KeyBound>& lower,
                                     const std::optional<KeyBound>& upper) override {
         const SeekableIndex& index = seekable_.at(number);
+        if (index.endsInText && !textEquality(index, lower, upper)) return scan();
         auto lowerKey = lower ? encode(index, lower->key) : std::optional<Bytes>();
         auto upperKey = upper ? encode(index, upper->key) : std::optional<Bytes>();
         // A bound that cannot be put in the index's terms exactly gives no narrowing at all.
@@ -149,9 +155,13 @@ private:
         auto layout = index::keyLayoutFor(*def_, *real, db_.format().version);
         if (!layout) return;
         size_t usable = 0;
-        while (usable < real->columns.size() && real->columns[usable].ascending &&
-               layout->positions[usable] >= 0 && seekableType(def_->columns[layout->positions[usable]].type))
-            ++usable;
+        auto ascendingOf = [&](size_t i, auto test) {
+            return i < real->columns.size() && real->columns[i].ascending && layout->positions[i] >= 0 &&
+                   test(def_->columns[layout->positions[i]].type);
+        };
+        while (ascendingOf(usable, seekableType)) ++usable;
+        bool endsInText = ascendingOf(usable, isText) && index::canEncodeColumn(layout->columns[usable]);
+        if (endsInText) ++usable;
         if (usable == 0) return;
         SourceIndex info;
         info.name = logical.name;
@@ -159,18 +169,38 @@ private:
             info.columns.push_back(static_cast<size_t>(layout->positions[i]));
             info.descending.push_back(false);
         }
-        info.unique = logical.isUnique() && usable == real->columns.size();
+        info.unique = logical.isUnique() && usable == real->columns.size() && !endsInText;
         info.primary = logical.isPrimary();
         indexes_.push_back(std::move(info));
-        seekable_.push_back(SeekableIndex{std::move(layout.value()), real->firstPage, usable});
+        seekable_.push_back(SeekableIndex{std::move(layout.value()), real->firstPage, usable, endsInText});
+    }
+
+    // A bound on an index's text column is only usable as one side of an equality.
+    static bool textEquality(const SeekableIndex& index, const std::optional<KeyBound>& lower,
+                             const std::optional<KeyBound>& upper) {
+        size_t textAt = index.usableColumns - 1;
+        bool lowerReaches = lower && lower->key.size() > textAt;
+        bool upperReaches = upper && upper->key.size() > textAt;
+        if (!lowerReaches && !upperReaches) return true;
+        if (!lowerReaches || !upperReaches || !lower->inclusive || !upper->inclusive) return false;
+        const Value& a = lower->key[textAt];
+        const Value& b = upper->key[textAt];
+        return a.kind() == ValueKind::Text && b.kind() == ValueKind::Text && a.asText() == b.asText();
     }
 
     // The key bytes of a prefix of the index's columns, or nothing when a value does not convert
-    // exactly to its column's type.
+    // exactly to its column's type. A text value gives the start that all keys equal to it share.
     std::optional<Bytes> encode(const SeekableIndex& index, const std::vector<Value>& values) const {
         Bytes key;
         for (size_t i = 0; i < values.size() && i < index.usableColumns; ++i) {
             const auto& column = index.layout.columns[i];
+            if (isText(column.type)) {
+                if (values[i].kind() != ValueKind::Text) return std::nullopt;
+                auto prefix = textEqualityPrefix(column, values[i].asText());
+                if (!prefix) return std::nullopt;
+                key.insert(key.end(), prefix->begin(), prefix->end());
+                continue;
+            }
             Value converted;
             try {
                 converted = convertTo(values[i], kindOfColumn(column.type));

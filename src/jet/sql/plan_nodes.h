@@ -1,7 +1,7 @@
 #pragma once
 // The plan node kinds. Each streams where it can (scan, seek, filter, project, hash join probe,
-// union) and holds rows only where the operation needs them (sort, distinct, aggregate groups,
-// the build side of a join).
+// union); sort, distinct and grouping spill to temporary files past a memory budget (spill.h);
+// the build side of a join is held in memory.
 #include <optional>
 
 #include "jet/sql/bound_expr.h"
@@ -114,7 +114,7 @@ struct AggregateSpec {
 
 // Groups rows by key values (Jet's grouping: Null with Null, text without regard to case) and
 // emits one row per group, [keys..., aggregate results...], in key order. Without keys it emits
-// exactly one row, even over no input.
+// exactly one row, even over no input. Past spillLimits().hashGroups groups it regroups by sorting.
 class AggregateNode : public PlanNode {
 public:
     AggregateNode(PlanPtr input, std::vector<BoundPtr> keys, std::vector<AggregateSpec> aggregates)
@@ -123,6 +123,8 @@ public:
     std::string describe() const override { return "Aggregate(" + input_->describe() + ")"; }
 
 private:
+    std::unique_ptr<RowIterator> openSorted(ExecContext& ctx, const EvalScope* outer) const;
+
     PlanPtr input_;
     std::vector<BoundPtr> keys_;
     std::vector<AggregateSpec> aggregates_;
@@ -155,6 +157,32 @@ public:
 private:
     PlanPtr input_;
     size_t width_;
+};
+
+// Appends each row's position in its input (1, 2, ...) as a last column. The inputs it numbers
+// (a table read, a stored query) give their rows in the same order every time they are opened, so
+// the number names the record within one statement.
+class RowNumberNode : public PlanNode {
+public:
+    explicit RowNumberNode(PlanPtr input) : input_(std::move(input)) {}
+    std::unique_ptr<RowIterator> open(ExecContext& ctx, const EvalScope* outer) const override;
+    std::string describe() const override { return input_->describe(); }
+
+private:
+    PlanPtr input_;
+};
+
+// Passes on the first row of each combination of values in the key columns, in input order,
+// holding only the keys seen.
+class KeyDistinctNode : public PlanNode {
+public:
+    KeyDistinctNode(PlanPtr input, std::vector<size_t> keys) : input_(std::move(input)), keys_(std::move(keys)) {}
+    std::unique_ptr<RowIterator> open(ExecContext& ctx, const EvalScope* outer) const override;
+    std::string describe() const override { return "DistinctRow(" + input_->describe() + ")"; }
+
+private:
+    PlanPtr input_;
+    std::vector<size_t> keys_;
 };
 
 // TOP n or TOP n PERCENT. With sort keys, rows tied with the last one taken come along too.

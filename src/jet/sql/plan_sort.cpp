@@ -1,9 +1,10 @@
-// Sorting, DISTINCT and TOP. Sorting holds the rows in memory; rows are moved, not copied, and
-// a sorted run is handed out by moving each row to the consumer.
+// Sorting, DISTINCT and TOP. Rows are sorted through an external sorter, so a large input spills
+// to temporary files instead of filling memory; DISTINCT then drops neighbours that are equal.
 #include <algorithm>
 #include <cmath>
 
 #include "jet/sql/plan_nodes.h"
+#include "jet/sql/spill.h"
 #include "jet/sql/value_ops.h"
 
 namespace jet::sql {
@@ -18,38 +19,47 @@ int compareRows(const Row& a, const Row& b, const std::vector<SortKey>& keys) {
 
 namespace {
 
-std::vector<Row> readAll(const PlanPtr& input, ExecContext& ctx, const EvalScope* outer) {
-    std::vector<Row> rows;
+std::unique_ptr<RowIterator> sortedRows(const PlanPtr& input, const std::vector<SortKey>& keys, ExecContext& ctx,
+                                        const EvalScope* outer) {
+    ExternalSorter sorter([keys](const Row& a, const Row& b) { return compareRows(a, b, keys) < 0; });
     auto it = input->open(ctx, outer);
     Row row;
-    while (it->next(row)) rows.push_back(std::move(row));
-    return rows;
+    while (it->next(row)) sorter.add(std::move(row));
+    return sorter.finish();
 }
 
-void sortRows(std::vector<Row>& rows, const std::vector<SortKey>& keys) {
-    std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) { return compareRows(a, b, keys) < 0; });
-}
+class AdjacentDistinctIterator : public RowIterator {
+public:
+    AdjacentDistinctIterator(std::unique_ptr<RowIterator> sorted, size_t width) : sorted_(std::move(sorted)), width_(width) {}
+    bool next(Row& row) override {
+        while (sorted_->next(row)) {
+            bool same = any_;
+            for (size_t i = 0; same && i < width_; ++i) same = sameGroup(last_[i], row[i]);
+            if (same) continue;
+            any_ = true;
+            last_.assign(row.begin(), row.begin() + static_cast<long>(width_));
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::unique_ptr<RowIterator> sorted_;
+    size_t width_;
+    bool any_ = false;
+    Row last_;
+};
 
 }  // namespace
 
 std::unique_ptr<RowIterator> SortNode::open(ExecContext& ctx, const EvalScope* outer) const {
-    auto rows = readAll(input_, ctx, outer);
-    sortRows(rows, keys_);
-    return std::make_unique<MaterializedRows>(std::move(rows));
+    return sortedRows(input_, keys_, ctx, outer);
 }
 
 std::unique_ptr<RowIterator> DistinctNode::open(ExecContext& ctx, const EvalScope* outer) const {
-    auto rows = readAll(input_, ctx, outer);
     std::vector<SortKey> keys;
     for (size_t i = 0; i < width_; ++i) keys.push_back({i, false});
-    sortRows(rows, keys);
-    std::vector<Row> unique;
-    for (auto& r : rows) {
-        bool same = !unique.empty();
-        for (size_t i = 0; same && i < width_; ++i) same = sameGroup(unique.back()[i], r[i]);
-        if (!same) unique.push_back(std::move(r));
-    }
-    return std::make_unique<MaterializedRows>(std::move(unique));
+    return std::make_unique<AdjacentDistinctIterator>(sortedRows(input_, keys, ctx, outer), width_);
 }
 
 namespace {
@@ -94,10 +104,18 @@ std::unique_ptr<RowIterator> TopNode::open(ExecContext& ctx, const EvalScope* ou
         if (count_ <= 0) return std::make_unique<MaterializedRows>(std::vector<Row>{});
         return std::make_unique<TopIterator>(input_->open(ctx, outer), static_cast<size_t>(count_), tieKeys_);
     }
-    auto rows = readAll(input_, ctx, outer);
-    auto limit = static_cast<size_t>(std::ceil(static_cast<double>(rows.size()) * std::min(count_, 100.0) / 100.0));
+    // A percentage needs the count first: the rows wait in a sorter that keeps them as they came.
+    ExternalSorter held([](const Row&, const Row&) { return false; });
+    size_t total = 0;
+    auto it = input_->open(ctx, outer);
+    Row row;
+    while (it->next(row)) {
+        held.add(std::move(row));
+        ++total;
+    }
+    auto limit = static_cast<size_t>(std::ceil(static_cast<double>(total) * std::min(count_, 100.0) / 100.0));
     if (limit == 0) return std::make_unique<MaterializedRows>(std::vector<Row>{});
-    return std::make_unique<TopIterator>(std::make_unique<MaterializedRows>(std::move(rows)), limit, tieKeys_);
+    return std::make_unique<TopIterator>(held.finish(), limit, tieKeys_);
 }
 
 }  // namespace jet::sql

@@ -15,11 +15,36 @@ Statement parseStatementOrThrow(std::string_view sql) {
     return std::move(parsed.value());
 }
 
+namespace {
+
+size_t fromLeafCount(const TableRef& ref) {
+    if (ref.kind == TableRef::Kind::Join) return fromLeafCount(*ref.left) + fromLeafCount(*ref.right);
+    return 1;
+}
+
+size_t fromLeafCount(const std::vector<TableRefPtr>& from) {
+    size_t n = 0;
+    for (const auto& ref : from) n += fromLeafCount(*ref);
+    return n;
+}
+
+}  // namespace
+
 PlannedQuery Planner::planSelect(const SelectStmt& stmt, const BindScope* outer) {
     if (stmt.transform) {
-        // Inside another query a crosstab needs headings known before it runs: its IN list.
-        if (stmt.transform->pivotIn.empty()) throw JetException{notSupportedError("IN のない TRANSFORM を含むクエリ")};
         auto crosstab = planCrosstab(stmt, nullptr);
+        // The enclosing query binds to the crosstab's columns before anything runs; without an IN
+        // list they come from the data, so its headings are read now and then held fixed.
+        if (crosstab->pivotIn.empty()) {
+            ExecContext now;
+            now.catalog = &catalog_;
+            now.params = params_.resolve();
+            for (auto& heading : crosstab->headings(now)) {
+                auto constant = std::make_shared<BoundExpr>();
+                constant->constant = std::move(heading);
+                crosstab->pivotIn.push_back(std::move(constant));
+            }
+        }
         PlannedQuery q;
         q.columns = crosstab->itemColumns;
         ExecContext none;
@@ -48,6 +73,7 @@ void Planner::expandItems(const SelectCore& core, const BindScope& scope, std::v
         }
         bool any = false;
         for (const auto& c : scope.columns) {
+            if (c.hidden) continue;
             if (!item.expr->qualifier.empty() && !equalsIgnoreCase(item.expr->qualifier, c.table)) continue;
             auto col = std::make_shared<Expr>();
             col->kind = ExprKind::Column;
@@ -91,8 +117,11 @@ PlannedQuery Planner::planCore(const SelectCore& core, const std::vector<OrderIt
     if (!core.intoTable.empty()) throw JetException{notSupportedError("SELECT ... INTO")};
     std::vector<ScopeColumn> columns;
     std::vector<SelectItem> items;
+    // DISTINCTROW compares records, not values, and only a join has records to fold.
+    bool distinctRow = core.quantifier == Quantifier::DistinctRow && fromLeafCount(core.from) > 1;
+    std::vector<FromLeaf> leaves;
     // Aliases are visible to WHERE (Jet resolves them there), so the FROM scope carries them.
-    PlanPtr plan = planFrom(core.from, core.where, outer, &core.items, columns);
+    PlanPtr plan = planFrom(core.from, core.where, outer, &core.items, columns, distinctRow ? &leaves : nullptr);
     BindScope input{columns, &core.items, nullptr, outer};
     std::vector<std::string> names, sources;
     expandItems(core, input, items, names, sources);
@@ -159,8 +188,9 @@ PlannedQuery Planner::planCore(const SelectCore& core, const std::vector<OrderIt
         for (size_t i = 0; i < agg.specs.size(); ++i) aggScope.columns.push_back({});
         plan = std::make_shared<AggregateNode>(plan, agg.keys, agg.specs);
         if (having) plan = std::make_shared<FilterNode>(plan, std::vector<BoundPtr>{having});
-    } else if (having) {
-        plan = std::make_shared<FilterNode>(plan, std::vector<BoundPtr>{having});
+    } else {
+        if (having) plan = std::make_shared<FilterNode>(plan, std::vector<BoundPtr>{having});
+        if (distinctRow) plan = distinctRecords(plan, leaves, {exprs.begin(), exprs.begin() + items.size()});
     }
     size_t width = items.size();
     plan = std::make_shared<ProjectNode>(plan, exprs);

@@ -18,6 +18,14 @@ struct ScopeColumn {
     std::string table;  // the alias or table name that qualifies it
     std::string name;
     ColumnType type = ColumnType::Text;
+    bool hidden = false;  // carried for the engine's own use (a row's identity); no name reaches it
+};
+
+// One table, stored query or subquery of FROM: where its columns sit in the FROM row and, when
+// rows are numbered, the hidden column holding each row's number within it.
+struct FromLeaf {
+    size_t begin = 0, end = 0;
+    size_t rowNumber = 0;
 };
 
 // The names an expression can use: the columns of its row, the SELECT list's aliases (Jet lets
@@ -86,11 +94,16 @@ private:
     BoundPtr bindAggregated(const Expr& e, const BindScope& aggScope, AggregateBinding& agg);
 
     // planner_from.cpp
-    RelationPtr buildRelation(const TableRef& ref, const BindScope* outer);
+    RelationPtr buildRelation(const TableRef& ref, const BindScope* outer, bool numberRows);
     PlanPtr materialize(Relation& rel, const BindScope* outer);
     PlanPtr planTableAccess(Relation& rel, std::vector<BoundPtr>& conditions);
+    // With leaves given, every table and subquery of FROM numbers its rows in a hidden column, so
+    // DISTINCTROW can tell the records apart; leaves then lists them.
     PlanPtr planFrom(const std::vector<TableRefPtr>& from, const ExprPtr& where, const BindScope* outer,
-                     const std::vector<SelectItem>* aliases, std::vector<ScopeColumn>& columns);
+                     const std::vector<SelectItem>* aliases, std::vector<ScopeColumn>& columns,
+                     std::vector<FromLeaf>* leaves = nullptr);
+    // DISTINCTROW: keeps one row per combination of the records that the SELECT list reads from.
+    PlanPtr distinctRecords(PlanPtr plan, const std::vector<FromLeaf>& leaves, const std::vector<BoundPtr>& items);
     PlanPtr joinPlans(PlanPtr left, size_t leftWidth, PlanPtr right, size_t rightWidth, JoinKind kind,
                       const std::vector<BoundPtr>& conditions);
 

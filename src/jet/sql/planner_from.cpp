@@ -18,6 +18,7 @@ struct Planner::Relation {
     std::vector<ScopeColumn> columns;
     std::vector<BoundPtr> onConditions;  // the join's own condition (outer joins keep it apart)
     std::vector<BoundPtr> conditions;    // filters on this relation's rows
+    bool numbered = false;               // a leaf whose rows carry their number as a last, hidden column
 };
 
 namespace {
@@ -79,6 +80,16 @@ void pushBound(Planner::Relation& rel, BoundPtr cond) {
     rel.conditions.push_back(std::move(cond));
 }
 
+void collectLeaves(const Planner::Relation& rel, size_t offset, std::vector<FromLeaf>& out) {
+    if (rel.kind == Planner::Relation::Kind::Join) {
+        collectLeaves(*rel.left, offset, out);
+        collectLeaves(*rel.right, offset + rel.left->columns.size(), out);
+        return;
+    }
+    size_t end = offset + rel.columns.size();
+    out.push_back(FromLeaf{offset, end - 1, end - 1});
+}
+
 }  // namespace
 
 PlannedQuery Planner::planView(const std::string& name) {
@@ -97,7 +108,7 @@ PlannedQuery Planner::planView(const std::string& name) {
     return planSelect(std::get<SelectStmt>(stmt.body), nullptr);
 }
 
-Planner::RelationPtr Planner::buildRelation(const TableRef& ref, const BindScope* outer) {
+Planner::RelationPtr Planner::buildRelation(const TableRef& ref, const BindScope* outer, bool numberRows) {
     auto rel = std::make_unique<Relation>();
     switch (ref.kind) {
     case TableRef::Kind::Named: {
@@ -127,8 +138,8 @@ Planner::RelationPtr Planner::buildRelation(const TableRef& ref, const BindScope
     case TableRef::Kind::Join: {
         rel->kind = Relation::Kind::Join;
         rel->join = ref.join;
-        rel->left = buildRelation(*ref.left, outer);
-        rel->right = buildRelation(*ref.right, outer);
+        rel->left = buildRelation(*ref.left, outer, numberRows);
+        rel->right = buildRelation(*ref.right, outer, numberRows);
         rel->columns = rel->left->columns;
         rel->columns.insert(rel->columns.end(), rel->right->columns.begin(), rel->right->columns.end());
         BindScope scope{rel->columns, nullptr, nullptr, outer};
@@ -150,6 +161,13 @@ Planner::RelationPtr Planner::buildRelation(const TableRef& ref, const BindScope
         }
         break;
     }
+    }
+    if (numberRows && rel->kind != Relation::Kind::Join) {
+        ScopeColumn number;
+        number.type = ColumnType::Double;
+        number.hidden = true;
+        rel->columns.push_back(number);
+        rel->numbered = true;
     }
     return rel;
 }
@@ -240,6 +258,7 @@ PlanPtr Planner::materialize(Relation& rel, const BindScope* outer) {
     }
     }
     if (!rel.conditions.empty()) plan = std::make_shared<FilterNode>(plan, rel.conditions);
+    if (rel.numbered) plan = std::make_shared<RowNumberNode>(plan);
     return plan;
 }
 
@@ -269,14 +288,30 @@ PlanPtr Planner::joinPlans(PlanPtr left, size_t leftWidth, PlanPtr right, size_t
     return std::make_shared<NestedLoopJoinNode>(left, right, leftWidth, rightWidth, kind, std::move(residual));
 }
 
+PlanPtr Planner::distinctRecords(PlanPtr plan, const std::vector<FromLeaf>& leaves,
+                                 const std::vector<BoundPtr>& items) {
+    std::vector<size_t> used;
+    for (const auto& e : items) collectColumns(*e, used);
+    std::vector<size_t> identity;
+    for (const auto& leaf : leaves) {
+        bool read = std::any_of(used.begin(), used.end(), [&](size_t c) { return c >= leaf.begin && c < leaf.end; });
+        if (read) identity.push_back(leaf.rowNumber);
+    }
+    // Reading from every table (or from none) leaves nothing for DISTINCTROW to fold.
+    if (identity.empty() || identity.size() == leaves.size()) return plan;
+    return std::make_shared<KeyDistinctNode>(std::move(plan), std::move(identity));
+}
+
 PlanPtr Planner::planFrom(const std::vector<TableRefPtr>& from, const ExprPtr& where, const BindScope* outer,
-                          const std::vector<SelectItem>* aliases, std::vector<ScopeColumn>& columns) {
+                          const std::vector<SelectItem>* aliases, std::vector<ScopeColumn>& columns,
+                          std::vector<FromLeaf>* leaves) {
     std::vector<RelationPtr> rels;
     std::vector<size_t> offsets;
     for (const auto& ref : from) {
         offsets.push_back(columns.size());
-        rels.push_back(buildRelation(*ref, outer));
+        rels.push_back(buildRelation(*ref, outer, leaves != nullptr));
         columns.insert(columns.end(), rels.back()->columns.begin(), rels.back()->columns.end());
+        if (leaves) collectLeaves(*rels.back(), offsets.back(), *leaves);
     }
     std::vector<BoundPtr> remaining;
     if (where) {

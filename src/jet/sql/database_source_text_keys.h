@@ -1,0 +1,19 @@
+#pragma once
+// Seeking a text index for SQL equality. SQL compares text without regard to case or width; an
+// index key keeps a text's sort bytes first and its case, accents and other finer marks after
+// them. So the rows equal to a value are found among the keys that begin with the value's sort
+// bytes (its "primary" part); the executor's full comparison then drops the extras.
+#include <optional>
+#include <string_view>
+
+#include "jet/common/value.h"
+#include "jet/index/key_codec.h"
+
+namespace jet::sql {
+
+// The leading bytes that every key of a text equal to utf8 begins with (the column's flag byte and
+// the sort bytes), or nothing when that cannot be promised: a sort order without tables here, or
+// a character that some other character equals in SQL while sorting differently.
+std::optional<Bytes> textEqualityPrefix(const index::KeyColumn& column, std::string_view utf8);
+
+}  // namespace jet::sql

@@ -1,0 +1,43 @@
+#pragma once
+// Running the built qrnl binary as a script would, capturing its output and exit status.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+namespace qrnl_process {
+
+struct CommandRun {
+    int status = -1;
+    std::string out;  // standard output, then standard error when asked for
+};
+
+inline std::string binary() {
+#ifdef QRNL_BINARY_DIR
+    return std::string(QRNL_BINARY_DIR) + "/src/qrnl";
+#else
+    return "qrnl";
+#endif
+}
+
+// Single-quotes a word for the shell, so paths with blanks or quotes pass unchanged.
+inline std::string quoted(const std::string& word) {
+    std::string out = "'";
+    for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+inline CommandRun run(const std::string& args, bool withErrors = true) {
+    CommandRun r;
+    std::string command = binary() + " " + args + (withErrors ? " 2>&1" : " 2>/dev/null");
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    int raw = pclose(p);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+}
+
+}  // namespace qrnl_process
