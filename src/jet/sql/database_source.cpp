@@ -160,7 +160,7 @@ private:
                    test(def_->columns[layout->positions[i]].type);
         };
         while (ascendingOf(usable, seekableType)) ++usable;
-        bool endsInText = ascendingOf(usable, isText) && index::canEncodeColumn(layout->columns[usable]);
+        bool endsInText = ascendingOf(usable, isText) && textEqualitySeekable(layout->columns[usable]);
         if (endsInText) ++usable;
         if (usable == 0) return;
         SourceIndex info;

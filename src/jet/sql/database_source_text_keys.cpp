@@ -67,10 +67,14 @@ const std::array<bool, 128>& safeFor(index::TextSortOrder order) {
 
 }  // namespace
 
+bool textEqualitySeekable(const index::KeyColumn& column) {
+    return column.ascending && (column.type == ColumnType::Text || column.type == ColumnType::Memo) &&
+           codesFor(column.sortOrder) != nullptr && index::canEncodeColumn(column);
+}
+
 std::optional<Bytes> textEqualityPrefix(const index::KeyColumn& column, std::string_view utf8) {
-    if (!column.ascending || (column.type != ColumnType::Text && column.type != ColumnType::Memo)) return std::nullopt;
+    if (!textEqualitySeekable(column)) return std::nullopt;
     const auto* codes = codesFor(column.sortOrder);
-    if (!codes) return std::nullopt;
     const auto& safe = safeFor(column.sortOrder);
     // The key ignores trailing blanks and anything past its first 255 characters.
     std::string_view text = utf8.substr(0, std::min<size_t>(utf8.size(), 255));

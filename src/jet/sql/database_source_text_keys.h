@@ -11,6 +11,9 @@
 
 namespace jet::sql {
 
+// Whether textEqualityPrefix can ever answer for this column (its sort order has tables here).
+bool textEqualitySeekable(const index::KeyColumn& column);
+
 // The leading bytes that every key of a text equal to utf8 begins with (the column's flag byte and
 // the sort bytes), or nothing when that cannot be promised: a sort order without tables here, or
 // a character that some other character equals in SQL while sorting differently.
