@@ -1,0 +1,114 @@
+#include "jet/write/data_page_writer.h"
+
+#include <cstring>
+#include <vector>
+
+namespace jet {
+
+namespace {
+
+constexpr size_t kFreeSpaceOffset = 2;
+constexpr uint8_t kPageMarker = 0x01;
+
+uint16_t get16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+void put16(uint8_t* p, uint16_t v) {
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
+
+}  // namespace
+
+void DataPageWriter::initialize(uint32_t owner) {
+    std::memset(page_, 0, f_.pageSize);
+    page_[0] = page_type::Data;
+    page_[1] = kPageMarker;
+    std::memcpy(page_ + f_.dataPageOwnerOffset, &owner, 4);
+    updateFreeSpace();
+}
+
+uint16_t DataPageWriter::rowCount() const { return get16(page_ + f_.dataPageRowCountOffset); }
+uint32_t DataPageWriter::owner() const {
+    uint32_t v;
+    std::memcpy(&v, page_ + f_.dataPageOwnerOffset, 4);
+    return v;
+}
+
+size_t DataPageWriter::headerEnd() const { return f_.dataPageRowCountOffset + 2 + 2 * size_t(rowCount()); }
+uint16_t DataPageWriter::rawOffset(uint16_t row) const { return get16(page_ + f_.dataPageRowCountOffset + 2 + 2 * size_t(row)); }
+void DataPageWriter::setRawOffset(uint16_t row, uint16_t raw) { put16(page_ + f_.dataPageRowCountOffset + 2 + 2 * size_t(row), raw); }
+void DataPageWriter::setRowCount(uint16_t n) { put16(page_ + f_.dataPageRowCountOffset, n); }
+
+uint16_t DataPageWriter::lowestRowStart() const {
+    uint16_t n = rowCount();
+    return n == 0 ? static_cast<uint16_t>(f_.pageSize) : static_cast<uint16_t>(rawOffset(n - 1) & f_.rowOffsetMask);
+}
+
+void DataPageWriter::updateFreeSpace() {
+    size_t low = lowestRowStart(), end = headerEnd();
+    put16(page_ + kFreeSpaceOffset, static_cast<uint16_t>(low > end ? low - end : 0));
+}
+
+size_t DataPageWriter::roomForNewRow(ByteView page, const FormatDescriptor& f) {
+    uint16_t rows = page.u16(f.dataPageRowCountOffset);
+    if (rows >= kMaxRows) return 0;
+    size_t tableEnd = f.dataPageRowCountOffset + 2 + 2 * size_t(rows) + 2;
+    size_t low = rows == 0 ? f.pageSize : page.u16(f.dataPageRowCountOffset + 2 * size_t(rows)) & f.rowOffsetMask;
+    return low > tableEnd ? low - tableEnd : 0;
+}
+
+size_t DataPageWriter::maxRowSize(const FormatDescriptor& format) {
+    return format.pageSize - (format.dataPageRowCountOffset + 2) - 2;
+}
+
+RowSlot DataPageWriter::slot(uint16_t row) const {
+    return DataPage(ByteView(page_, f_.pageSize), f_).slot(row);
+}
+
+uint16_t DataPageWriter::append(std::span<const uint8_t> row, uint16_t flags) {
+    uint16_t n = rowCount();
+    uint16_t start = static_cast<uint16_t>(lowestRowStart() - row.size());
+    std::memcpy(page_ + start, row.data(), row.size());
+    setRowCount(n + 1);
+    setRawOffset(n, start | flags);
+    updateFreeSpace();
+    return n;
+}
+
+bool DataPageWriter::replace(uint16_t target, std::span<const uint8_t> row, uint16_t flags) {
+    const uint16_t n = rowCount();
+    struct Entry {
+        std::vector<uint8_t> bytes;
+        uint16_t flags;
+    };
+    std::vector<Entry> rows(n);
+    size_t total = 0;
+    for (uint16_t i = 0; i < n; ++i) {
+        uint16_t raw = rawOffset(i);
+        rows[i].flags = raw & ~f_.rowOffsetMask;
+        if (i == target) {
+            rows[i].bytes.assign(row.begin(), row.end());
+            rows[i].flags = flags;
+        } else {
+            RowSlot s = slot(i);
+            rows[i].bytes.assign(page_ + s.start, page_ + s.end);
+        }
+        total += rows[i].bytes.size();
+    }
+    if (headerEnd() + total > f_.pageSize) return false;
+    uint16_t pos = static_cast<uint16_t>(f_.pageSize);
+    for (uint16_t i = 0; i < n; ++i) {
+        pos = static_cast<uint16_t>(pos - rows[i].bytes.size());
+        if (!rows[i].bytes.empty()) std::memcpy(page_ + pos, rows[i].bytes.data(), rows[i].bytes.size());
+        setRawOffset(i, pos | rows[i].flags);
+    }
+    std::memset(page_ + headerEnd(), 0, pos - headerEnd());
+    updateFreeSpace();
+    return true;
+}
+
+void DataPageWriter::remove(uint16_t target) {
+    uint16_t flags = (rawOffset(target) & ~f_.rowOffsetMask) | DataPage::kDeletedFlag;
+    replace(target, {}, flags);
+}
+
+}  // namespace jet

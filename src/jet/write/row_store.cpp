@@ -1,0 +1,284 @@
+#include "jet/write/row_store.h"
+
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "jet/storage/data_page.h"
+#include "jet/storage/usage_map.h"
+#include "jet/table/database.h"
+#include "jet/table/row_layout.h"
+#include "jet/write/data_page_writer.h"
+#include "jet/write/page_allocator.h"
+#include "jet/write/usage_map_writer.h"
+
+namespace jet {
+
+namespace {
+
+constexpr size_t kPointerSize = 4;
+
+void orRaise(const Status& s) {
+    if (!s) throw JetException{s.error()};
+}
+
+[[noreturn]] void noSuchRow(RowLocation loc, const std::string& why) {
+    raise(err::Generic, "ページ " + std::to_string(loc.page) + " の行 " + std::to_string(loc.row) + " は" + why);
+}
+
+GuidValue randomGuid() {
+    static thread_local std::mt19937_64 generator{std::random_device{}()};
+    GuidValue g;
+    for (size_t i = 0; i < g.bytes.size(); i += 8) {
+        uint64_t r = generator();
+        std::memcpy(g.bytes.data() + i, &r, 8);
+    }
+    g.bytes[7] = uint8_t((g.bytes[7] & 0x0F) | 0x40);  // version 4, as Jet's own GUIDs are
+    g.bytes[8] = uint8_t((g.bytes[8] & 0x3F) | 0x80);
+    return g;
+}
+
+}  // namespace
+
+RowStore::RowStore(Database& db, TableDef table, std::unique_ptr<IndexMaintainer> indexes)
+    : db_(db),
+      table_(std::move(table)),
+      indexes_(std::move(indexes)),
+      encoder_(*db.format().descriptor, db.codec(), table_),
+      decoder_(db.context(), table_),
+      longValues_(db, table_) {
+    for (const auto& c : table_.columns) hasVarColumns_ = hasVarColumns_ || !c.isFixed();
+    hasVarColumns_ = hasVarColumns_ || table_.varColumnCount > 0;
+}
+
+RowStore::~RowStore() = default;
+
+uint8_t* RowStore::change(uint32_t page) {
+    auto bytes = db_.pager().beginChange(page);
+    if (!bytes) throw JetException{bytes.error()};
+    return *bytes;
+}
+
+// --- reading the row being changed ------------------------------------------------------------
+
+RowStore::StoredRow RowStore::fetch(RowLocation loc) {
+    const FormatDescriptor& f = *db_.format().descriptor;
+    StoredRow row;
+    row.slot = row.bytesAt = loc;
+    for (int hop = 0; hop < 2; ++hop) {
+        if (row.bytesAt.page == 0 || row.bytesAt.page >= db_.pager().pageCount()) noSuchRow(row.bytesAt, "ありません。");
+        PageRef page = db_.pager().get(row.bytesAt.page);
+        DataPage dp(page.view(), f);
+        if (page.type() != page_type::Data || dp.owner() != table_.tdefPage)
+            noSuchRow(row.bytesAt, "テーブル '" + table_.name + "' の行ではありません。");
+        if (row.bytesAt.row >= dp.rowCount()) noSuchRow(row.bytesAt, "ありません。");
+        RowSlot s = dp.slot(row.bytesAt.row);
+        // A moved row's new place carries the deleted flag; reached through its pointer it is live.
+        if (s.deleted && (hop == 0 || s.overflow)) noSuchRow(loc, "削除されています。");
+        ByteView bytes = dp.rowBytes(s);
+        if (!s.overflow) {
+            row.bytes.assign(bytes.data(), bytes.data() + bytes.size());
+            return row;
+        }
+        if (hop == 1) break;
+        DataPointer next = DataPointer::fromRaw(bytes.u32(0));
+        row.bytesAt = RowLocation{next.page, next.row};
+        row.moved = true;
+    }
+    raise(err::Corrupt, "データベースが壊れています (行の移動先が多すぎます)");
+}
+
+std::vector<Value> RowStore::decode(const StoredRow& row) {
+    std::vector<Value> values;
+    decoder_.decode(ByteView(row.bytes.data(), row.bytes.size()), values);
+    return values;
+}
+
+std::vector<Bytes> RowStore::longValueCells(const StoredRow& row) const {
+    std::vector<Bytes> cells(table_.columns.size());
+    RowLayout layout(ByteView(row.bytes.data(), row.bytes.size()), *db_.format().descriptor, hasVarColumns_);
+    for (size_t i = 0; i < table_.columns.size(); ++i) {
+        const ColumnDef& c = table_.columns[i];
+        if (!c.isLongValue() || c.isFixed() || !layout.notNull(c.number)) continue;
+        bool present = false;
+        ByteView cell = layout.varCell(c, present);
+        if (present) cells[i].assign(cell.data(), cell.data() + cell.size());
+    }
+    return cells;
+}
+
+// --- building the new row ---------------------------------------------------------------------
+
+void RowStore::fillAutoNumbers(std::vector<Value>& values) {
+    for (size_t i = 0; i < table_.columns.size() && i < values.size(); ++i) {
+        const ColumnDef& c = table_.columns[i];
+        if (c.isAutoNumber() && c.type == ColumnType::Long) {
+            if (values[i].isNull()) {
+                if (table_.nextAutoNumber >= uint32_t(INT32_MAX))
+                    raise(err::Generic, "列 '" + c.name + "' のオートナンバーが上限に達しました。");
+                values[i] = Value::longInt(int32_t(++table_.nextAutoNumber));
+            } else if (values[i].kind() == ValueKind::Long && values[i].asLong() > int32_t(table_.nextAutoNumber)) {
+                table_.nextAutoNumber = uint32_t(values[i].asLong());
+            }
+        } else if (c.isAutoGuid() && c.type == ColumnType::Guid && values[i].isNull()) {
+            values[i] = Value::guid(randomGuid());
+        }
+    }
+}
+
+std::vector<Bytes> RowStore::writeLongValues(const std::vector<Value>& values, const std::vector<Value>* old,
+                                             const std::vector<Bytes>* oldCells) {
+    std::vector<Bytes> cells(table_.columns.size());
+    for (size_t i = 0; i < table_.columns.size(); ++i) {
+        const ColumnDef& c = table_.columns[i];
+        if (!c.isLongValue() || c.isFixed()) continue;
+        const bool hadCell = oldCells && !(*oldCells)[i].empty();
+        if (hadCell && (*old)[i] == values[i]) {
+            cells[i] = (*oldCells)[i];  // unchanged: keep the stored value where it is
+            continue;
+        }
+        if (hadCell) longValues_.release(ByteView((*oldCells)[i].data(), (*oldCells)[i].size()));
+        const Value& v = values[i];
+        if (v.isNull()) continue;
+        if (c.type == ColumnType::Memo && v.kind() == ValueKind::Text)
+            cells[i] = longValues_.write(c, encoder_.encodeText(c, v.asText()));
+        else if (c.type == ColumnType::OLE && v.kind() == ValueKind::Binary)
+            cells[i] = longValues_.write(c, v.asBinary());
+        else
+            raise(err::TypeMismatch, "列 '" + c.name + "' に書き込めない値です (型が違います)。");
+    }
+    return cells;
+}
+
+Bytes RowStore::encodeRow(const std::vector<Value>& values, const std::vector<Bytes>& cells) {
+    Bytes row = encoder_.encode(values, cells);
+    if (row.size() > DataPageWriter::maxRowSize(*db_.format().descriptor))
+        raise(err::Generic, "テーブル '" + table_.name + "' のレコードが大きすぎます。");
+    return row;
+}
+
+// --- pages ------------------------------------------------------------------------------------
+
+uint32_t RowStore::newDataPage() {
+    const FormatDescriptor& f = *db_.format().descriptor;
+    auto page = allocatePage(db_);
+    if (!page) throw JetException{page.error()};
+    DataPageWriter(change(*page), f).initialize(table_.tdefPage);
+    auto allocate = [this] {
+        auto p = allocatePage(db_);
+        if (!p) throw JetException{p.error()};
+        return *p;
+    };
+    UsageMapWriter(db_.pager(), f, table_.usedPagesPointer, false, allocate).set(*page);
+    if (table_.freePagesPointer) UsageMapWriter(db_.pager(), f, table_.freePagesPointer, false, allocate).set(*page);
+    return *page;
+}
+
+void RowStore::noteFreeSpace(uint32_t page) {
+    if (!table_.freePagesPointer) return;
+    UsageMapWriter(db_.pager(), *db_.format().descriptor, table_.freePagesPointer, false, [this] {
+        auto p = allocatePage(db_);
+        if (!p) throw JetException{p.error()};
+        return *p;
+    }).set(page);
+}
+
+RowLocation RowStore::place(const Bytes& row, uint16_t flags) {
+    const FormatDescriptor& f = *db_.format().descriptor;
+    if (!insertPageKnown_) {
+        // Start from the table's last page: appending there keeps new rows in storage order.
+        insertPageKnown_ = true;
+        for (uint32_t page : readUsageMap(db_.pager(), f, table_.usedPagesPointer)) {
+            PageRef ref = db_.pager().get(page);
+            if (ref.type() == page_type::Data && DataPage(ref.view(), f).owner() == table_.tdefPage) insertPage_ = page;
+        }
+    }
+    if (insertPage_ == 0 || DataPageWriter(change(insertPage_), f).roomForNewRow() < row.size()) insertPage_ = newDataPage();
+    uint16_t slot = DataPageWriter(change(insertPage_), f).append(row, flags);
+    return RowLocation{insertPage_, slot};
+}
+
+void RowStore::writeCounters() {
+    const FormatDescriptor& f = *db_.format().descriptor;
+    uint8_t* tdef = change(table_.tdefPage);
+    std::memcpy(tdef + f.tdefRowCountOffset, &table_.rowCount, 4);
+    std::memcpy(tdef + f.tdefAutoNumberOffset, &table_.nextAutoNumber, 4);
+}
+
+// --- the operations ---------------------------------------------------------------------------
+
+RowLocation RowStore::insert(std::vector<Value>& values) {
+    if (values.size() != table_.columns.size())
+        raise(err::Generic, "テーブル '" + table_.name + "' の列の数と値の数が違います。");
+    fillAutoNumbers(values);
+    std::vector<Bytes> cells = writeLongValues(values, nullptr, nullptr);
+    Bytes row = encodeRow(values, cells);
+    RowLocation loc = place(row, 0);
+    orRaise(indexes_->addRow(values, loc));
+    ++table_.rowCount;
+    writeCounters();
+    return loc;
+}
+
+RowLocation RowStore::update(RowLocation loc, const std::vector<Value>& values) {
+    if (values.size() != table_.columns.size())
+        raise(err::Generic, "テーブル '" + table_.name + "' の列の数と値の数が違います。");
+    const FormatDescriptor& f = *db_.format().descriptor;
+    StoredRow stored = fetch(loc);
+    std::vector<Value> old = decode(stored);
+    std::vector<Bytes> oldCells = longValueCells(stored);
+    std::vector<Bytes> cells = writeLongValues(values, &old, &oldCells);
+    Bytes row = encodeRow(values, cells);
+    orRaise(indexes_->replaceRow(old, loc, values, loc));
+
+    const uint16_t flags = stored.moved ? DataPage::kDeletedFlag : 0;
+    if (DataPageWriter(change(stored.bytesAt.page), f).replace(stored.bytesAt.row, row, flags)) return loc;
+
+    // No room where the bytes are: they move to another page, and the row's own slot keeps a
+    // pointer to them, so that indexes and readers still find the row at its location.
+    RowLocation target = place(row, DataPage::kDeletedFlag);
+    if (stored.moved) DataPageWriter(change(stored.bytesAt.page), f).remove(stored.bytesAt.row);
+    uint32_t pointer = target.page << 8 | target.row;
+    uint8_t link[kPointerSize];
+    std::memcpy(link, &pointer, kPointerSize);
+    if (!DataPageWriter(change(loc.page), f).replace(loc.row, link, DataPage::kOverflowFlag))
+        raise(err::Generic, "ページ " + std::to_string(loc.page) + " に行の移動先を書く場所がありません。");
+    return loc;
+}
+
+void RowStore::removeStored(const StoredRow& stored) {
+    const FormatDescriptor& f = *db_.format().descriptor;
+    for (const Bytes& cell : longValueCells(stored))
+        if (!cell.empty()) longValues_.release(ByteView(cell.data(), cell.size()));
+    if (stored.moved) {
+        DataPageWriter(change(stored.bytesAt.page), f).remove(stored.bytesAt.row);
+        noteFreeSpace(stored.bytesAt.page);
+    }
+    DataPageWriter(change(stored.slot.page), f).remove(stored.slot.row);
+    noteFreeSpace(stored.slot.page);
+    if (table_.rowCount > 0) --table_.rowCount;
+}
+
+void RowStore::remove(RowLocation loc) {
+    StoredRow stored = fetch(loc);
+    orRaise(indexes_->removeRow(decode(stored), loc));
+    removeStored(stored);
+    writeCounters();
+}
+
+uint64_t RowStore::removeAll() {
+    std::vector<RowLocation> rows;
+    {
+        TableCursor cursor(db_.context(), table_);
+        cursor.setWantedColumns(std::vector<bool>(table_.columns.size(), false));
+        while (cursor.next()) rows.push_back(cursor.location());
+        if (!cursor.status()) throw JetException{cursor.status().error()};
+    }
+    for (RowLocation loc : rows) removeStored(fetch(loc));
+    orRaise(indexes_->removeAll());
+    table_.rowCount = 0;
+    writeCounters();
+    return rows.size();
+}
+
+}  // namespace jet

@@ -1,0 +1,55 @@
+#include "jet/write/statement.h"
+
+#include <exception>
+#include <unordered_set>
+
+#include "jet/storage/write_transaction.h"
+#include "jet/table/database.h"
+#include "jet/write/lock_file.h"
+
+namespace jet {
+
+namespace {
+
+// Databases with a statement running on this thread: work that starts another statement on the
+// same database joins the running one instead of opening a second transaction.
+thread_local std::unordered_set<const Database*> tRunning;
+
+Status runGuarded(const std::function<Status()>& work) {
+    try {
+        return work();
+    } catch (const JetException& e) {
+        return e.error;
+    } catch (const std::bad_alloc&) {
+        return Error(err::Generic, "メモリが不足しています。");
+    } catch (const std::exception& e) {
+        return Error(err::Generic, std::string("内部エラー: ") + e.what());
+    }
+}
+
+}  // namespace
+
+Status runAtomically(Database& db, const std::function<Status()>& work) {
+    if (tRunning.count(&db)) return runGuarded(work);
+    if (db.pager().mode() != OpenMode::ReadWrite)
+        return Error(err::NotSupported, "データベースは読み取り専用で開かれています。");
+    auto lock = WriterLock::acquire(db.path());
+    if (!lock) return lock.error();
+    auto tx = WriteTransaction::begin(db.pager(), db.path());
+    if (!tx) return tx.error();
+
+    tRunning.insert(&db);
+    Status result = runGuarded(work);
+    tRunning.erase(&db);
+
+    if (result)
+        result = (*tx)->commit();
+    else
+        (*tx)->rollback();
+    // Whatever was read during the statement may describe pages that were just put back.
+    Status reloaded = db.reloadCatalog();
+    if (result && !reloaded) return reloaded;
+    return result;
+}
+
+}  // namespace jet

@@ -1,0 +1,46 @@
+#include "jet/write/table_writer.h"
+
+#include "jet/table/database.h"
+#include "jet/write/page_allocator.h"
+#include "jet/write/row_store.h"
+
+namespace jet {
+
+Result<std::unique_ptr<TableWriter>> TableWriter::open(Database& db, std::string_view tableName) {
+    auto def = db.tableDef(tableName);
+    if (!def) return def.error();
+    auto indexes = IndexMaintainer::forTable(db, *def);
+    if (!indexes) return indexes.error();
+    (*indexes)->setPageAllocator([&db] { return allocatePage(db); });
+    return guarded([&] {
+        auto store = std::make_unique<RowStore>(db, std::move(*def), std::move(*indexes));
+        return std::unique_ptr<TableWriter>(new TableWriter(std::move(store)));
+    });
+}
+
+TableWriter::TableWriter(std::unique_ptr<RowStore> store) : store_(std::move(store)) {}
+TableWriter::~TableWriter() = default;
+
+const TableDef& TableWriter::table() const { return store_->table(); }
+
+Result<RowLocation> TableWriter::insertRow(std::vector<Value>& values) {
+    return guarded([&] { return store_->insert(values); });
+}
+
+Result<RowLocation> TableWriter::updateRow(RowLocation loc, const std::vector<Value>& newValues) {
+    return guarded([&] { return store_->update(loc, newValues); });
+}
+
+Status TableWriter::deleteRow(RowLocation loc) {
+    auto r = guarded([&] {
+        store_->remove(loc);
+        return true;
+    });
+    return r.status();
+}
+
+Result<uint64_t> TableWriter::deleteAllRows() {
+    return guarded([&] { return store_->removeAll(); });
+}
+
+}  // namespace jet

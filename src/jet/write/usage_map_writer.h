@@ -1,0 +1,38 @@
+#pragma once
+// Changes one usage map: the bitmap row that a table definition (or page 1, for the whole file)
+// points to. An inline map covers a window of pages after its start page; when a page falls
+// outside that window the window moves, or the map becomes a list of whole bitmap pages.
+#include <cstdint>
+#include <functional>
+
+#include "jet/storage/format.h"
+#include "jet/storage/pager.h"
+
+namespace jet {
+
+class UsageMapWriter {
+public:
+    // `newPage` supplies a fresh page when the map needs a bitmap page of its own. `outOfRangeSet`:
+    // how the map's owner reads pages outside the map (the global map of free pages treats them
+    // as free, table maps as absent).
+    UsageMapWriter(Pager& pager, const FormatDescriptor& format, uint32_t mapPointer, bool outOfRangeSet,
+                   std::function<uint32_t()> newPage);
+
+    // Raise a jet::Error on a damaged map.
+    void set(uint32_t page);
+    void clear(uint32_t page);
+
+private:
+    void change(uint32_t page, bool on);
+    bool changeInline(uint8_t* row, size_t rowSize, uint32_t page, bool on);
+    void changeInList(uint8_t* row, size_t rowSize, uint32_t page, bool on);
+    void convertToList(uint8_t* row, size_t rowSize);
+
+    Pager& pager_;
+    const FormatDescriptor& f_;
+    uint32_t pointer_;
+    bool outOfRangeSet_;
+    std::function<uint32_t()> newPage_;
+};
+
+}  // namespace jet
