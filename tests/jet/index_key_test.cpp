@@ -153,6 +153,7 @@ TEST(IndexKey, TextKeysMatchWhatJetWrote) {
         {TextSortOrder::GeneralLegacy, true, "abc", "7F4A4C4D0100"},
         {TextSortOrder::GeneralLegacy, false, "abc", "80B5B3B2FEFF00"},
         {TextSortOrder::General97, true, "abc", "7F60616200"},
+        {TextSortOrder::Japanese, true, "三友", "7F85618C610100"},
     };
     for (const auto& c : cases) {
         KeyColumn column = col(ColumnType::Text, c.ascending, c.order);
@@ -168,7 +169,8 @@ TEST(IndexKey, RefusesWhatItCannotEncodeExactly) {
         const char* text;
     };
     const Case cases[] = {
-        {TextSortOrder::Unsupported, "abc"},           // e.g. Japanese 1041
+        {TextSortOrder::Unsupported, "abc"},           // e.g. Jet 3 Japanese
+        {TextSortOrder::Japanese, "ゐ"},               // a kana whose key is not known
         {TextSortOrder::GeneralLegacy, "日本"},         // no sort codes for it
         {TextSortOrder::General97, "Ωmega"},           // not in Windows-1252
         {TextSortOrder::GeneralLegacy, "a^-b"},        // a symbol's width decides where '-' goes
@@ -186,7 +188,11 @@ TEST(IndexKey, RefusesWhatItCannotEncodeExactly) {
     EXPECT_FALSE(appendKeyColumn(key, col(ColumnType::Long), Value::text("12")));
     EXPECT_FALSE(appendKeyColumn(key, col(ColumnType::Byte), Value::longInt(300)));
     EXPECT_FALSE(canEncodeColumn(col(ColumnType::Text, true, TextSortOrder::Unsupported)));
-    EXPECT_EQ(textSortOrderFor(JetVersion::Jet4, 1041, 0), TextSortOrder::Unsupported);
+    EXPECT_EQ(textSortOrderFor(JetVersion::Jet4, 1041, 0), TextSortOrder::Japanese);
+    EXPECT_EQ(textSortOrderFor(JetVersion::Jet3, 1041, 0), TextSortOrder::Unsupported);
+    EXPECT_TRUE(canEncodeColumn(col(ColumnType::Text, true, TextSortOrder::Japanese)));
+    EXPECT_FALSE(canEncodeColumn(col(ColumnType::Text, false, TextSortOrder::Japanese)))
+        << "descending Japanese keys are not known";
     EXPECT_EQ(textSortOrderFor(JetVersion::Jet3, 1033, 0), TextSortOrder::General97);
     EXPECT_EQ(textSortOrderFor(JetVersion::Jet4, 1033, 0), TextSortOrder::GeneralLegacy);
 }

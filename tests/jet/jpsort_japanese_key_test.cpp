@@ -6,9 +6,12 @@
 #include "index_fixture.h"
 #include "jet/index/index_cursor.h"
 #include "jet/index/index_keys.h"
+#include "jet/index/japanese_kanji_weights.h"
 #include "jet/index/japanese_sort.h"
 #include "jet/index/pager_page_source.h"
 #include "jet/table/database.h"
+#include "util/cp932.h"
+#include "util/utf8.h"
 
 using namespace jet;
 
@@ -34,22 +37,6 @@ Bytes fromHex(const std::string& text) {
 
 bool isJapaneseText(const index::KeyColumn& c) {
     return (c.type == ColumnType::Text || c.type == ColumnType::Memo) && c.lcid == kJapaneseLcid;
-}
-
-// The key a row should have, or the reason it cannot be made.
-Result<Bytes> japaneseKeyForRow(const index::IndexKeyLayout& layout, const std::vector<Value>& row) {
-    Bytes key;
-    for (size_t i = 0; i < layout.columns.size(); ++i) {
-        const index::KeyColumn& column = layout.columns[i];
-        const Value& value = row[size_t(layout.positions[i])];
-        if (!isJapaneseText(column) || value.isNull()) {
-            if (Status s = index::appendKeyColumn(key, column, value); !s) return s.error();
-            continue;
-        }
-        key.push_back(0x7F);
-        if (Status s = index::appendJapaneseTextKey(key, value.asText(), column.ascending); !s) return s.error();
-    }
-    return key;
 }
 
 std::string describe(const index::IndexKeyLayout& layout, const std::vector<Value>& row) {
@@ -89,7 +76,10 @@ TEST(JapaneseSortKeys, ReencodeEveryIndexEntryOfTheJapaneseFiles) {
                 auto layout = index::keyLayoutFor(*def, real, JetVersion::Jet4);
                 ASSERT_TRUE(layout) << name << " " << t->name;
                 bool japanese = false;
-                for (const auto& c : layout->columns) japanese |= isJapaneseText(c);
+                for (const auto& c : layout->columns) {
+                    japanese |= isJapaneseText(c);
+                    if (isJapaneseText(c) && c.ascending) EXPECT_EQ(c.sortOrder, index::TextSortOrder::Japanese);
+                }
                 if (!japanese) continue;
                 index::IndexCursor cursor(source, real.firstPage);
                 ASSERT_TRUE(cursor.first()) << name << " " << t->name;
@@ -97,7 +87,7 @@ TEST(JapaneseSortKeys, ReencodeEveryIndexEntryOfTheJapaneseFiles) {
                     const index::IndexEntry& entry = cursor.entry();
                     auto row = (*db)->readRow(*def, RowLocation{entry.row.page, entry.row.row});
                     ASSERT_TRUE(row) << name << " " << t->name << ": " << row.error().description;
-                    auto key = japaneseKeyForRow(*layout, *row);
+                    auto key = index::keyForRow(*layout, *row);
                     if (key) {
                         ++compared;
                         EXPECT_EQ(hex(*key), hex(entry.key)) << name << " " << t->name << " #" << real.number << ": "
@@ -154,7 +144,10 @@ TEST(JapaneseSortKeys, RefusesWhatIsNotKnown) {
         "ゝ",        // kana iteration mark
         "ＡＢＣ",    // full-width letters
         "１２",      // full-width digits
-        "鬱",        // kanji never seen in a key
+        "髙",        // kanji of the IBM extensions, outside JIS X 0208
+        "﨑",        // likewise
+        "\xF0\xA0\xAE\xB7",  // 𠮷, outside the basic plane
+        "仝",        // among the symbols of JIS X 0208, not its kanji
         "ーあ",      // long-vowel mark with no kana before it
         "んー",      // long-vowel mark after ん
         "々",        // iteration mark with no kanji before it
@@ -172,4 +165,48 @@ TEST(JapaneseSortKeys, RefusesWhatIsNotKnown) {
     }
     Bytes key;
     EXPECT_FALSE(index::appendJapaneseTextKey(key, "あ", false)) << "descending keys are not known";
+}
+
+// Weights of kanji as Access wrote them, picked where the rule has something to say: right after
+// the compatibility forms it leaves room for (綾's form before 安; ㆒ ㈠ ㊀ after 一; ㈱ ㊑ ㍿
+// after 株; ㊎ ㈮ 金 after 金), where the second byte wraps past 00 and 01 (歌, 花), after the
+// era-name kanji whose forms sort elsewhere (昭 before 松), at the end of level 1 (話) and in
+// level 2 (椒).
+TEST(JapaneseSortKeys, KanjiWeightsSeenInTheFiles) {
+    const struct {
+        const char* kanji;
+        uint16_t weight;
+    } cases[] = {
+        {"愛", 0x810D}, {"安", 0x812A}, {"一", 0x8156}, {"稲", 0x815D}, {"歌", 0x81FD}, {"花", 0x8209},
+        {"株", 0x8288}, {"茅", 0x8294}, {"金", 0x839D}, {"区", 0x83A9}, {"松", 0x86A7}, {"話", 0x8DAC},
+        {"椒", 0x9251},
+    };
+    for (const auto& c : cases) {
+        size_t pos = 0;
+        auto weight = index::japaneseKanjiWeight(qrnl::utf8::next(c.kanji, pos));
+        ASSERT_TRUE(weight) << c.kanji;
+        EXPECT_EQ(*weight, c.weight) << c.kanji;
+    }
+}
+
+// Every kanji of JIS X 0208 has a weight, the weights rise in JIS order, and none uses the
+// second bytes 00 and 01 that end the sections of a key.
+TEST(JapaneseSortKeys, EveryJisKanjiHasARisingWeight) {
+    unsigned kanji = 0;
+    uint16_t previous = 0;
+    for (unsigned code = 0x889F; code <= 0xEAA4; ++code) {
+        const unsigned lead = code >> 8, trail = code & 0xFF;
+        if ((lead > 0x9F && lead < 0xE0) || trail < 0x40 || trail == 0x7F || trail > 0xFC) continue;
+        const std::string utf8 = qrnl::cp932::decode(std::string{char(lead), char(trail)});
+        size_t pos = 0;
+        const char32_t c = qrnl::utf8::next(utf8, pos);
+        if (c < 0x4E00 || c == 0xFFFD) continue;  // the unassigned end of level 1
+        ++kanji;
+        auto weight = index::japaneseKanjiWeight(c);
+        ASSERT_TRUE(weight) << utf8;
+        EXPECT_GT(*weight, previous) << utf8;
+        EXPECT_GE(*weight & 0xFF, 0x02) << utf8;
+        previous = *weight;
+    }
+    EXPECT_EQ(kanji, 6355u);
 }

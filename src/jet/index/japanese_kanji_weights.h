@@ -1,7 +1,8 @@
 #pragma once
-// Sort weights of the kanji whose index keys in the Japanese sort order (1041) are known from
-// files Access wrote. Weights rise with the JIS X 0208 order of the characters but leave gaps, so
-// a character that was never seen in a key cannot be placed between its neighbours.
+// Sort weights of kanji in the Japanese sort order (1041). Windows ranks the kanji of JIS X 0208
+// in its order (level 1 by reading, level 2 by radical) and gives each the next two-byte weight;
+// the compatibility forms of a kanji take the weights right after it. Kanji outside JIS X 0208
+// (the NEC and IBM extensions of code page 932, the rest of Unicode) have no known weight.
 #include <cstdint>
 #include <optional>
 

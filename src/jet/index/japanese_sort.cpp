@@ -39,10 +39,14 @@ Error cannotEncode(const std::string& why) {
     return Error(err::NotSupported, "インデックス キーを作成できません (日本語の並べ替え順序): " + why);
 }
 
-std::string hexCode(char32_t c) {
+// The character as the user typed it (unless it is a control character) and its code point.
+std::string describe(char32_t c) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "U+%04X", unsigned(c));
-    return buf;
+    if (c < 0x20 || c == 0x7F) return buf;
+    std::string out = "「";
+    qrnl::utf8::append(out, c);
+    return out + "」(" + buf + ")";
 }
 
 struct KanaCode {
@@ -212,7 +216,7 @@ public:
                 addSortBytes(s.bytes, kPlainMark);
                 return Status::ok();
             }
-        return cannotEncode("文字 " + hexCode(c) + " の並べ替えコードは未確認です");
+        return cannotEncode("文字 " + describe(c) + " の並べ替えコードは未確認です");
     }
 
     // Whether the next character was taken into the previous one (a half-width voiced mark).
@@ -271,14 +275,14 @@ private:
         case CharClass::International:
             break;
         }
-        return cannotEncode("文字 " + hexCode(c) + " の並べ替えコードは未確認です");
+        return cannotEncode("文字 " + describe(c) + " の並べ替えコードは未確認です");
     }
 
     Status addKana(char32_t c, KanaCode kana, char32_t following) {
         const bool halfWidth = c >= kFirstHalfWidthKatakana;
         if (halfWidth && (following == kHalfWidthVoiced || following == kHalfWidthSemiVoiced)) {
             const uint8_t voicing = following == kHalfWidthVoiced ? 1 : 2;
-            if (!takesVoicing(kana, voicing)) return cannotEncode("濁点の付いた文字 " + hexCode(c) + " は未確認です");
+            if (!takesVoicing(kana, voicing)) return cannotEncode("濁点の付いた文字 " + describe(c) + " は未確認です");
             kana.voicing = voicing;
             consumedFollowing_ = true;
         }
@@ -302,7 +306,7 @@ private:
     // The long-vowel mark sorts as the vowel of the kana before it.
     Status addLongVowel(char32_t c) {
         if (!lastKana_ || lastKana_->vowel == kNoVowel)
-            return cannotEncode("長音記号 " + hexCode(c) + " の前にかながありません");
+            return cannotEncode("長音記号 " + describe(c) + " の前にかながありません");
         const KanaCode before = *lastKana_;
         const uint8_t bytes[] = {kKanaLead, uint8_t(0x02 + before.vowel)};
         addSortBytes(bytes, kPlainMark);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "jet/index/japanese_sort.h"
 #include "jet/index/text_key.h"
 
 namespace jet::index {
@@ -16,6 +17,7 @@ constexpr uint8_t kDescendingStart = 0x80;
 constexpr uint8_t kAscendingNull = 0x00;
 constexpr uint8_t kDescendingNull = 0xFF;
 constexpr uint16_t kGeneralLcid = 1033;
+constexpr uint16_t kJapaneseLcid = 1041;
 
 Error mismatch(const KeyColumn& column, const Value& value) {
     return Error(err::TypeMismatch, "インデックス キーの型が列の型 (" + std::to_string(int(column.type)) +
@@ -176,6 +178,8 @@ Status appendValue(Bytes& key, const KeyColumn& column, const Value& value) {
     case ColumnType::Text:
     case ColumnType::Memo:
         if (value.kind() != ValueKind::Text) return mismatch(column, value);
+        if (column.sortOrder == TextSortOrder::Japanese)
+            return appendJapaneseTextKey(key, value.asText(), column.ascending);
         return appendTextKey(key, value.asText(), column.sortOrder, column.ascending);
     default:
         return cannotEncode("列の型 " + std::to_string(int(column.type)) + " はインデックスにできません");
@@ -187,6 +191,8 @@ Status appendValue(Bytes& key, const KeyColumn& column, const Value& value) {
 }  // namespace
 
 TextSortOrder textSortOrderFor(JetVersion version, uint16_t lcid, uint8_t sortVersion) {
+    // Only Jet 4's Japanese keys are known from files Access wrote.
+    if (lcid == kJapaneseLcid && version == JetVersion::Jet4 && sortVersion == 0) return TextSortOrder::Japanese;
     if (lcid != kGeneralLcid) return TextSortOrder::Unsupported;
     if (version == JetVersion::Jet3) return TextSortOrder::General97;
     if (sortVersion == 0) return TextSortOrder::GeneralLegacy;
@@ -198,6 +204,7 @@ bool canEncodeColumn(const KeyColumn& column) {
     switch (column.type) {
     case ColumnType::Text:
     case ColumnType::Memo:
+        if (column.sortOrder == TextSortOrder::Japanese) return column.ascending;
         return column.sortOrder != TextSortOrder::Unsupported;
     case ColumnType::OLE:
     case ColumnType::Unknown0D:
@@ -222,7 +229,8 @@ Status appendKeyColumn(Bytes& key, const KeyColumn& column, const Value& value) 
         key.push_back(column.ascending ? kAscendingNull : kDescendingNull);
         return Status::ok();
     }
-    if (!canEncodeColumn(column) && (column.type == ColumnType::Text || column.type == ColumnType::Memo))
+    if ((column.type == ColumnType::Text || column.type == ColumnType::Memo) &&
+        column.sortOrder == TextSortOrder::Unsupported)
         return cannotEncode("並べ替え順序 " + std::to_string(column.lcid) + " は未対応です");
     const size_t from = key.size();
     key.push_back(column.ascending ? kAscendingStart : kDescendingStart);

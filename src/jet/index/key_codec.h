@@ -16,7 +16,8 @@ enum class TextSortOrder : uint8_t {
     General97,      // Jet 3 "General"
     GeneralLegacy,  // Jet 4 "General" of Access 2000-2007 (1033, version 0)
     General2010,    // Access 2010's "General" (1033, version 1)
-    Unsupported,    // any other sort order (e.g. Japanese 1041): keys can be walked, not made
+    Japanese,       // Jet 4 "Japanese" (1041): ascending keys of the characters known to it
+    Unsupported,    // any other sort order: keys can be walked, not made
 };
 
 // The sort order a text column's definition names: its locale id and (Jet 4) sort-order version.
@@ -41,7 +42,8 @@ Result<Bytes> encodeKey(std::span<const KeyColumn> columns, std::span<const Valu
 // one-way, so decoding stops with err::NotSupported at the first such column.
 Result<std::vector<Value>> decodeKey(std::span<const KeyColumn> columns, std::span<const uint8_t> key);
 
-// True when appendKeyColumn can encode this column type / sort order at all.
+// True when appendKeyColumn can encode this column type / sort order at all (a Japanese column
+// only ascending, and then still only values made of characters whose keys are known).
 bool canEncodeColumn(const KeyColumn& column);
 
 }  // namespace jet::index
