@@ -1,14 +1,19 @@
 #include "sqlbench/sql_history.h"
 
 #include "core/app_state.h"
+#include "util/cls_string.h"
 #include "util/cls_text.h"
 
 namespace quarnel {
 
 namespace {
 
+// Blanks trimmed (not line breaks: a statement typed with a final line break is another text),
+// then line breaks read as blanks, then case ignored.
 QString normalForm(const QString& statement) {
-    return statement.trimmed().replace(QStringLiteral("\r\n"), QStringLiteral(" ")).toUpper();
+    return QString::fromStdString(qrnl::trimBlanks(statement.toStdString()))
+        .replace(QStringLiteral("\r\n"), QStringLiteral(" "))
+        .toUpper();
 }
 
 void ensureSlots(AppState& s) {
