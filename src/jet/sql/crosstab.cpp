@@ -13,12 +13,6 @@ namespace jet::sql {
 
 namespace {
 
-std::vector<Accumulator> freshAccumulators(const std::vector<AggregateSpec>& specs) {
-    std::vector<Accumulator> accs;
-    for (const auto& s : specs) accs.emplace_back(s.kind);
-    return accs;
-}
-
 void feed(std::vector<Accumulator>& accs, const std::vector<AggregateSpec>& specs, const EvalScope& scope,
           ExecContext& ctx) {
     for (size_t i = 0; i < specs.size(); ++i)

@@ -18,12 +18,6 @@ std::vector<SortKey> ascendingKeys(size_t count) {
     return keys;
 }
 
-std::vector<Accumulator> freshAccumulators(const std::vector<AggregateSpec>& specs) {
-    std::vector<Accumulator> accs;
-    for (const auto& s : specs) accs.emplace_back(s.kind);
-    return accs;
-}
-
 Row groupResult(Row keys, const std::vector<Accumulator>& accs) {
     for (const auto& acc : accs) keys.push_back(acc.result());
     return keys;
@@ -64,6 +58,12 @@ private:
 };
 
 }  // namespace
+
+std::vector<Accumulator> freshAccumulators(const std::vector<AggregateSpec>& specs) {
+    std::vector<Accumulator> accs;
+    for (const auto& s : specs) accs.emplace_back(s.kind);
+    return accs;
+}
 
 std::unique_ptr<RowIterator> AggregateNode::open(ExecContext& ctx, const EvalScope* outer) const {
     struct Group {

@@ -112,6 +112,9 @@ struct AggregateSpec {
     BoundPtr argument;  // null for Count(*)
 };
 
+// One empty accumulator per aggregate, for a new group.
+std::vector<Accumulator> freshAccumulators(const std::vector<AggregateSpec>& specs);
+
 // Groups rows by key values (Jet's grouping: Null with Null, text without regard to case) and
 // emits one row per group, [keys..., aggregate results...], in key order. Without keys it emits
 // exactly one row, even over no input. Past spillLimits().hashGroups groups it regroups by sorting.

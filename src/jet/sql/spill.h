@@ -17,7 +17,7 @@ namespace jet::sql {
 // them to exercise the spilling paths on small inputs.
 struct SpillLimits {
     size_t sortBytes = size_t(64) << 20;
-    size_t hashGroups = 250000;
+    size_t hashGroups = 100000;
 };
 SpillLimits& spillLimits();
 
