@@ -26,7 +26,7 @@ jet::Status changeTable(jet::Database& db, const std::string& table, bool japane
     if (!w) return w.error();
     const jet::TableDef& t = (*w)->table();
     std::vector<jet::RowLocation> inserted;
-    int seed = 1;
+    int seed = 901;  // values unlikely to meet a unique index's existing keys
     for (size_t longSize : {20u, 600u, 5000u}) {  // inline, one page, a chain of pages
         Row row = sampleRow(db, t, seed++, longSize, japanese);
         auto loc = (*w)->insertRow(row);
@@ -40,8 +40,8 @@ jet::Status changeTable(jet::Database& db, const std::string& table, bool japane
         int seed;
         size_t longSize;
     };
-    std::vector<Change> changes{{inserted[1], 12, 5000}, {inserted[2], 13, 10}};
-    if (!expected.empty()) changes.push_back({jet::RowLocation{expected.begin()->first.first, expected.begin()->first.second}, 20, 3000});
+    std::vector<Change> changes{{inserted[1], 912, 5000}, {inserted[2], 913, 10}};
+    if (!expected.empty()) changes.push_back({jet::RowLocation{expected.begin()->first.first, expected.begin()->first.second}, 920, 3000});
     for (const Change& c : changes) {
         Row row = sampleRow(db, t, c.seed, c.longSize, japanese);
         Row& old = expected[{c.loc.page, c.loc.row}];
@@ -68,20 +68,22 @@ TEST_P(RowRoundTrip, EveryWritableTableKeepsExactlyTheExpectedRows) {
     {
         auto db = jet::Database::open(path, passwordFor(rel), jet::OpenMode::ReadWrite);
         ASSERT_TRUE(db) << db.error().description;
-        for (const jet::CatalogEntry* e : (*db)->catalog().tables()) {
-            if (!jet::TableWriter::open(**db, e->name)) continue;  // a table the row store refuses
+        std::vector<std::string> tables;  // names, not entries: a rolled-back statement reloads the catalog
+        for (const jet::CatalogEntry* e : (*db)->catalog().tables()) tables.push_back(e->name);
+        for (const std::string& name : tables) {
+            if (!jet::TableWriter::open(**db, name)) continue;  // a table the row store refuses
             // Japanese text first; an index whose sort order cannot hold it refuses the whole
             // statement, which is then tried again with plain text.
-            const RowsByLocation original = readRows(**db, e->name);
+            const RowsByLocation original = readRows(**db, name);
             RowsByLocation rows = original;
-            jet::Status s = jet::runAtomically(**db, [&] { return changeTable(**db, e->name, true, rows); });
+            jet::Status s = jet::runAtomically(**db, [&] { return changeTable(**db, name, true, rows); });
             if (!s && s.error().number == jet::err::NotSupported) {
-                ASSERT_TRUE(readRows(**db, e->name) == original) << e->name << ": the refused statement left changes";
+                ASSERT_TRUE(readRows(**db, name) == original) << name << ": the refused statement left changes";
                 rows = original;
-                s = jet::runAtomically(**db, [&] { return changeTable(**db, e->name, false, rows); });
+                s = jet::runAtomically(**db, [&] { return changeTable(**db, name, false, rows); });
             }
-            ASSERT_TRUE(s) << e->name << ": " << s.error().description;
-            expected[e->name] = std::move(rows);
+            ASSERT_TRUE(s) << name << ": " << s.error().description;
+            expected[name] = std::move(rows);
         }
     }
     if (expected.empty()) GTEST_SKIP() << rel << ": no table the row store writes yet";

@@ -206,6 +206,15 @@ inline bool sameCell(std::string a, std::string b) {
     if (!a.empty() && a[0] == '"') a.erase(0, 1);
     if (!b.empty() && b[0] == '"') b.erase(0, 1);
     if (a == b) return true;
+    // With -b hex, mdb-export prints a GUID as the hex of its text, and that text lacks its last
+    // dash.
+    if (!a.empty() && a[0] == '{' && b.size() % 2 == 0 && b.find_first_not_of("0123456789ABCDEF") == std::string::npos) {
+        std::string text;
+        for (size_t i = 0; i + 1 < b.size(); i += 2) text += char(std::stoi(b.substr(i, 2), nullptr, 16));
+        std::erase(text, '-');
+        std::erase(a, '-');
+        if (text == a) return true;
+    }
     char* ea = nullptr;
     char* eb = nullptr;
     double x = std::strtod(a.c_str(), &ea), y = std::strtod(b.c_str(), &eb);

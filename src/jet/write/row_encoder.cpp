@@ -28,6 +28,9 @@ size_t cellWidth(const ColumnDef& c) {
     return w ? w : (c.type == ColumnType::Boolean ? 0 : c.length);
 }
 
+// A text cell in the fixed area is as wide as the column; in the variable area, as the text.
+size_t textCellWidth(const ColumnDef& c, size_t textBytes) { return c.isFixed() ? c.length : textBytes; }
+
 }  // namespace
 
 RowEncoder::RowEncoder(const FormatDescriptor& format, const TextCodec& codec, const TableDef& table)
@@ -78,7 +81,8 @@ Bytes RowEncoder::fixedCell(const ColumnDef& c, const Value& v) const {
         case ColumnType::Text: {
             expect(ValueKind::Text);
             Bytes text = encodeText(c, v.asText());
-            if (text.size() > out.size()) unsuitable(c, "列のサイズを超えています");
+            if (text.size() > c.length) unsuitable(c, "列のサイズを超えています");
+            out.assign(textCellWidth(c, text.size()), 0);
             std::copy(text.begin(), text.end(), out.begin());
             break;
         }
@@ -124,12 +128,16 @@ Bytes RowEncoder::encode(const std::vector<Value>& values, const std::vector<Byt
             varOwned[i] = encodeText(c, v.asText());
             if (varOwned[i].size() > c.length) unsuitable(c, "列のサイズを超えています");
             varCells[c.varIndex] = &varOwned[i];
-        } else if (v.kind() == ValueKind::Binary) {
+        } else if (c.type == ColumnType::Binary) {
+            if (v.kind() != ValueKind::Binary) unsuitable(c, "型が違います");
             varOwned[i] = v.asBinary();
             if (varOwned[i].size() > c.length) unsuitable(c, "列のサイズを超えています");
             varCells[c.varIndex] = &varOwned[i];
         } else {
-            unsuitable(c, "型が違います");
+            // Numbers and dates not flagged fixed (Access writes some) keep their fixed form in
+            // the variable area.
+            varOwned[i] = fixedCell(c, v);
+            varCells[c.varIndex] = &varOwned[i];
         }
     }
     if (hasVarColumns_) {

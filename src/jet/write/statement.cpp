@@ -42,13 +42,12 @@ Status runAtomically(Database& db, const std::function<Status()>& work) {
     Status result = runGuarded(work);
     tRunning.erase(&db);
 
-    if (result)
-        result = (*tx)->commit();
-    else
-        (*tx)->rollback();
-    // Whatever was read during the statement may describe pages that were just put back.
-    Status reloaded = db.reloadCatalog();
-    if (result && !reloaded) return reloaded;
+    if (result) result = (*tx)->commit();
+    if (result) return result;
+    (*tx)->rollback();
+    // What was read during the statement may describe pages that were just put back. (After a
+    // commit the catalog in memory stays: code that changes MSysObjects reloads it itself.)
+    (void)db.reloadCatalog();
     return result;
 }
 
