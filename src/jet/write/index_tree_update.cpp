@@ -1,6 +1,8 @@
 #include "jet/write/index_tree_update.h"
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <unordered_set>
 
@@ -30,6 +32,17 @@ std::string describe(const IndexEntry& e) {
 
 bool sameEntry(const IndexEntry& a, const IndexEntry& b) { return index::compareEntries(a, b) == 0; }
 
+// A page without its entries: what a rewrite keeps of the page it replaces.
+IndexPage headerOf(const IndexPage& page) {
+    IndexPage header;
+    header.number = page.number;
+    header.kind = page.kind;
+    header.prevPage = page.prevPage;
+    header.nextPage = page.nextPage;
+    header.tailPage = page.tailPage;
+    return header;
+}
+
 IndexEntry childEntry(const IndexEntry& last, uint32_t child) {
     IndexEntry e;
     e.key = last.key;
@@ -40,13 +53,15 @@ IndexEntry childEntry(const IndexEntry& last, uint32_t child) {
 
 }  // namespace
 
-// One page on the way from the root to a leaf. For an intermediate page, `content` lists its
-// children (the tail included) as entries naming each child and the child's last leaf entry, and
-// `slot` is the child the way continues in.
+// One page on the way from the root to a leaf: the child the way continues in (an index into the
+// page's entries, or the entry count for the tail child) and, when known, the last leaf entry
+// below the page.
 struct IndexTree::PathStep {
-    IndexPage page;
-    std::vector<IndexEntry> content;
+    std::shared_ptr<IndexPage> page;
     size_t slot = 0;
+    std::optional<IndexEntry> subtreeLast;
+
+    bool viaTail() const { return slot == page->entries.size(); }
 };
 
 Status IndexTree::insert(const IndexEntry& entry) {
@@ -84,24 +99,17 @@ Status IndexTree::clear() {
         }
         IndexPage empty;
         empty.number = root_;
-        writePage(empty);
+        writePage(std::move(empty));
         return Status::ok();
     }).status();
 }
 
-IndexPage IndexTree::readPage(uint32_t number) {
-    if (number == 0 || number >= pager_.pageCount()) corrupt("ページ " + std::to_string(number) + " はファイルの範囲外です");
-    PageRef ref = pager_.get(number);
-    auto page = index::parseIndexPage(ref.span(), number, version_);
-    if (!page) raise(page.error().number, page.error().description);
-    return std::move(*page);
-}
-
-void IndexTree::writePage(const IndexPage& page) {
+void IndexTree::writePage(IndexPage page) {
     auto bytes = pager_.beginChange(page.number);
     if (!bytes) raise(bytes.error().number, bytes.error().description);
     Status s = encodeIndexPage(page, tdefPage_, version_, std::span<uint8_t>(*bytes, pager_.pageSize()));
     if (!s) raise(s.error().number, s.error().description);
+    pages_.remember(std::make_shared<IndexPage>(std::move(page)));
 }
 
 void IndexTree::setLink(uint32_t page, uint32_t offset, uint32_t value) {
@@ -123,6 +131,7 @@ void IndexTree::releasePage(uint32_t number) {
     auto bytes = pager_.beginChange(number);
     if (!bytes) raise(bytes.error().number, bytes.error().description);
     std::fill_n(*bytes, pager_.pageSize(), uint8_t(0));
+    pages_.forget(number);
 }
 
 uint32_t IndexTree::newPage() {
@@ -133,13 +142,13 @@ uint32_t IndexTree::newPage() {
 
 IndexEntry IndexTree::lastEntryBelow(uint32_t number) {
     for (size_t depth = 0; depth < kMaxDepth; ++depth) {
-        IndexPage page = readPage(number);
-        if (page.isLeaf()) {
-            if (page.entries.empty()) corrupt("中間ページの下に空のリーフ ページ " + std::to_string(number) + " があります");
-            return page.entries.back();
+        auto page = pages_.get(number);
+        if (page->isLeaf()) {
+            if (page->entries.empty()) corrupt("中間ページの下に空のリーフ ページ " + std::to_string(number) + " があります");
+            return page->entries.back();
         }
-        if (page.tailPage != 0) number = page.tailPage;
-        else if (!page.entries.empty()) number = page.entries.back().child;
+        if (page->tailPage != 0) number = page->tailPage;
+        else if (!page->entries.empty()) number = page->entries.back().child;
         else corrupt("中間ページ " + std::to_string(number) + " に子ページがありません");
     }
     corrupt("ページ " + std::to_string(root_) + " からの階層が深すぎます");
@@ -149,53 +158,77 @@ std::vector<IndexTree::PathStep> IndexTree::descend(const IndexEntry& target, bo
     std::vector<PathStep> path;
     std::unordered_set<uint32_t> seen;
     uint32_t number = root_;
-    IndexEntry subtreeLast;
-    bool lastKnown = false;
+    std::optional<IndexEntry> subtreeLast;
     for (;;) {
         if (path.size() >= kMaxDepth || !seen.insert(number).second)
             corrupt("ページ " + std::to_string(root_) + " からの階層が深すぎるか循環しています");
         PathStep step;
-        step.page = readPage(number);
-        if (step.page.isLeaf()) {
+        step.page = pages_.get(number);
+        step.subtreeLast = subtreeLast;
+        const IndexPage& page = *step.page;
+        if (page.isLeaf()) {
             path.push_back(std::move(step));
             return path;
         }
-        for (const IndexEntry& e : step.page.entries) {
-            if (e.child == 0) corrupt("中間ページ " + std::to_string(number) + " に子ページのないエントリがあります");
-            step.content.push_back(e);
+        // Each entry names the last leaf entry of its child; what lies beyond the last entry
+        // belongs to the tail child.
+        auto it = std::lower_bound(page.entries.begin(), page.entries.end(), target,
+                                   [](const IndexEntry& a, const IndexEntry& b) { return index::compareEntries(a, b) < 0; });
+        if (it != page.entries.end()) {
+            step.slot = size_t(it - page.entries.begin());
+            subtreeLast = *it;
+            number = it->child;
+        } else if (page.tailPage != 0) {
+            step.slot = page.entries.size();
+            number = page.tailPage;
+        } else if (forInsert && !page.entries.empty()) {
+            step.slot = page.entries.size() - 1;
+            subtreeLast = page.entries.back();
+            number = page.entries.back().child;
+        } else if (page.entries.empty()) {
+            corrupt("中間ページ " + std::to_string(number) + " に子ページがありません");
+        } else {
+            return {};  // beyond the last entry: not in the index
         }
-        if (step.page.tailPage != 0) {
-            if (!lastKnown) subtreeLast = lastEntryBelow(step.page.tailPage);
-            step.content.push_back(childEntry(subtreeLast, step.page.tailPage));
-        }
-        if (step.content.empty()) corrupt("中間ページ " + std::to_string(number) + " に子ページがありません");
-        auto it = std::find_if(step.content.begin(), step.content.end(),
-                               [&](const IndexEntry& c) { return index::compareEntries(c, target) >= 0; });
-        if (it == step.content.end()) {
-            if (!forInsert) return {};  // beyond the last entry: not in the index
-            it = step.content.end() - 1;
-        }
-        step.slot = size_t(it - step.content.begin());
-        subtreeLast = *it;
-        lastKnown = true;
-        number = it->child;
+        if (number == 0) corrupt("中間ページ " + std::to_string(page.number) + " に子ページのないエントリがあります");
         path.push_back(std::move(step));
     }
+}
+
+// The children of an intermediate page on the path, each as an entry naming the child and its
+// last leaf entry; the tail child's last entry is only worked out when it is not the one changing.
+std::vector<IndexEntry> IndexTree::childrenOf(const PathStep& step) {
+    std::vector<IndexEntry> children = step.page->entries;
+    if (step.page->tailPage != 0) {
+        IndexEntry last;
+        if (!step.viaTail()) last = step.subtreeLast ? *step.subtreeLast : lastEntryBelow(step.page->tailPage);
+        children.push_back(childEntry(last, step.page->tailPage));
+    }
+    return children;
+}
+
+// The leaf's entries, to be changed: taken over from the cache when nothing else holds them.
+std::vector<IndexEntry> IndexTree::takeEntries(PathStep& step) {
+    pages_.forget(step.page->number);
+    if (step.page.use_count() == 1) return std::move(step.page->entries);
+    return step.page->entries;
 }
 
 void IndexTree::insertEntry(const IndexEntry& entry) {
     std::vector<PathStep> path = descend(entry, true);
     PathStep& leaf = path.back();
-    auto& entries = leaf.page.entries;
+    const auto& entries = leaf.page->entries;
     auto at = std::lower_bound(entries.begin(), entries.end(), entry,
                                [](const IndexEntry& a, const IndexEntry& b) { return index::compareEntries(a, b) < 0; });
     if (at != entries.end() && sameEntry(*at, entry))
         corrupt("行 " + describe(entry) + " のエントリがすでにあります");
     const size_t position = size_t(at - entries.begin());
-    std::vector<IndexEntry> content = entries;
+    IndexPage header = headerOf(*leaf.page);
+    std::vector<IndexEntry> content = takeEntries(leaf);
     IndexEntry stored = entry;
     stored.child = 0;
     content.insert(content.begin() + long(position), std::move(stored));
+    leaf.page = std::make_shared<IndexPage>(std::move(header));
     rewriteUpwards(path, std::move(content), position);
 }
 
@@ -203,47 +236,57 @@ void IndexTree::removeEntry(const IndexEntry& entry) {
     std::vector<PathStep> path = descend(entry, false);
     auto missing = [&] { corrupt("行 " + describe(entry) + " のエントリがインデックスにありません"); };
     if (path.empty()) missing();
-    const auto& entries = path.back().page.entries;
+    PathStep& leaf = path.back();
+    const auto& entries = leaf.page->entries;
     auto at = std::lower_bound(entries.begin(), entries.end(), entry,
                                [](const IndexEntry& a, const IndexEntry& b) { return index::compareEntries(a, b) < 0; });
     if (at == entries.end() || !sameEntry(*at, entry)) missing();
     const size_t position = size_t(at - entries.begin());
-    std::vector<IndexEntry> content = entries;
+    IndexPage header = headerOf(*leaf.page);
+    std::vector<IndexEntry> content = takeEntries(leaf);
     content.erase(content.begin() + long(position));
+    leaf.page = std::make_shared<IndexPage>(std::move(header));
     rewriteUpwards(path, std::move(content), position);
     collapseRoot();
 }
 
-// Writes the changed level and carries the change up as far as a parent entry changes.
+// Writes the changed level and carries the change up as long as what a parent knows of its child
+// (the child's pages and their last entries) changed.
 void IndexTree::rewriteUpwards(std::vector<PathStep>& path, std::vector<IndexEntry> content, size_t changedAt) {
-    for (size_t level = path.size(); level-- > 0;) {
-        PathStep& step = path[level];
-        const bool isRoot = level == 0;
-        std::vector<IndexEntry> pieces = writeLevel(step, isRoot, std::move(content), changedAt);
-        if (isRoot) return;
-        PathStep& parent = path[level - 1];
-        const IndexEntry& before = parent.content[parent.slot];
-        if (pieces.size() == 1 && pieces[0].child == before.child && sameEntry(pieces[0], before)) return;
-        content = parent.content;
-        content.erase(content.begin() + long(parent.slot));
-        content.insert(content.begin() + long(parent.slot), pieces.begin(), pieces.end());
-        changedAt = parent.slot;
+    std::vector<IndexEntry> pieces = writeLevel(*path.back().page, path.size() == 1, std::move(content), changedAt);
+    for (size_t level = path.size() - 1; level-- > 0;) {
+        PathStep& parent = path[level];
+        const IndexPage& page = *parent.page;
+        const bool samePage = pieces.size() == 1 && pieces[0].child ==
+                                                        (parent.viaTail() ? page.tailPage : page.entries[parent.slot].child);
+        if (samePage && !parent.viaTail()) {
+            if (sameEntry(pieces[0], page.entries[parent.slot])) return;
+        } else if (samePage) {
+            // The tail child has no entry here: only the page's own last entry moved, which
+            // matters to the entry naming this page one level up.
+            if (parent.subtreeLast && sameEntry(*parent.subtreeLast, pieces[0])) return;
+            pieces = {childEntry(pieces[0], page.number)};
+            continue;
+        }
+        std::vector<IndexEntry> children = childrenOf(parent);
+        children.erase(children.begin() + long(parent.slot));
+        children.insert(children.begin() + long(parent.slot), pieces.begin(), pieces.end());
+        pieces = writeLevel(page, level == 0, std::move(children), parent.slot);
     }
 }
 
 // Writes one page's new content, split over as many pages as it needs (the first keeps the page's
 // number) or dropped when empty. Returns what now stands in the parent for the page: one child
 // entry per page.
-std::vector<IndexEntry> IndexTree::writeLevel(PathStep& step, bool isRoot, std::vector<IndexEntry> content,
+std::vector<IndexEntry> IndexTree::writeLevel(const IndexPage& old, bool isRoot, std::vector<IndexEntry> content,
                                              size_t changedAt) {
-    const IndexPage& old = step.page;
     const bool leaf = old.isLeaf();
     const IndexPageLayout& layout = IndexPageLayout::of(version_);
     if (content.empty()) {
         if (isRoot) {
             IndexPage empty;
             empty.number = root_;
-            writePage(empty);
+            writePage(std::move(empty));
             return {};
         }
         setLink(old.prevPage, layout.nextPageOffset, old.nextPage);
@@ -259,22 +302,24 @@ std::vector<IndexEntry> IndexTree::writeLevel(PathStep& step, bool isRoot, std::
     }
     std::vector<uint32_t> numbers{old.number};
     for (size_t g = 1; g < groups.size(); ++g) numbers.push_back(newPage());
+    const uint32_t oldNext = old.nextPage;
     std::vector<IndexEntry> pieces;
     for (size_t g = 0; g < groups.size(); ++g) {
         IndexPage page;
         page.number = numbers[g];
         page.kind = old.kind;
         page.prevPage = g == 0 ? old.prevPage : numbers[g - 1];
-        page.nextPage = g + 1 < groups.size() ? numbers[g + 1] : old.nextPage;
-        page.entries.assign(content.begin() + long(groups[g].first), content.begin() + long(groups[g].second));
+        page.nextPage = g + 1 < groups.size() ? numbers[g + 1] : oldNext;
+        pieces.push_back(childEntry(content[groups[g].second - 1], page.number));
+        page.entries.assign(std::make_move_iterator(content.begin() + long(groups[g].first)),
+                            std::make_move_iterator(content.begin() + long(groups[g].second)));
         if (!leaf) {
             page.tailPage = page.entries.back().child;
             page.entries.pop_back();
         }
-        pieces.push_back(childEntry(content[groups[g].second - 1], page.number));
-        writePage(page);
+        writePage(std::move(page));
     }
-    if (groups.size() > 1) setLink(old.nextPage, layout.prevPageOffset, numbers.back());
+    if (groups.size() > 1) setLink(oldNext, layout.prevPageOffset, numbers.back());
     return pieces;
 }
 
@@ -298,7 +343,7 @@ void IndexTree::growRoot(IndexPageKind kind, std::vector<IndexEntry> content,
                 page.entries.pop_back();
             }
             children.push_back(childEntry(content[groups[g].second - 1], page.number));
-            writePage(page);
+            writePage(std::move(page));
         }
         content = std::move(children);
         kind = IndexPageKind::Intermediate;
@@ -311,22 +356,22 @@ void IndexTree::growRoot(IndexPageKind kind, std::vector<IndexEntry> content,
     root.entries = std::move(content);
     root.tailPage = root.entries.back().child;
     root.entries.pop_back();
-    writePage(root);
+    writePage(std::move(root));
 }
 
 // A root left with a single child takes over that child's content, so removals shrink the tree.
 void IndexTree::collapseRoot() {
     for (size_t depth = 0; depth < kMaxDepth; ++depth) {
-        IndexPage root = readPage(root_);
-        if (root.isLeaf()) return;
-        const size_t children = root.entries.size() + (root.tailPage != 0 ? 1 : 0);
+        auto root = pages_.get(root_);
+        if (root->isLeaf()) return;
+        const size_t children = root->entries.size() + (root->tailPage != 0 ? 1 : 0);
         if (children != 1) return;
-        const uint32_t only = root.tailPage != 0 ? root.tailPage : root.entries.front().child;
-        IndexPage child = readPage(only);
+        const uint32_t only = root->tailPage != 0 ? root->tailPage : root->entries.front().child;
+        IndexPage child = *pages_.get(only);
         child.number = root_;
         child.prevPage = 0;
         child.nextPage = 0;
-        writePage(child);
+        writePage(std::move(child));
         releasePage(only);
     }
 }

@@ -13,6 +13,7 @@
 #include "jet/common/error.h"
 #include "jet/index/index_page.h"
 #include "jet/storage/pager.h"
+#include "jet/write/index_page_cache.h"
 
 namespace jet {
 
@@ -22,7 +23,12 @@ using IndexPageAllocator = std::function<Result<uint32_t>()>;
 class IndexTree {
 public:
     IndexTree(Pager& pager, JetVersion version, uint32_t tdefPage, uint32_t rootPage, IndexPageAllocator allocate)
-        : pager_(pager), version_(version), tdefPage_(tdefPage), root_(rootPage), allocate_(std::move(allocate)) {}
+        : pager_(pager),
+          version_(version),
+          tdefPage_(tdefPage),
+          root_(rootPage),
+          allocate_(std::move(allocate)),
+          pages_(pager, version) {}
 
     // Adds a leaf entry; an entry with the same key and row already present means the index and
     // the table disagree, which is reported instead of written twice.
@@ -42,15 +48,16 @@ private:
     void insertEntry(const index::IndexEntry& entry);
     void removeEntry(const index::IndexEntry& entry);
     std::vector<PathStep> descend(const index::IndexEntry& target, bool forInsert);
+    std::vector<index::IndexEntry> childrenOf(const PathStep& step);
+    std::vector<index::IndexEntry> takeEntries(PathStep& step);
     void rewriteUpwards(std::vector<PathStep>& path, std::vector<index::IndexEntry> content, size_t changedAt);
-    std::vector<index::IndexEntry> writeLevel(PathStep& step, bool isRoot, std::vector<index::IndexEntry> content,
-                                              size_t changedAt);
+    std::vector<index::IndexEntry> writeLevel(const index::IndexPage& old, bool isRoot,
+                                              std::vector<index::IndexEntry> content, size_t changedAt);
     void growRoot(index::IndexPageKind kind, std::vector<index::IndexEntry> content,
                   std::vector<std::pair<size_t, size_t>> groups);
     void collapseRoot();
     index::IndexEntry lastEntryBelow(uint32_t page);
-    index::IndexPage readPage(uint32_t number);
-    void writePage(const index::IndexPage& page);
+    void writePage(index::IndexPage page);
     void setLink(uint32_t page, uint32_t offset, uint32_t value);
     void releasePage(uint32_t number);
     uint32_t newPage();
@@ -60,6 +67,7 @@ private:
     uint32_t tdefPage_;
     uint32_t root_;
     IndexPageAllocator allocate_;
+    IndexPageCache pages_;
 };
 
 }  // namespace jet
