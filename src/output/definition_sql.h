@@ -1,0 +1,27 @@
+#pragma once
+// SQL text written from the schema: CREATE TABLE from the loaded table definition, CREATE VIEW from
+// the loaded view text, CREATE INDEX from an entry of the index list. Names go in square brackets;
+// type words come from the SQL form of the type table.
+#include <QString>
+
+namespace quarnel {
+
+// The CREATE TABLE statement of the table whose definition is loaded (S_LoadTableDef), with the
+// column clauses aligned by code-page-932 byte width, its constraints and an empty line after
+// it. It re-reads the columns' defaults first. On a failure: a warning and the failure comment
+// "/* name の CREATE TABLE SQL 文の取得に失敗 */".
+QString F_GetCreateTableSQL(const QString& objectName);
+
+// "CREATE VIEW [name] AS " CRLF gViewDefinition ";" — or the failure comment
+// "/* name の CREATE VIEW SQL 文の取得に失敗 */" (without a box) when no view text is loaded.
+QString F_GetCreateViewSQL(const QString& objectName);
+
+// One entry of the index list, "name<TAB>flags<TAB>table": "CREATE [UNIQUE ]INDEX [name]" CRLF
+// "ON [table]([col] ASC, ...)", without a closing ";".
+QString F_GetCreateIndexSQL(const QString& indexListEntry);
+
+// The creation SQL command of the main screen for a table or a view: sets gIsTable, loads the
+// definition (and the view text) and gives the text to show with an empty title.
+QString F_CreationSQLText(const QString& objectName, bool isTable);
+
+}  // namespace quarnel
