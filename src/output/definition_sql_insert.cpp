@@ -1,0 +1,38 @@
+#include "output/definition_sql_insert.h"
+
+#include <QStringList>
+
+#include "catalog/table_def_types.h"
+#include "core/app_state.h"
+#include "jet/ado/recordset.h"
+#include "jet/ado/value_text.h"
+
+namespace quarnel {
+
+QString F_InsertSQLValue(const jet::Value& value, const ColumnInfo& column) {
+    if (value.isNull()) return QStringLiteral("NULL");
+    const QString text = QString::fromStdString(jet::ado::valueText(value));
+    switch (column.Kind) {
+        case kKindText: return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+        case kKindDateTime: return QLatin1Char('#') + text + QLatin1Char('#');
+        // The value's own decimal text, not a round trip through a double, so currency and
+        // 28-digit decimals keep every digit.
+        case kKindNumber:
+        case kKindYesNo: return text;
+        default: return column.IsNullable ? QStringLiteral("NULL") : QString();
+    }
+}
+
+QString F_InsertSQLLine(const QString& objectName, const jet::ado::Recordset& row) {
+    const AppState& s = appState();
+    QStringList values;
+    const auto& fields = row.Fields();
+    for (int i = 0; i < fields.Count(); ++i) {
+        const jet::Value& v = fields[i].Value();
+        values << (i <= s.gColumnCount ? F_InsertSQLValue(v, s.gColumns[i]) : QStringLiteral("NULL"));
+    }
+    return QStringLiteral("INSERT INTO ") + objectName + QStringLiteral(" VALUES(") + values.join(QStringLiteral(", ")) +
+           QStringLiteral(");\r\n");
+}
+
+}  // namespace quarnel

@@ -1,0 +1,26 @@
+#pragma once
+// The line format of the INSERT statement export: one "INSERT INTO name VALUES(...);" per row, the
+// values in the order of the result's fields, each written by its column's kind in the loaded
+// table definition.
+#include <QString>
+
+#include "jet/common/value.h"
+
+namespace jet::ado {
+class Recordset;
+}
+
+namespace quarnel {
+
+struct ColumnInfo;
+
+// One value as a Jet SQL literal: NULL; 'text' with apostrophes doubled; #date time#; a number in
+// its own exact decimal text; True/False; for an unsupported column NULL when it accepts NULL,
+// else nothing at all.
+QString F_InsertSQLValue(const jet::Value& value, const ColumnInfo& column);
+
+// The line of the recordset's current row, CRLF included. `objectName` is written as given, not
+// quoted. Fields beyond the loaded definition's columns are written as NULL.
+QString F_InsertSQLLine(const QString& objectName, const jet::ado::Recordset& row);
+
+}  // namespace quarnel
