@@ -109,6 +109,19 @@ bool DataPageWriter::replace(uint16_t target, std::span<const uint8_t> row, uint
 void DataPageWriter::remove(uint16_t target) {
     uint16_t flags = (rawOffset(target) & ~f_.rowOffsetMask) | DataPage::kDeletedFlag;
     replace(target, {}, flags);
+    // Long-value rows are only reached through the cells that own them, so the slots of freed
+    // ones at the end of the table can go, and an emptied page takes a whole chain piece again.
+    // Table rows keep their slots: indexes and overflow pointers name rows by slot.
+    if (owner() != kLongValueOwner) return;
+    uint16_t n = rowCount();
+    while (n > 0) {
+        RowSlot last = slot(uint16_t(n - 1));
+        if (!last.deleted || last.end != last.start) break;
+        --n;
+    }
+    setRowCount(n);
+    std::memset(page_ + headerEnd(), 0, lowestRowStart() - headerEnd());
+    updateFreeSpace();
 }
 
 }  // namespace jet
