@@ -18,10 +18,16 @@ struct StoredRow {
     jet::RowLocation loc;
 };
 
-std::vector<StoredRow> readRows(jet::Database& db, const jet::TableDef& table, size_t limit = SIZE_MAX) {
+// The rows with the values of their indexed columns (the other columns stay Null).
+std::vector<StoredRow> readRows(jet::Database& db, const jet::TableDef& table) {
+    std::vector<bool> indexed(table.columns.size(), false);
+    for (const auto& real : table.realIndexes)
+        for (const auto& column : real.columns)
+            if (column.columnIndex >= 0) indexed[size_t(column.columnIndex)] = true;
     std::vector<StoredRow> rows;
     jet::TableCursor cursor = db.openCursor(table);
-    while (rows.size() < limit && cursor.next()) rows.push_back({cursor.values(), cursor.location()});
+    cursor.setWantedColumns(indexed);
+    while (cursor.next()) rows.push_back({cursor.values(), cursor.location()});
     EXPECT_TRUE(cursor.status()) << cursor.status().error().description;
     return rows;
 }

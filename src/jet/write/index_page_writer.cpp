@@ -22,20 +22,17 @@ size_t maxPrefixLength(JetVersion version) {
     return IndexPageLayout::of(version).prefixLengthSize == 1 ? 0xFF : 0xFFFF;
 }
 
-// The longest prefix all keys share. Only key bytes are shared, never row pointers, and a page of
-// one entry has nothing to share.
+// The longest prefix all keys share. Entries are in key order, so what the first and the last
+// share, every key between them shares too. Only key bytes are shared, never row pointers, and a
+// page of one entry has nothing to share.
 size_t sharedPrefixLength(std::span<const IndexEntry> entries, JetVersion version) {
     if (entries.size() < 2) return 0;
-    size_t length = entries.front().key.size();
-    for (size_t i = 1; i < entries.size() && length > 0; ++i) {
-        const auto& a = entries.front().key;
-        const auto& b = entries[i].key;
-        size_t n = std::min({length, a.size(), b.size()});
-        size_t same = 0;
-        while (same < n && a[same] == b[same]) ++same;
-        length = same;
-    }
-    return std::min(length, maxPrefixLength(version));
+    const auto& a = entries.front().key;
+    const auto& b = entries.back().key;
+    const size_t n = std::min(a.size(), b.size());
+    size_t same = 0;
+    while (same < n && a[same] == b[same]) ++same;
+    return std::min(same, maxPrefixLength(version));
 }
 
 void put16(uint8_t* p, uint32_t v) {

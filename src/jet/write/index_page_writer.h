@@ -13,7 +13,8 @@ namespace jet {
 // Bytes one entry takes on a page before prefix compression (key, row pointer, child link).
 size_t indexEntrySize(const index::IndexEntry& entry, bool leaf);
 
-// Bytes the entries take on a page once their shared prefix is stored only with the first one.
+// Bytes the entries (in key order, as on every page) take once their shared prefix is stored
+// only with the first one.
 size_t encodedEntriesSize(std::span<const index::IndexEntry> entries, bool leaf, JetVersion version);
 
 // Bytes available for entries on one page.

@@ -6,7 +6,6 @@
 #include <string>
 #include <unordered_set>
 
-#include "jet/index/index_cursor.h"
 #include "jet/index/pager_page_source.h"
 #include "jet/index/tree_check.h"
 #include "jet/write/index_page_split.h"
@@ -79,11 +78,29 @@ Status IndexTree::remove(const IndexEntry& entry) {
 }
 
 Result<bool> IndexTree::containsKey(std::span<const uint8_t> key) {
-    index::PagerPageSource source(pager_, version_);
-    index::IndexCursor cursor(source, root_);
-    if (Status s = cursor.seek(key); !s) return s.error();
-    if (cursor.atEnd()) return false;
-    return index::compareKeys(cursor.entry().key, key) == 0;
+    return guarded([&]() -> bool {
+        auto keyBefore = [](const IndexEntry& e, std::span<const uint8_t> k) { return index::compareKeys(e.key, k) < 0; };
+        // The first entry with this key lies in the first child whose last entry is not below it.
+        uint32_t number = root_;
+        std::unordered_set<uint32_t> seen;
+        for (;;) {
+            if (seen.size() >= kMaxDepth || !seen.insert(number).second)
+                corrupt("ページ " + std::to_string(root_) + " からの階層が深すぎるか循環しています");
+            auto page = pages_.get(number);
+            auto it = std::lower_bound(page->entries.begin(), page->entries.end(), key, keyBefore);
+            if (page->isLeaf()) {
+                if (it != page->entries.end()) return index::compareKeys(it->key, key) == 0;
+                // Every entry here is below the key; the next leaf starts above this page's last.
+                if (page->nextPage == 0) return false;
+                auto next = pages_.get(page->nextPage);
+                return !next->entries.empty() && next->isLeaf() && index::compareKeys(next->entries.front().key, key) == 0;
+            }
+            if (it != page->entries.end()) number = it->child;
+            else if (page->tailPage != 0) number = page->tailPage;
+            else return false;
+            if (number == 0) corrupt("中間ページ " + std::to_string(page->number) + " に子ページのないエントリがあります");
+        }
+    });
 }
 
 Status IndexTree::clear() {
