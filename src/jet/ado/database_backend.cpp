@@ -1,10 +1,14 @@
 #include "jet/ado/database_backend.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+
 #include "jet/ado/ado_errors.h"
 #include "jet/ado/database_catalog.h"
 #include "jet/ado/result_shape.h"
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "jet/sql/database_source.h"
 #include "jet/sql/dml_execute.h"
@@ -30,7 +34,7 @@ private:
 
 class DatabaseBackend : public Backend {
 public:
-    explicit DatabaseBackend(std::unique_ptr<Database> db)
+    explicit DatabaseBackend(std::shared_ptr<Database> db)
         : db_(std::move(db)), catalog_(*db_), sqlCatalog_(*db_) {}
 
     bool isJet4() const override { return db_->format().version == JetVersion::Jet4; }
@@ -92,7 +96,7 @@ public:
     }
 
 private:
-    std::unique_ptr<Database> db_;
+    std::shared_ptr<Database> db_;
     DatabaseCatalog catalog_;
     sql::DatabaseSource sqlCatalog_;
 };
@@ -110,12 +114,38 @@ OpenMode modeFor(const std::string& path) {
     return OpenMode::ReadWrite;
 }
 
+std::map<std::string, std::weak_ptr<Database>>& openDatabases() {
+    static std::map<std::string, std::weak_ptr<Database>> open;
+    return open;
+}
+
+// The databases this process has open, by file. Connections to one file share one Database: a
+// recordset that opens its own connection and adds rows, and the application's connection, then
+// read and write through one page cache, so neither works from pages the other has changed.
+std::shared_ptr<Database> sharedDatabase(const std::string& key) {
+    auto& open = openDatabases();
+    auto it = open.find(key);
+    if (it == open.end()) return nullptr;
+    auto db = it->second.lock();
+    if (!db) open.erase(it);
+    return db;
+}
+
 }  // namespace
 
 Result<std::unique_ptr<Backend>> openDatabaseBackend(const std::string& path, const std::string& password) {
+    std::error_code ec;
+    std::string key = std::filesystem::weakly_canonical(path, ec).string();
+    if (ec) key = path;
+    if (auto db = sharedDatabase(key)) {
+        if (Status s = db->header().checkPassword(password); !s) return s.error();
+        return std::unique_ptr<Backend>(std::make_unique<DatabaseBackend>(std::move(db)));
+    }
     auto db = Database::open(path, password, modeFor(path));
     if (!db) return db.error();
-    return std::unique_ptr<Backend>(std::make_unique<DatabaseBackend>(std::move(db.value())));
+    std::shared_ptr<Database> shared(std::move(db.value()));
+    openDatabases()[key] = shared;
+    return std::unique_ptr<Backend>(std::make_unique<DatabaseBackend>(std::move(shared)));
 }
 
 }  // namespace jet::ado

@@ -1,0 +1,82 @@
+#pragma once
+// Running row statements on copies of the shared test databases and reading the results back
+// through our own reader, the index checker and mdb-export.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "jet/index/table_index_check.h"
+#include "jet/sql/conversions.h"
+#include "jet/sql/database_source.h"
+#include "jet/sql/dml_execute.h"
+#include "jet/sql/executor.h"
+#include "jet/table/database.h"
+#include "testdata_helpers.h"
+
+namespace dmltest {
+
+inline std::string fileBytes(const std::string& path) {
+    std::unique_ptr<FILE, int (*)(FILE*)> in(std::fopen(path.c_str(), "rb"), std::fclose);
+    std::string out;
+    if (!in) return out;
+    char buffer[1 << 16];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, in.get())) out.append(buffer, n);
+    return out;
+}
+
+// Runs one statement on a database opened for writing just for it.
+inline jet::Result<int64_t> run(const std::string& path, const std::string& sql,
+                                const jet::sql::QueryParameters& params = {}) {
+    auto db = jet::Database::open(path, "", jet::OpenMode::ReadWrite);
+    if (!db) return db.error();
+    return jet::sql::executeRowStatement(**db, sql, params);
+}
+
+// A query's rows through our reader: rows joined by " | ", values by ",", Null as NULL.
+inline std::string query(const std::string& path, const std::string& sql) {
+    auto db = jet::Database::open(path);
+    if (!db) return "open failed: " + db.error().description;
+    jet::sql::DatabaseSource source(**db);
+    auto cursor = jet::sql::openQuery(source, sql);
+    if (!cursor) return "query failed: " + cursor.error().description;
+    std::string out;
+    jet::sql::Row row;
+    for (bool first = true;; first = false) {
+        auto more = (*cursor)->next(row);
+        if (!more) return out + " read failed: " + more.error().description;
+        if (!*more) break;
+        if (!first) out += " | ";
+        for (size_t i = 0; i < row.size(); ++i)
+            out += (i ? "," : "") + (row[i].isNull() ? std::string("NULL") : jet::sql::toText(row[i]));
+    }
+    return out;
+}
+
+// Problems the index checker finds in one table (empty when every index matches the rows).
+inline std::string indexProblems(const std::string& path, const std::string& table) {
+    auto db = jet::Database::open(path);
+    if (!db) return db.error().description;
+    auto def = (*db)->tableDef(table);
+    if (!def) return def.error().description;
+    auto result = jet::index::checkTable(**db, *def);
+    if (!result) return result.error().description;
+    std::string problems;
+    for (const auto& index : result->indexes)
+        for (const auto& p : index.problems) problems += index.name + ": " + p + "\n";
+    return problems;
+}
+
+// mdb-export's CSV of a table (without the header), or empty when mdbtools is missing.
+inline std::string mdbExport(const std::string& path, const std::string& table) {
+    std::string command = "mdb-export -H '" + path + "' '" + table + "' 2>/dev/null";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+    if (!pipe) return {};
+    std::string out;
+    char buffer[4096];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe.get())) out.append(buffer, n);
+    return out;
+}
+
+}  // namespace dmltest
