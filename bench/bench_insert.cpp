@@ -1,0 +1,230 @@
+// The write path against SQLite as a yardstick: 100,000 rows inserted into the indexed Orders
+// table of big/big_orders_200k.mdb (a copy), then updates and deletes of single rows found by
+// their primary key, each phase one statement (one transaction, rollback journal on in both).
+//
+//   bench_insert COPY_OF_big_orders_200k.mdb [rows] [keyed operations]
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "jet/index/index_cursor.h"
+#include "jet/index/index_keys.h"
+#include "jet/index/pager_page_source.h"
+#include "jet/table/database.h"
+#include "jet/write/statement.h"
+#include "jet/write/table_writer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+[[noreturn]] void fail(const std::string& what) {
+    std::fprintf(stderr, "bench_insert: %s\n", what.c_str());
+    std::exit(1);
+}
+
+std::vector<jet::Value> orderRow(const jet::TableDef& t, int i) {
+    std::vector<jet::Value> row(t.columns.size());
+    auto set = [&](const char* name, jet::Value v) {
+        if (int c = t.findColumn(name); c >= 0) row[size_t(c)] = std::move(v);
+    };
+    set("CustomerCode", jet::Value::text("C" + std::to_string(i % 5000)));
+    set("OrderDate", jet::Value::dateTime(45000.0 + i % 1000));
+    set("Amount", jet::Value::currency(int64_t(i) * 1250));
+    set("Qty", jet::Value::longInt(i % 50));
+    set("Price", jet::Value::dbl(i * 0.5));
+    set("Shipped", jet::Value::boolean(i % 2 == 0));
+    set("Note", jet::Value::text(i % 3 ? "ordinary order" : "特急扱いの注文"));
+    return row;
+}
+
+struct Phase {
+    const char* name;
+    double jet = 0, sqlite = 0;
+};
+
+// --- ours -------------------------------------------------------------------------------------
+
+class JetRun {
+public:
+    explicit JetRun(const std::string& path) {
+        auto db = jet::Database::open(path, "", jet::OpenMode::ReadWrite);
+        if (!db) fail(db.error().description);
+        db_ = std::move(*db);
+    }
+
+    void statement(const std::function<jet::Status(jet::TableWriter&)>& work) {
+        jet::Status s = jet::runAtomically(*db_, [&]() -> jet::Status {
+            auto w = jet::TableWriter::open(*db_, "Orders");
+            if (!w) return w.error();
+            return work(**w);
+        });
+        if (!s) fail(s.error().description);
+    }
+
+    // The row with this OrderID, through the primary key.
+    jet::RowLocation find(const jet::TableDef& t, int32_t orderId) {
+        const jet::LogicalIndex* pk = t.primaryKey();
+        if (!pk) fail("Orders has no primary key");
+        const jet::RealIndex& real = t.realIndexes[size_t(pk->realIndexNumber)];
+        auto layout = jet::index::keyLayoutFor(t, real, db_->format().version);
+        if (!layout) fail(layout.error().description);
+        std::vector<jet::Value> row(t.columns.size());
+        row[size_t(t.findColumn("OrderID"))] = jet::Value::longInt(orderId);
+        auto key = jet::index::keyForRow(*layout, row);
+        if (!key) fail(key.error().description);
+        jet::index::PagerPageSource source(db_->pager(), db_->format().version);
+        jet::index::IndexCursor cursor(source, real.firstPage);
+        if (!cursor.seek(*key) || cursor.atEnd() || cursor.entry().key != *key) fail("OrderID " + std::to_string(orderId) + " not found");
+        return jet::RowLocation{cursor.entry().row.page, cursor.entry().row.row};
+    }
+
+    jet::Database& db() { return *db_; }
+
+private:
+    std::unique_ptr<jet::Database> db_;
+};
+
+// --- SQLite -----------------------------------------------------------------------------------
+
+class SqliteRun {
+public:
+    explicit SqliteRun(const std::string& path) {
+        std::filesystem::remove(path);
+        if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) fail("sqlite3_open");
+        exec("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;");
+        exec("CREATE TABLE Orders (OrderID INTEGER PRIMARY KEY AUTOINCREMENT, CustomerCode TEXT, OrderDate REAL,"
+             " Amount INTEGER, Qty INTEGER, Price REAL, Shipped INTEGER, Note TEXT, Memo TEXT);"
+             "CREATE INDEX CustomerCode ON Orders(CustomerCode);");
+    }
+    ~SqliteRun() { sqlite3_close(db_); }
+
+    void exec(const char* sql) {
+        char* error = nullptr;
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) fail(error ? error : sql);
+    }
+    sqlite3_stmt* prepare(const char* sql) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db_, sql, -1, &s, nullptr) != SQLITE_OK) fail(sqlite3_errmsg(db_));
+        return s;
+    }
+    void step(sqlite3_stmt* s) {
+        if (sqlite3_step(s) != SQLITE_DONE) fail(sqlite3_errmsg(db_));
+        sqlite3_reset(s);
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_insert COPY_OF_big_orders_200k.mdb [rows] [keyed operations]\n");
+        return 2;
+    }
+    const std::string path = argv[1];
+    const int rows = argc > 2 ? std::atoi(argv[2]) : 100000;
+    const int keyed = argc > 3 ? std::atoi(argv[3]) : 10000;
+    Phase insert{"insert"}, update{"update by key"}, remove{"delete by key"};
+
+    JetRun ours(path);
+    std::vector<int32_t> ids;
+    auto start = Clock::now();
+    ours.statement([&](jet::TableWriter& w) -> jet::Status {
+        for (int i = 0; i < rows; ++i) {
+            auto row = orderRow(w.table(), i);
+            auto loc = w.insertRow(row);
+            if (!loc) return loc.error();
+            ids.push_back(row[size_t(w.table().findColumn("OrderID"))].asLong());
+        }
+        return jet::Status::ok();
+    });
+    insert.jet = secondsSince(start);
+    start = Clock::now();
+    ours.statement([&](jet::TableWriter& w) -> jet::Status {
+        int amount = w.table().findColumn("Amount");
+        for (int i = 0; i < keyed; ++i) {
+            jet::RowLocation loc = ours.find(w.table(), ids[size_t(i) * 7 % ids.size()]);
+            auto row = ours.db().readRow(w.table(), loc);
+            if (!row) return row.error();
+            (*row)[size_t(amount)] = jet::Value::currency(int64_t(i) * 99);
+            if (auto u = w.updateRow(loc, *row); !u) return u.error();
+        }
+        return jet::Status::ok();
+    });
+    update.jet = secondsSince(start);
+    start = Clock::now();
+    ours.statement([&](jet::TableWriter& w) -> jet::Status {
+        for (int i = 0; i < keyed; ++i) {
+            jet::RowLocation loc = ours.find(w.table(), ids[ids.size() - 1 - size_t(i)]);
+            if (jet::Status s = w.deleteRow(loc); !s) return s;
+        }
+        return jet::Status::ok();
+    });
+    remove.jet = secondsSince(start);
+
+    const std::string sqlitePath = path + ".bench.sqlite";
+    {
+        SqliteRun lite(sqlitePath);
+        sqlite3_stmt* ins = lite.prepare(
+            "INSERT INTO Orders (CustomerCode, OrderDate, Amount, Qty, Price, Shipped, Note) VALUES (?,?,?,?,?,?,?)");
+        start = Clock::now();
+        lite.exec("BEGIN");
+        for (int i = 0; i < rows; ++i) {
+            std::string code = "C" + std::to_string(i % 5000);
+            const char* note = i % 3 ? "ordinary order" : "特急扱いの注文";
+            sqlite3_bind_text(ins, 1, code.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_double(ins, 2, 45000.0 + i % 1000);
+            sqlite3_bind_int64(ins, 3, int64_t(i) * 1250);
+            sqlite3_bind_int(ins, 4, i % 50);
+            sqlite3_bind_double(ins, 5, i * 0.5);
+            sqlite3_bind_int(ins, 6, i % 2 == 0);
+            sqlite3_bind_text(ins, 7, note, -1, SQLITE_STATIC);
+            lite.step(ins);
+        }
+        lite.exec("COMMIT");
+        insert.sqlite = secondsSince(start);
+        sqlite3_finalize(ins);
+
+        sqlite3_stmt* upd = lite.prepare("UPDATE Orders SET Amount = ? WHERE OrderID = ?");
+        start = Clock::now();
+        lite.exec("BEGIN");
+        for (int i = 0; i < keyed; ++i) {
+            sqlite3_bind_int64(upd, 1, int64_t(i) * 99);
+            sqlite3_bind_int(upd, 2, 1 + (i * 7) % rows);
+            lite.step(upd);
+        }
+        lite.exec("COMMIT");
+        update.sqlite = secondsSince(start);
+        sqlite3_finalize(upd);
+
+        sqlite3_stmt* del = lite.prepare("DELETE FROM Orders WHERE OrderID = ?");
+        start = Clock::now();
+        lite.exec("BEGIN");
+        for (int i = 0; i < keyed; ++i) {
+            sqlite3_bind_int(del, 1, rows - i);
+            lite.step(del);
+        }
+        lite.exec("COMMIT");
+        remove.sqlite = secondsSince(start);
+        sqlite3_finalize(del);
+    }
+    std::filesystem::remove(sqlitePath);
+
+    std::printf("%-16s %10s %10s %8s\n", "phase", "jet s", "sqlite s", "ratio");
+    for (const Phase& p : {insert, update, remove})
+        std::printf("%-16s %10.3f %10.3f %8.2f\n", p.name, p.jet, p.sqlite, p.sqlite > 0 ? p.jet / p.sqlite : 0.0);
+    std::printf("(%d rows inserted, %d keyed updates and deletes; target: within 3x of SQLite)\n", rows, keyed);
+    return 0;
+}
