@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "jet/storage/data_page.h"
 #include "jet/storage/usage_map.h"
 #include "jet/write/lock_file.h"
 #include "jet/write/statement.h"
@@ -201,6 +202,37 @@ TEST(RowStore, ReplacedAndDeletedLongValuesAreFreed) {
     const uint32_t pagesAfterFirst = db->pager().pageCount();
     for (int i = 2; i < 20; ++i) ASSERT_TRUE(cycle(i));
     EXPECT_LE(db->pager().pageCount(), pagesAfterFirst + 2);
+    EXPECT_EQ(checkProblems(*db), "");
+}
+
+// Page 1 row 0 marks the free pages of the whole file, and pages beyond its window count as
+// free: every page we add must read as in use, also once the file outgrows the inline window
+// (Northwind's covers 704 pages) and the map turns into bitmap pages.
+TEST(RowStore, NewPagesAreMarkedInUseInTheGlobalMap) {
+    const std::string rel = "mdb/jet4/northwind.mdb";
+    QRNL_REQUIRE_TESTDATA(rel);
+    const std::string path = copyToTemp(rel);
+    auto db = openWritable(path);
+    ASSERT_TRUE(db);
+    const uint32_t pagesBefore = db->pager().pageCount();
+    jet::Status s = jet::runAtomically(*db, [&]() -> jet::Status {
+        auto w = jet::TableWriter::open(*db, "Categories");
+        if (!w) return w.error();
+        for (int i = 0; i < 40; ++i) {
+            Row row = sampleRow(*db, (*w)->table(), 500 + i, 9000);  // a three-page OLE picture each
+            if (auto loc = (*w)->insertRow(row); !loc) return loc.error();
+        }
+        return jet::Status::ok();
+    });
+    ASSERT_TRUE(s) << s.error().description;
+    db = openWritable(path);
+    ASSERT_GT(db->pager().pageCount(), 704u);
+    const uint32_t kGlobalMap = 1u << 8;
+    auto free = jet::readUsageMap(db->pager(), *db->format().descriptor, kGlobalMap);
+    for (uint32_t page : free) EXPECT_LT(page, pagesBefore) << "page " << page << " was added but reads as free";
+    jet::PageRef page1 = db->pager().get(1);
+    jet::DataPage rows(page1.view(), *db->format().descriptor);
+    EXPECT_EQ(rows.rowBytes(rows.slot(0)).u8(0), 1) << "the map should now be a list of bitmap pages";
     EXPECT_EQ(checkProblems(*db), "");
 }
 
