@@ -10,6 +10,7 @@
 
 namespace {
 
+using write_index_test::expectQrnlCheckPasses;
 using write_index_test::expectTableIndexesTrue;
 using write_index_test::WritableCopy;
 
@@ -79,6 +80,8 @@ TEST_P(IndexRebuild, EveryIndexOfEveryTableSurvivesRemovingAndReAddingAllRows) {
         ASSERT_TRUE(table) << table.error().description;
         expectTableIndexesTrue(*copy.db, *table);
     }
+    copy.close();
+    expectQrnlCheckPasses(copy.path);
 }
 
 INSTANTIATE_TEST_SUITE_P(RealFiles, IndexRebuild,

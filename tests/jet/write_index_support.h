@@ -3,6 +3,10 @@
 // transaction, and the checks every changed index must pass.
 #include <gtest/gtest.h>
 
+#include <iostream>
+
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,9 +28,14 @@ struct WritableCopy {
 
     explicit WritableCopy(const std::string& relative) : path(qrnl::testdata::copyToTemp(relative)) { reopen(); }
 
-    void reopen() {
+    // Ends the open transaction without changes and closes the file.
+    void close() {
         tx.reset();
         db.reset();
+    }
+
+    void reopen() {
+        close();
         auto opened = jet::Database::open(path, "", jet::OpenMode::ReadWrite);
         if (!opened) {
             ADD_FAILURE() << opened.error().description;
@@ -65,6 +74,26 @@ inline std::vector<jet::index::IndexEntry> walkTree(jet::Database& db, uint32_t 
     jet::index::IndexTreeReport report = jet::index::checkIndexTree(source, root);
     for (const auto& p : report.problems) ADD_FAILURE() << "root " << root << ": " << p;
     return report.entries;
+}
+
+// Runs `qrnl check` on a file: the whole-file check (pages claimed once, owners, usage maps, every
+// index against the rows). Skips when the command is not built.
+inline void expectQrnlCheckPasses(const std::string& path) {
+#ifdef QRNL_BINARY_DIR
+    const std::string binary = std::string(QRNL_BINARY_DIR) + "/src/qrnl";
+#else
+    const std::string binary = "qrnl";
+#endif
+    if (!std::filesystem::exists(binary)) {
+        std::cout << "qrnl is not built at " << binary << "; whole-file check skipped\n";
+        return;
+    }
+    FILE* pipe = popen((binary + " check '" + path + "' 2>&1").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+    EXPECT_EQ(pclose(pipe), 0) << output;
 }
 
 }  // namespace write_index_test

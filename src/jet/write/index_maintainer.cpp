@@ -2,6 +2,7 @@
 
 #include "jet/table/database.h"
 #include "jet/write/index_errors.h"
+#include "jet/write/page_allocator.h"
 
 namespace jet {
 
@@ -67,7 +68,7 @@ Result<std::unique_ptr<IndexMaintainer>> IndexMaintainer::forTable(Database& db,
             primary || (plausible && real.isUnique()),
             plausible && real.ignoresNulls(),
             primary || (plausible && real.isRequired()),
-            IndexTree(pager, version, table.tdefPage, real.firstPage, [&pager] { return pager.appendPage(); }),
+            IndexTree(pager, version, table.tdefPage, real.firstPage, [&db] { return allocatePage(db); }),
         });
     }
     return out;

@@ -40,7 +40,7 @@ public:
     // Empties every index of the table (all rows deleted).
     Status removeAll();
 
-    // Where new index pages come from (the default appends them to the file).
+    // Where new index pages come from (by default allocatePage, which appends them to the file).
     void setPageAllocator(IndexPageAllocator allocate);
 
 private:
