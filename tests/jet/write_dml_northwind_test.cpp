@@ -98,6 +98,10 @@ TEST_F(NorthwindDml, RefusedStatementsChangeNothing) {
         {"INSERT INTO Shippers (Phone) VALUES ('1')", rule(RuleError::RequiredField, {"Shippers.CompanyName"})},
         {"UPDATE Products SET ProductName = Null WHERE ProductID = 77", rule(RuleError::RequiredField, {"Products.ProductName"})},
         {"INSERT INTO Shippers (CompanyName, Phone) VALUES ('x', '1234567890123456789012345')", rule(RuleError::FieldTooSmall)},
+        // Northwind's validation rules, with its own validation texts.
+        {"UPDATE [Order Details] SET Quantity = 0 WHERE OrderID = 10248", "Quantity must be greater than 0"},
+        {"UPDATE Products SET UnitPrice = UnitPrice - 20 WHERE CategoryID = 1", "You must enter a positive number."},
+        {"UPDATE Employees SET BirthDate = #2199-01-01# WHERE EmployeeID = 1", "Birth date can't be in the future."},
         {"INSERT INTO Shippers (CompanyName, Phone) VALUES ('x', 1), ('y', 2)", ""},
         {"INSERT INTO Shippers (Nope) VALUES (1)", rule(RuleError::UnknownInsertField, {"Nope"})},
         {"INSERT INTO Shippers VALUES (1)", rule(RuleError::ValueCountMismatch)},

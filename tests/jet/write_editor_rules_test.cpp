@@ -7,6 +7,7 @@
 #include "jet/write/row_rules.h"
 #include "jet/write/row_rules_defaults.h"
 #include "jet/write/row_rules_errors.h"
+#include "jet/write/row_rules_validation.h"
 
 namespace {
 
@@ -158,6 +159,48 @@ TEST(WriteEditorRules, DefaultValueExpressions) {
         ASSERT_FALSE(v.isOk()) << bad;
         EXPECT_NE(v.error().description.find(bad), std::string::npos) << bad;
     }
+}
+
+TEST(WriteEditorRules, ValidationRulesOfColumnsAndTables) {
+    jet::TableDef table;
+    table.name = "T";
+    table.columns = {column(ColumnType::Long), column(ColumnType::Double), column(ColumnType::DateTime)};
+    table.columns[0].name = "Qty";
+    table.columns[1].name = "Rate";
+    table.columns[2].name = "Born";
+    struct Case {
+        std::optional<size_t> column;
+        const char* rule;
+        std::vector<Value> row;
+        bool passes;
+    } cases[] = {
+        {0, ">0", {Value::longInt(1), Value(), Value()}, true},
+        {0, ">0", {Value::longInt(0), Value(), Value()}, false},
+        {0, ">0", {Value(), Value(), Value()}, true},  // Null passes unless the rule says otherwise
+        {0, "Is Not Null", {Value(), Value(), Value()}, false},
+        {1, "Between 0 And 1", {Value(), Value::dbl(0.5), Value()}, true},
+        {1, "between 0 and 1", {Value(), Value::dbl(1.5), Value()}, false},
+        {1, "In (0.5, 0.25)", {Value(), Value::dbl(0.25), Value()}, true},
+        {2, "<Date()", {Value(), Value(), Value::dateTime(20000)}, true},
+        {2, "<Date()", {Value(), Value(), Value::dateTime(2958000)}, false},
+        {std::nullopt, "[Qty] * [Rate] <= 10", {Value::longInt(4), Value::dbl(2), Value()}, true},
+        {std::nullopt, "[Qty]*[Rate]<=10", {Value::longInt(40), Value::dbl(2), Value()}, false},
+    };
+    for (const auto& c : cases) {
+        auto rule = jet::ValidationRule::compile(table, c.column, c.rule, "");
+        ASSERT_TRUE(rule.isOk()) << c.rule << ": " << rule.error().description;
+        EXPECT_EQ(rule->check(c.row).isOk(), c.passes) << c.rule;
+    }
+    auto withText = jet::ValidationRule::compile(table, 0, ">0", "数量は 1 以上です。");
+    ASSERT_TRUE(withText.isOk());
+    auto refused = withText->check({Value::longInt(-5), Value(), Value()});
+    ASSERT_FALSE(refused.isOk());
+    EXPECT_EQ(refused.error().description, "数量は 1 以上です。");
+    auto plain = jet::ValidationRule::compile(table, 0, ">0", "");
+    EXPECT_NE(plain->check({Value::longInt(0), Value(), Value()}).error().description.find("'T.Qty'"), std::string::npos);
+    // Rules this engine cannot evaluate exactly are refused by name, never skipped.
+    for (const char* bad : {"Like \"A*\"", "[Nope] > 1", ">", "NoSuchFunction([Qty])"})
+        EXPECT_FALSE(jet::ValidationRule::compile(table, 0, bad, "").isOk()) << bad;
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // Running Jet SQL over a catalog of tables and stored queries. A SELECT (including UNION and
 // TRANSFORM) opens a cursor that pulls its rows on demand; statements that change data or
-// definitions are parsed but refused with a clear error until the writer exists.
+// definitions are refused here: the statements that change rows run on a database through
+// dml_execute.h, and definitions are not carried out yet.
 #include <memory>
 #include <string>
 #include <string_view>

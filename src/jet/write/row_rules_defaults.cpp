@@ -1,5 +1,6 @@
 #include "jet/write/row_rules_defaults.h"
 
+#include <random>
 #include <string>
 
 #include "jet/sql/memory_source.h"
@@ -17,6 +18,20 @@ std::string_view trimmed(std::string_view s) {
     return s;
 }
 
+// A new replication ID, as Jet's GenGUID() gives one: random, version 4.
+Value newGuid() {
+    static std::random_device device;
+    static std::mt19937_64 generator(device());
+    GuidValue g;
+    for (size_t i = 0; i < g.bytes.size(); i += 8) {
+        uint64_t r = generator();
+        for (size_t k = 0; k < 8; ++k) g.bytes[i + k] = static_cast<uint8_t>(r >> (8 * k));
+    }
+    g.bytes[7] = static_cast<uint8_t>((g.bytes[7] & 0x0F) | 0x40);  // stored low byte first: the version nibble
+    g.bytes[8] = static_cast<uint8_t>((g.bytes[8] & 0x3F) | 0x80);
+    return Value::guid(g);
+}
+
 }  // namespace
 
 Result<Value> evaluateDefaultValue(std::string_view expression) {
@@ -25,6 +40,7 @@ Result<Value> evaluateDefaultValue(std::string_view expression) {
     // Access's own words for the Yes/No constants.
     for (auto [word, value] : {std::pair{"Yes", true}, {"On", true}, {"No", false}, {"Off", false}})
         if (sql::equalsIgnoreCase(text, word)) return Value::boolean(value);
+    if (sql::equalsIgnoreCase(text, "GenGUID()")) return newGuid();
 
     auto statement = sql::parseStatement("SELECT " + std::string(text));
     auto unusable = [&] {

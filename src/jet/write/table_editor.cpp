@@ -21,8 +21,10 @@ bool isSelfReference(const Relationship& r) { return sameName(r.foreignTable, r.
 
 }  // namespace
 
-TableEditor::TableEditor(EditSession& session, std::unique_ptr<TableWriter> writer, std::vector<ColumnRules> rules)
-    : session_(session), writer_(std::move(writer)), rules_(std::move(rules)) {}
+TableEditor::TableEditor(EditSession& session, std::unique_ptr<TableWriter> writer, std::vector<ColumnRules> rules,
+                         std::string tableRule, std::string tableRuleText)
+    : session_(session), writer_(std::move(writer)), rules_(std::move(rules)), tableRule_(std::move(tableRule)),
+      tableRuleText_(std::move(tableRuleText)) {}
 
 TableEditor::~TableEditor() = default;
 
@@ -50,7 +52,15 @@ Result<std::unique_ptr<TableEditor>> TableEditor::openIn(EditSession& session, s
     auto writer = TableWriter::open(db, entry->name);
     if (!writer) return writer.error();
     auto rules = columnRulesOf(*def, properties ? &*properties : nullptr);
-    return std::unique_ptr<TableEditor>(new TableEditor(session, std::move(writer.value()), std::move(rules)));
+    std::string tableRule, tableRuleText;
+    if (const PropertyBlock* own = properties ? properties->object() : nullptr) {
+        if (const Property* p = own->find("ValidationRule"); p && p->value.kind() == ValueKind::Text)
+            tableRule = p->value.asText();
+        if (const Property* p = own->find("ValidationText"); p && p->value.kind() == ValueKind::Text)
+            tableRuleText = p->value.asText();
+    }
+    return std::unique_ptr<TableEditor>(new TableEditor(session, std::move(writer.value()), std::move(rules),
+                                                        std::move(tableRule), std::move(tableRuleText)));
 }
 
 // Converts every value to its column's type and applies Required/AllowZeroLength to the columns
@@ -71,6 +81,29 @@ Result<std::vector<Value>> TableEditor::convertRow(const std::vector<Value>& val
         row.push_back(std::move(converted.value()));
     }
     return row;
+}
+
+Status TableEditor::checkValidationRules(const std::vector<Value>& row, const std::vector<bool>& changed) {
+    if (!validation_) {
+        std::vector<ValidationRule> compiled;
+        for (size_t i = 0; i < rules_.size(); ++i) {
+            if (rules_[i].validationRule.empty()) continue;
+            auto rule = ValidationRule::compile(table(), i, rules_[i].validationRule, rules_[i].validationText);
+            if (!rule) return rule.error();
+            compiled.push_back(std::move(rule.value()));
+        }
+        if (!tableRule_.empty()) {
+            auto rule = ValidationRule::compile(table(), std::nullopt, tableRule_, tableRuleText_);
+            if (!rule) return rule.error();
+            compiled.push_back(std::move(rule.value()));
+        }
+        validation_ = std::move(compiled);
+    }
+    for (const ValidationRule& rule : *validation_) {
+        if (rule.column() && !changed[*rule.column()]) continue;
+        if (Status s = rule.check(row); !s) return s;
+    }
+    return Status::ok();
 }
 
 // Every foreign key of the row must find its referenced row; on an update only the keys that
@@ -152,8 +185,10 @@ Result<RowLocation> TableEditor::insertRow(std::vector<Value>& values, const std
         if (!value) return value.error();
         values[i] = std::move(value.value());
     }
-    auto row = convertRow(values, std::vector<bool>(values.size(), true));
+    std::vector<bool> all(values.size(), true);
+    auto row = convertRow(values, all);
     if (!row) return row.error();
+    if (Status s = checkValidationRules(*row, all); !s) return s.error();
     if (Status s = requireReferencedRows(*row, nullptr); !s) return s.error();
     auto loc = writer_->insertRow(*row);
     if (!loc) return loc.error();
@@ -188,6 +223,7 @@ Status TableEditor::updateRow(RowLocation loc, std::vector<Value> newValues) {
         if (isAutomatic(def.columns[i]) && !((*row)[i] == oldRow[i]))
             return ruleError(RuleError::FieldNotUpdatable, {def.columns[i].name});
     if (*row == oldRow) return Status::ok();
+    if (Status s = checkValidationRules(*row, changed); !s) return s;
     if (Status s = requireReferencedRows(*row, &oldRow); !s) return s;
     std::vector<Value> before = oldRow;
     if (auto moved = writer_->updateRow(loc, *row); !moved) return moved.error();

@@ -26,6 +26,7 @@
 #include "jet/schema/table_def.h"
 #include "jet/table/table_cursor.h"
 #include "jet/write/row_rules.h"
+#include "jet/write/row_rules_validation.h"
 
 namespace jet {
 
@@ -58,10 +59,13 @@ public:
     Result<uint64_t> deleteAllRows();
 
 private:
-    TableEditor(EditSession& session, std::unique_ptr<TableWriter> writer, std::vector<ColumnRules> rules);
+    TableEditor(EditSession& session, std::unique_ptr<TableWriter> writer, std::vector<ColumnRules> rules,
+                std::string tableRule, std::string tableRuleText);
     static Result<std::unique_ptr<TableEditor>> openIn(EditSession& session, std::string_view tableName);
 
     Result<std::vector<Value>> convertRow(const std::vector<Value>& values, const std::vector<bool>& check);
+    // The validation rules of the columns flagged in `changed`, then the table's own rule.
+    Status checkValidationRules(const std::vector<Value>& row, const std::vector<bool>& changed);
     Status requireReferencedRows(const std::vector<Value>& row, const std::vector<Value>* oldRow);
     Status cascadeToRelatedRows(RowLocation loc, const std::vector<Value>& oldRow, const std::vector<Value>* newRow);
 
@@ -69,6 +73,8 @@ private:
     std::unique_ptr<EditSession> ownSession_;  // set on the editor the caller opened
     std::unique_ptr<TableWriter> writer_;
     std::vector<ColumnRules> rules_;
+    std::string tableRule_, tableRuleText_;
+    std::optional<std::vector<ValidationRule>> validation_;  // compiled when first needed
     friend struct EditSession;
 };
 
