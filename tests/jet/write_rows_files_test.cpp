@@ -97,7 +97,7 @@ TEST_P(RowRoundTrip, EveryWritableTableKeepsExactlyTheExpectedRows) {
         }
     }
     EXPECT_EQ(checkProblems(**db), "");
-    std::string qrnlCheck = runQrnlCheck(path);
+    std::string qrnlCheck = runQrnlCheck(path, passwordFor(rel));
     if (qrnlCheck != "skipped") {
         EXPECT_EQ(qrnlCheck, "OK");
     }

@@ -139,12 +139,13 @@ inline std::string checkProblems(jet::Database& db) {
 }
 
 // `qrnl check` itself, when the binary is built beside the tests; nullopt-like "skipped" otherwise.
-inline std::string runQrnlCheck(const std::string& path) {
+inline std::string runQrnlCheck(const std::string& path, const std::string& password = "") {
 #ifdef QRNL_BINARY_DIR
-    std::string exe = std::string(QRNL_BINARY_DIR) + "/src/cli/qrnl";
+    std::string exe = std::string(QRNL_BINARY_DIR) + "/src/qrnl";
     if (std::system(("test -x '" + exe + "'").c_str()) != 0) return "skipped";
     std::string out;
-    FILE* p = popen((exe + " check '" + path + "' 2>&1").c_str(), "r");
+    std::string options = password.empty() ? "" : " --password '" + password + "'";
+    FILE* p = popen((exe + " check '" + path + "'" + options + " 2>&1").c_str(), "r");
     char buf[4096];
     size_t n;
     while (p && (n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
@@ -152,6 +153,7 @@ inline std::string runQrnlCheck(const std::string& path) {
     return rc == 0 ? "OK" : out;
 #else
     (void)path;
+    (void)password;
     return "skipped";
 #endif
 }
