@@ -229,6 +229,10 @@ void frmExeSQL::buildControls() {
     // "終了" is the Cancel button of the screen.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
+
+    strayWatch_ = new QTimer(this);
+    strayWatch_->setInterval(100);
+    connect(strayWatch_, &QTimer::timeout, this, &frmExeSQL::updateDatabaseControls);
 }
 
 frmExeSQL* frmExeSQL::S_Show(QWidget* caller) {
@@ -280,7 +284,7 @@ void frmExeSQL::showResult(const QString& text) {
 }
 
 void frmExeSQL::S_Execute() {
-    if (running_) return;
+    if (running_ || F_AbandonedQueriesRunning()) return;
     lastResult_.clear();
     txtResult_->clear();
     const QString sql = statementOf(F_SQLText());
@@ -296,6 +300,7 @@ void frmExeSQL::S_Execute() {
         abandonRequested_ = false;
         lastResult_ = F_QueryToText(sql, chkColumn_->isChecked());
         if (!alive) return;
+        updateDatabaseControls();
         if (abandonRequested_)
             showResult(kAbandoned);
         else
@@ -372,6 +377,18 @@ void frmExeSQL::setRunning(bool running) {
     txtSQL_->setReadOnly(running);
     cmdStop_->setVisible(running);
     if (running) cmdStop_->setFocus();
+    updateDatabaseControls();
+}
+
+void frmExeSQL::updateDatabaseControls() {
+    const bool free = !running_ && !F_AbandonedQueriesRunning();
+    cmdExe_[2]->setEnabled(free);
+    cmdAssist_->setEnabled(free);
+    if (assist_) assist_->setEnabled(free);
+    if (free)
+        strayWatch_->stop();
+    else if (!strayWatch_->isActive())
+        strayWatch_->start();
 }
 
 void frmExeSQL::S_AbandonQuery() {
@@ -458,6 +475,11 @@ void frmExeSQL::closeEvent(QCloseEvent* event) {
         event->ignore();
         QTimer::singleShot(0, this, &QWidget::close);
         return;
+    }
+    if (F_AbandonedQueriesRunning()) {
+        // The screen shown next reaches the database; the abandoned query must be out of it.
+        OverrideCursor hourglass(Qt::WaitCursor);
+        F_WaitForAbandonedQueries();
     }
     S_SaveWindowPosition(this, sqlScreenKeys());
     S_SaveSQLHistory();

@@ -12,6 +12,7 @@ class QCheckBox;
 class QComboBox;
 class QPlainTextEdit;
 class QPushButton;
+class QTimer;
 
 namespace quarnel {
 
@@ -74,6 +75,8 @@ private:
     void showResult(const QString& text);
     QueryText runQuery(const QString& sql, bool header);
     void setRunning(bool running);
+    // The controls that reach the database wait for a running or abandoned query to leave it.
+    void updateDatabaseControls();
 
     QPlainTextEdit* txtSQL_ = nullptr;
     QPlainTextEdit* txtResult_ = nullptr;
@@ -82,6 +85,7 @@ private:
     QCheckBox* chkColumn_ = nullptr;
     QPushButton* cmdAssist_ = nullptr;
     QPushButton* cmdStop_ = nullptr;
+    QTimer* strayWatch_ = nullptr;
     std::array<QPushButton*, kButtonCount> cmdExe_{};
 
     QPointer<QWidget> caller_;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -60,9 +61,14 @@ QueryText readOpenQuery(jet::ado::Recordset& rs, bool header, const std::atomic<
 }
 
 // Threads of abandoned queries, joined before the program's statics go away.
+struct StrayThread {
+    std::thread thread;
+    std::function<bool()> finished;
+};
+
 struct StrayThreads {
     std::mutex mutex;
-    std::vector<std::thread> threads;
+    std::vector<StrayThread> threads;
 };
 
 StrayThreads& strays() {
@@ -71,20 +77,20 @@ StrayThreads& strays() {
 }
 
 void joinStrays() {
-    std::vector<std::thread> threads;
+    std::vector<StrayThread> threads;
     {
         std::lock_guard lock(strays().mutex);
         threads.swap(strays().threads);
     }
     for (auto& t : threads)
-        if (t.joinable()) t.join();
+        if (t.thread.joinable()) t.thread.join();
 }
 
-void keepStray(std::thread thread) {
+void keepStray(std::thread thread, std::function<bool()> finished) {
     static std::once_flag registered;
     std::call_once(registered, [] { qAddPostRoutine(joinStrays); });
     std::lock_guard lock(strays().mutex);
-    strays().threads.push_back(std::move(thread));
+    strays().threads.push_back({std::move(thread), std::move(finished)});
 }
 
 }  // namespace
@@ -134,7 +140,10 @@ BackgroundQuery::~BackgroundQuery() {
         return;
     }
     abandon();
-    keepStray(std::move(thread_));
+    keepStray(std::move(thread_), [s = shared_] {
+        std::lock_guard lock(s->mutex);
+        return s->done;
+    });
 }
 
 bool BackgroundQuery::waitFor(std::chrono::milliseconds timeout) const {
@@ -150,5 +159,12 @@ QueryText BackgroundQuery::take() {
 }
 
 void F_WaitForAbandonedQueries() { joinStrays(); }
+
+bool F_AbandonedQueriesRunning() {
+    std::lock_guard lock(strays().mutex);
+    for (const auto& t : strays().threads)
+        if (!t.finished()) return true;
+    return false;
+}
 
 }  // namespace quarnel

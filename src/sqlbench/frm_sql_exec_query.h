@@ -60,5 +60,9 @@ private:
 // Joins the threads of abandoned queries that are still running (tests, and the end of the
 // program).
 void F_WaitForAbandonedQueries();
+// True while an abandoned query is still inside the engine. Connections to one file share one
+// database, which is not made for two threads at once: nothing else may reach the database
+// until this is false.
+bool F_AbandonedQueriesRunning();
 
 }  // namespace quarnel

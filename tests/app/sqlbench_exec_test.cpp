@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -278,9 +279,15 @@ TEST(SqlExecScreen, ALongQueryCanBeAbandonedWhileTheWindowResponds) {
     f.run("SELECT COUNT(*) FROM [Order Details] a, [Order Details] b, Shippers c WHERE a.Quantity > b.Quantity + 1000");
     EXPECT_TRUE(sawRunning);
     EXPECT_FALSE(f.screen.isRunning());
-    EXPECT_TRUE(f.button(2)->isEnabled());
     EXPECT_EQ(f.resultBox(), "実行を中止しました。");
     EXPECT_TRUE(f.screen.lastResult().isEmpty());
     EXPECT_EQ(appState().gSQLHistoryCount, -1);
+    EXPECT_TRUE(f.button(0)->isEnabled());
+    // Running again waits until the abandoned query has left the shared database.
+    EXPECT_EQ(f.button(2)->isEnabled(), !F_AbandonedQueriesRunning());
     F_WaitForAbandonedQueries();
+    QEventLoop settle;
+    QTimer::singleShot(300, &settle, &QEventLoop::quit);
+    settle.exec();
+    EXPECT_TRUE(f.button(2)->isEnabled());
 }
