@@ -145,21 +145,31 @@ TEST(SqlExecScreen, FailingQueryWarnsAndKeepsNothing) {
 TEST(SqlExecScreen, CommandShowsItsOutcomeInTheResultBoxWithoutABox) {
     ScreenFixture f;
     QRNL_CONNECT_OR_SKIP(f, "jet4/northwind.mdb");
-    f.run("UPDATE Shippers SET Phone = '(503) 555-0000' WHERE ShipperID <= 2");
-    EXPECT_TRUE(f.messages->shown.empty()) << f.messages->lastText().toStdString();
-    const QString result = f.resultBox();
-    if (result.startsWith("正常終了")) {
+    const struct {
+        const char* sql;
+        int affected;
+    } commands[] = {
+        {"UPDATE Shippers SET Phone = '(503) 555-0000' WHERE ShipperID <= 2", 2},
+        {"INSERT INTO Shippers (CompanyName) VALUES ('Quarnel Express')", 1},
+    };
+    for (const auto& c : commands) {
+        f.run(c.sql);
+        const QString result = f.resultBox();
         EXPECT_TRUE(result.contains(QRegularExpression(
-            "^正常終了\\(\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d\\)　影響を受けた件数：2件$")))
+            QStringLiteral("^正常終了\\(\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d\\)　影響を受けた件数：%1件$").arg(c.affected))))
             << result.toStdString();
-        EXPECT_EQ(F_FindSQLHistory("UPDATE Shippers SET Phone = '(503) 555-0000' WHERE ShipperID <= 2"), 0);
-    } else {
-        // The engine refused the statement: number CRLF description, nothing kept.
-        EXPECT_TRUE(result.contains(QRegularExpression("^-?\\d+\n.+"))) << result.toStdString();
-        EXPECT_EQ(appState().gSQLHistoryCount, -1);
+        EXPECT_EQ(F_FindSQLHistory(c.sql), 0);
     }
-    f.button(4)->click();
+    EXPECT_TRUE(f.messages->shown.empty()) << f.messages->lastText().toStdString();
+    f.button(4)->click();  // after an INSERT there is nothing to save
     EXPECT_EQ(f.warnings(), QStringList({"実行結果がありません。"}));
+
+    // A failing command: number CRLF description in the result box, no box, no history entry.
+    f.messages->shown.clear();
+    f.run("INSERT INTO NoSuchTable (A) VALUES (1)");
+    EXPECT_TRUE(f.resultBox().contains(QRegularExpression("^-?\\d+\n.+"))) << f.resultBox().toStdString();
+    EXPECT_TRUE(f.messages->shown.empty());
+    EXPECT_EQ(F_FindSQLHistory("INSERT INTO NoSuchTable (A) VALUES (1)"), -1);
 }
 
 TEST(SqlExecScreen, SavesTheResultAsTextAndAsUnquotedCsv) {
