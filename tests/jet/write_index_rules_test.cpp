@@ -156,6 +156,18 @@ TEST_F(IndexRules, TableWithAnUnencodableSortOrderIsRefused) {
     EXPECT_NE(indexes.error().description.find("1049"), std::string::npos) << indexes.error().description;
 }
 
+TEST_F(IndexRules, TextTheSortOrderCannotEncodeIsRefusedNotWrittenWrong) {
+    jet::TableDef def = table("Customers");
+    auto indexes = maintainerFor(def);
+    ASSERT_TRUE(indexes);
+    FirstRow row = firstRow(db(), def);
+    row.values[size_t(def.findColumn("CustomerID"))] = jet::Value::text("\xF0\x9F\x98\x80");  // an emoji
+    jet::Status s = indexes->addRow(row.values, kNewLocation);
+    ASSERT_FALSE(s);
+    EXPECT_EQ(s.error().number, jet::err::NotSupported) << s.error().description;
+    EXPECT_TRUE(db().pager().dirtyPages().empty());
+}
+
 TEST_F(IndexRules, RemovingARowTheIndexDoesNotHoldIsReported) {
     jet::TableDef def = table("Customers");
     auto indexes = maintainerFor(def);
