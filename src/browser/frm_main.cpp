@@ -27,6 +27,8 @@
 #include "core/sql_exec.h"
 #include "core/sql_log.h"
 #include "core/window_position.h"
+#include "data/frm_master_a.h"
+#include "output/definition_sql.h"
 #include "sqlbench/frm_sql_display.h"
 #include "sqlbench/sql_history.h"
 #include "ui/cls_list_view_ex.h"
@@ -58,15 +60,15 @@ constexpr KindMask kCloneKinds = {true, false, false, false, false};
 // Column information, file output, import and the similar table open screens not built yet.
 constexpr bool kOtherScreensReady = false;
 
-// The part of each command this build can carry out. Opening the data of a table or view,
-// altering a table, the table and view creation SQL and the screens behind the other buttons
-// come with their own screens; until then their controls stay off rather than pretend to work.
+// The part of each command this build can carry out. Altering a table, the table and view
+// creation SQL and the screens behind the other buttons come with their own screens; until then
+// their controls stay off rather than pretend to work.
 constexpr std::array<KindMask, frmMain::kOperationCount> kOperationReady = {{
-    {false, false, true, true, false},
+    {true, true, true, true, false},
     {true, true, true, true, true},
     {true, true, true, true, true},
     {false, false, false, false, false},
-    {false, false, true, false, true},
+    {true, true, true, false, true},
 }};
 
 constexpr int kDesignWidthTwips = 8820;
@@ -102,7 +104,10 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
 }
 
 // The list view goes before the widgets it lives in.
-frmMain::~frmMain() { delete list_; }
+frmMain::~frmMain() {
+    delete searchScreen_.data();
+    delete list_;
+}
 
 QString frmMain::F_KindText(int kind) {
     if (kind < 0 || kind >= kKindCount) return QString();
@@ -414,16 +419,37 @@ void frmMain::S_OpenObject() {
         case kConstraint:
             showText(F_ConstraintDetails(cell(0), cell(1), cell(2)), QStringLiteral("制約の詳細"));
             break;
-        default:
-            // Tables and views open in the data search screen, which is not part of the app yet;
-            // a procedure has nothing to open.
-            break;
+        case kTable:
+        case kView: openSearchScreen(F_SelectedName(), ObjectKind() == kTable); break;
+        default: break;  // a procedure has nothing to open
     }
+}
+
+frmMasterA* frmMain::searchScreen() const { return searchScreen_.data(); }
+
+// This screen stays hidden while the data search screen is open; that screen shows it again
+// when it closes, also when it closes at once because the definition could not be loaded.
+void frmMain::openSearchScreen(const QString& name, bool isTable) {
+    setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    hide();
+    delete searchScreen_.data();
+    AppState& s = appState();
+    s.gIsTable = isTable;
+    s.gColumnCount = -1;
+    // A window of its own, not a child: a child would share this screen's disabled state, and so
+    // would the boxes the load shows.
+    searchScreen_ = new frmMasterA(this);
+    searchScreen_->S_LoadForm(name);
+    QApplication::restoreOverrideCursor();
+    setEnabled(true);
 }
 
 void frmMain::S_ShowCreateSQL() {
     if (!requireSelection()) return;
     switch (ObjectKind()) {
+        case kTable:
+        case kView: showText(F_CreationSQLText(F_SelectedName(), ObjectKind() == kTable), QString()); break;
         case kIndex: showText(F_IndexCreateSQL(cell(0), cell(1), cell(3)), QString()); break;
         case kProcedure:
             showText(F_ProcedureSQL(F_SelectedName()), F_KindText(kProcedure) + QStringLiteral("作成用SQL"));

@@ -2,6 +2,7 @@
 // The object browser of a connected database: one kind of object listed at a time, the
 // operations on the selected object, and the way to every other screen. Closing it disconnects.
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 #include <array>
@@ -16,6 +17,7 @@ class QToolButton;
 namespace quarnel {
 
 class clsListViewEX;
+class frmMasterA;
 
 class frmMain : public QMainWindow {
     Q_OBJECT
@@ -40,6 +42,8 @@ public:
     QString F_SelectedName() const;
     static QString F_CountText(int count);
     clsListViewEX& listView() { return *list_; }
+    // The data search screen opened from here, while it lives.
+    frmMasterA* searchScreen() const;
 
     void S_FindObject();
     void S_SaveList();
@@ -73,6 +77,7 @@ private:
     QString cell(int column) const;
     void showText(const QString& text, const QString& title);
     void popupOperations();
+    void openSearchScreen(const QString& name, bool isTable);
 
     clsListViewEX* list_ = nullptr;
     QWidget* picLV_ = nullptr;
@@ -95,6 +100,7 @@ private:
     QAction* mnuTableClone_ = nullptr;
     QAction* mnuCopyName_ = nullptr;
 
+    QPointer<frmMasterA> searchScreen_;
     bool showSystem_ = false;
     bool closing_ = false;
 };
