@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTimer>
+#include <QPushButton>
 #include <QToolButton>
 
 #include <functional>
@@ -21,6 +22,7 @@
 #include "catalog/object_lists.h"
 #include "core/screen_navigator.h"
 #include "core/settings.h"
+#include "data/frm_master_a.h"
 #include "main_fixture.h"
 #include "sqlbench/frm_sql_display.h"
 #include "ui/cls_list_view_ex.h"
@@ -419,4 +421,48 @@ TEST(MainScreen, DroppingAViewRemovesItsRowOrReportsTheEngine) {
     EXPECT_EQ(list.ListItemsSelectIndex(), 0);
     EXPECT_EQ(f.messages->lastText(), "ビュー[" + name + "]を削除しました");
     EXPECT_EQ(f.count(), frmMain::F_CountText(rows));  // the count waits for the next fill
+}
+
+TEST(MainScreen, OpeningATableOrViewHidesTheMainScreenUntilTheSearchCloses) {
+    MainScreen f;
+    OPEN_OR_SKIP(f);
+    appState().gPathD = appState().gAppPath;
+    f.screen->show();
+    auto& list = f.screen->listView();
+    list.LV_SetIndex(f.rowOf("Orders", 0));
+    f.control<QToolButton>("cmdTableExe_0")->click();
+    QPointer<frmMasterA> search = f.screen->searchScreen();
+    ASSERT_FALSE(search.isNull());
+    EXPECT_FALSE(f.screen->isVisible());
+    EXPECT_TRUE(f.screen->isEnabled());
+    EXPECT_TRUE(search->isVisible());
+    EXPECT_TRUE(appState().gIsTable);
+    EXPECT_EQ(search->windowTitle(), "Orders テーブル ： データ編集前画面（検索 ・ 一覧）");
+    search->findChild<QPushButton*>("cmdEnd")->click();
+    EXPECT_TRUE(f.screen->isVisible());
+
+    f.chooseKind(1);
+    list.LV_SetIndex(f.rowOf("Current Product List", 0));
+    emit list.DBClick();
+    QPointer<frmMasterA> view = f.screen->searchScreen();
+    ASSERT_FALSE(view.isNull());
+    EXPECT_TRUE(search.isNull());  // an earlier search screen is discarded
+    EXPECT_FALSE(appState().gIsTable);
+    EXPECT_EQ(view->windowTitle(), "Current Product List ビュー ： データ編集前画面（検索 ・ 一覧）");
+    EXPECT_TRUE(f.messages->shown.empty()) << f.messages->lastText().toStdString();
+    view->close();
+    EXPECT_TRUE(f.screen->isVisible());
+}
+
+TEST(MainScreen, DeleteAllRowsEmptiesTheTable) {
+    MainScreen f;
+    OPEN_OR_SKIP(f);
+    f.screen->listView().LV_SetIndex(f.rowOf("Order Details", 0));
+    f.messages->answers = {MsgAnswer::Yes};
+    f.screen->findChild<QAction*>("mnuTableExe_1")->trigger();
+    EXPECT_EQ(f.messages->lastText(), "Order Details のデータを全件削除しました") << f.messages->lastText().toStdString();
+    jet::ado::Recordset rs;
+    ASSERT_TRUE(rs.Open("SELECT COUNT(*) FROM [Order Details]", appState().gConnectString.toStdString(),
+                        jet::ado::CursorType::Dynamic, jet::ado::LockType::ReadOnly));
+    EXPECT_EQ(rs.Fields()[0].Value().asLong(), 0);
 }
