@@ -25,6 +25,7 @@
 #include "core/message_service.h"
 #include "core/screen_navigator.h"
 #include "core/sql_exec.h"
+#include "sqlbench/frm_sql_exec.h"
 #include "core/sql_log.h"
 #include "core/window_position.h"
 #include "data/frm_master_a.h"
@@ -136,10 +137,11 @@ void frmMain::buildControls() {
     for (int i = 0; i < kSubFormCount; ++i) {
         cmdSubForm_[i] = makeButton(central, QStringLiteral("cmdSubForm_%1").arg(i), QString::fromUtf8(subTexts[i]),
                                     QString::fromUtf8(subTips[i]));
-        // The screens these open are not part of the app yet.
-        cmdSubForm_[i]->setEnabled(false);
+        // Only the screens that are part of the app so far can be opened.
+        cmdSubForm_[i]->setEnabled(i == kSqlScreen);
         top->addWidget(cmdSubForm_[i]);
     }
+    connect(cmdSubForm_[kSqlScreen], &QToolButton::clicked, this, &frmMain::S_OpenSqlScreen);
     cmdFind_ = makeButton(central, QStringLiteral("cmdFind"), QStringLiteral("検索"), QStringLiteral("オブジェクトを検索します"));
     top->addWidget(cmdFind_);
     top->addStretch();
@@ -243,8 +245,9 @@ void frmMain::buildMenus() {
         "カラム辞書編集画面の起動(&D)"};
     for (int i = 0; i < kSubFormCount; ++i) {
         mnuSubForm_[i] = addItem(file, QStringLiteral("mnuSubForm_%1").arg(i), QString::fromUtf8(subItems[i]));
-        mnuSubForm_[i]->setEnabled(false);
+        mnuSubForm_[i]->setEnabled(i == kSqlScreen);
     }
+    connect(mnuSubForm_[kSqlScreen], &QAction::triggered, this, &frmMain::S_OpenSqlScreen);
     file->addSeparator();
     QAction* find = addItem(file, QStringLiteral("mnuFind"), QStringLiteral("オブジェクト検索(&F)"));
     find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
@@ -281,6 +284,8 @@ void frmMain::buildMenus() {
     help->setObjectName(QStringLiteral("mnuHelp"));
     connect(help, &QAction::triggered, this, &frmMain::S_OpenHelp);
 }
+
+void frmMain::S_OpenSqlScreen() { frmExeSQL::S_Show(this); }
 
 void frmMain::S_Load() {
     chkSysTBL_->setAutoFillBackground(true);

@@ -26,6 +26,7 @@ public:
     static constexpr int kOperationCount = 5;
     static constexpr int kOtherCount = 3;
     static constexpr int kSubFormCount = 7;
+    static constexpr int kSqlScreen = 5;  // index of the SQL execution screen among the sub-screens
 
     explicit frmMain(QWidget* parent = nullptr);
     ~frmMain() override;
@@ -54,6 +55,7 @@ public:
     void S_CopyObjectName();
     void S_OpenHelp();
     void S_ShowOptions();
+    void S_OpenSqlScreen();
 
     static QString F_IndexDetails(const QString& name, const QString& flags, const QString& type,
                                   const QString& table);

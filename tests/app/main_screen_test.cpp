@@ -149,6 +149,24 @@ TEST(MainScreen, CommandsOnOnlyWhereTheyWork) {
     EXPECT_TRUE(on("cmdSave"));
 }
 
+TEST(MainScreen, SqlButtonOpensTheSqlScreenInItsPlace) {
+    MainScreen f;
+    OPEN_OR_SKIP(f);
+    f.screen->show();
+    auto* sql = f.control<QToolButton>("cmdSubForm_5");
+    ASSERT_TRUE(sql->isEnabled());
+    sql->click();
+    QPointer<QWidget> exec;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "frmExeSQL" && w->isVisible()) exec = w;
+    ASSERT_TRUE(exec);
+    EXPECT_FALSE(f.screen->isVisible());
+    exec->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(f.screen->isVisible());
+    delete exec.data();
+}
+
 TEST(MainScreen, SystemObjectsOnRequest) {
     MainScreen f;
     OPEN_OR_SKIP(f);
