@@ -189,9 +189,10 @@ TEST(JapaneseSortKeys, KanjiWeightsSeenInTheFiles) {
     }
 }
 
-// Every kanji of JIS X 0208 has a weight, the weights rise in JIS order, and none uses the
-// second bytes 00 and 01 that end the sections of a key.
-TEST(JapaneseSortKeys, EveryJisKanjiHasARisingWeight) {
+// Every kanji of JIS X 0208 up to 椒, the highest one Access was seen to write, has a weight; the
+// weights rise in JIS order, and none uses the second bytes 00 and 01 that end the sections of a
+// key. The kanji after it are refused.
+TEST(JapaneseSortKeys, EveryJisKanjiUpToTheLastSeenHasARisingWeight) {
     unsigned kanji = 0;
     uint16_t previous = 0;
     for (unsigned code = 0x889F; code <= 0xEAA4; ++code) {
@@ -203,6 +204,10 @@ TEST(JapaneseSortKeys, EveryJisKanjiHasARisingWeight) {
         if (c < 0x4E00 || c == 0xFFFD) continue;  // the unassigned end of level 1
         ++kanji;
         auto weight = index::japaneseKanjiWeight(c);
+        if (code > 0xE0A4) {  // after 椒
+            EXPECT_FALSE(weight) << utf8;
+            continue;
+        }
         ASSERT_TRUE(weight) << utf8;
         EXPECT_GT(*weight, previous) << utf8;
         EXPECT_GE(*weight & 0xFF, 0x02) << utf8;

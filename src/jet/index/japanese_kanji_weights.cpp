@@ -31,6 +31,10 @@ constexpr std::u32string_view kThreeForms = U"一株金三四二六勞樂";
 // JIS X 0208 kanji: rows 16-47 (level 1, row 47 ends at cell 51) and 48-84 (level 2).
 constexpr int kFirstKanjiRow = 16, kLastKanjiRow = 84;
 constexpr int kLastLevel1Row = 47, kLastLevel1Cell = 51, kLastCell = 94, kLastRowLastCell = 6;
+// 椒 (row 60, cell 5) is the highest kanji seen in a key Access wrote. Below it the rule is pinned
+// by the weights on both sides; above it a weight would rest on the rule alone, and a wrong guess
+// would be a wrong key in the user's index, so those kanji are refused until a file shows them.
+constexpr int kLastSeenRow = 60, kLastSeenCell = 5;
 
 // 亜, the first kanji, weighs 81 08; second bytes run 02-FF (00 and 01 end key sections).
 constexpr unsigned kFirstKanjiSlot = 6;
@@ -57,6 +61,7 @@ std::optional<unsigned> jisRank(char32_t c) {
     if (row < kFirstKanjiRow || row > kLastKanjiRow) return std::nullopt;
     if (row == kLastLevel1Row && cell > kLastLevel1Cell) return std::nullopt;
     if (row == kLastKanjiRow && cell > kLastRowLastCell) return std::nullopt;
+    if (row > kLastSeenRow || (row == kLastSeenRow && cell > kLastSeenCell)) return std::nullopt;
     unsigned rank = unsigned(row - kFirstKanjiRow) * kLastCell + unsigned(cell - 1);
     if (row > kLastLevel1Row) rank -= kLastCell - kLastLevel1Cell;
     return rank;
