@@ -192,18 +192,7 @@ TEST(MdbToolsDisagreement, ZeroLengthTextIsNotNull) {
     EXPECT_EQ(cursor.values()[size_t(column)], jet::Value::text(""));
 }
 
-std::vector<std::string> files() {
-    auto f = qrnl::testdata::mdbFiles();
-    if (f.empty()) f.push_back("(no test data)");
-    return f;
-}
-
-std::string testName(const ::testing::TestParamInfo<std::string>& info) {
-    std::string n;
-    for (char c : info.param) n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return n;
-}
-
-INSTANTIATE_TEST_SUITE_P(RealFiles, MdbToolsAgreement, ::testing::ValuesIn(files()), testName);
+INSTANTIATE_TEST_SUITE_P(RealFiles, MdbToolsAgreement, ::testing::ValuesIn(qrnl::testdata::mdbFilesOrPlaceholder()),
+                         qrnl::testdata::fileParamName);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -44,6 +45,21 @@ inline std::vector<std::string> mdbFiles(bool includeBig = false) {
 }
 
 // Copies a test file into a fresh temporary folder and returns the copy's path (writable).
+// mdbFiles() for a parameterized suite: never empty, so a machine without the test data still
+// instantiates the suite and its tests skip with a message.
+inline std::vector<std::string> mdbFilesOrPlaceholder() {
+    auto files = mdbFiles();
+    if (files.empty()) files.push_back("(no test data)");
+    return files;
+}
+
+// A test name made from a file's relative path.
+inline std::string fileParamName(const ::testing::TestParamInfo<std::string>& info) {
+    std::string name;
+    for (char c : info.param) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
+
 inline std::string copyToTemp(const std::string& relative) {
     // ctest runs tests as parallel processes: each copy needs a folder no other process can pick.
     std::string pattern = (std::filesystem::temp_directory_path() / "qrnl-test-XXXXXX").string();

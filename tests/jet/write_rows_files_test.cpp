@@ -103,18 +103,7 @@ TEST_P(RowRoundTrip, EveryWritableTableKeepsExactlyTheExpectedRows) {
     }
 }
 
-std::vector<std::string> files() {
-    auto f = qrnl::testdata::mdbFiles();
-    if (f.empty()) f.push_back("(no test data)");
-    return f;
-}
-
-std::string testName(const ::testing::TestParamInfo<std::string>& info) {
-    std::string n;
-    for (char c : info.param) n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return n;
-}
-
-INSTANTIATE_TEST_SUITE_P(RealFiles, RowRoundTrip, ::testing::ValuesIn(files()), testName);
+INSTANTIATE_TEST_SUITE_P(RealFiles, RowRoundTrip, ::testing::ValuesIn(qrnl::testdata::mdbFilesOrPlaceholder()),
+                         qrnl::testdata::fileParamName);
 
 }  // namespace

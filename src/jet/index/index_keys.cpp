@@ -40,4 +40,14 @@ Result<Bytes> keyForRow(const IndexKeyLayout& layout, const std::vector<Value>& 
     return key;
 }
 
+std::string indexNamesOf(const TableDef& table, const RealIndex& index) {
+    std::string names;
+    for (const auto& logical : table.logicalIndexes) {
+        if (logical.realIndexNumber != index.number) continue;
+        if (!names.empty()) names += ", ";
+        names += logical.name;
+    }
+    return names.empty() ? "#" + std::to_string(index.number) : names;
+}
+
 }  // namespace jet::index

@@ -1,5 +1,6 @@
 #pragma once
 // The key columns of a table's physical index, and the key a row should have in it.
+#include <string>
 #include <vector>
 
 #include "jet/common/error.h"
@@ -19,6 +20,9 @@ struct IndexKeyLayout {
 
 // Fails when the index names a column the table does not have.
 Result<IndexKeyLayout> keyLayoutFor(const TableDef& table, const RealIndex& index, JetVersion version);
+
+// The names of the logical indexes that share a physical index, for messages ("#n" when none).
+std::string indexNamesOf(const TableDef& table, const RealIndex& index);
 
 // The key of a row whose values are in TableDef::columns order.
 Result<Bytes> keyForRow(const IndexKeyLayout& layout, const std::vector<Value>& row);

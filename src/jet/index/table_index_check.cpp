@@ -13,16 +13,6 @@ namespace jet::index {
 
 namespace {
 
-std::string namesOf(const TableDef& table, const RealIndex& real) {
-    std::string names;
-    for (const auto& logical : table.logicalIndexes) {
-        if (logical.realIndexNumber != real.number) continue;
-        if (!names.empty()) names += ", ";
-        names += logical.name;
-    }
-    return names.empty() ? "#" + std::to_string(real.number) : names;
-}
-
 // Jet only ever sets the bits 0x01 (unique), 0x02 (ignore Nulls), 0x08 (required) and 0x80 of an
 // index's flags; any other bit means the byte was not taken from where the flags are, and then
 // the Null handling cannot be judged from it.
@@ -74,7 +64,7 @@ Result<TableCheckResult> checkTable(Database& db, const TableDef& table, bool re
 
     for (size_t i = 0; i < table.realIndexes.size(); ++i) {
         const RealIndex& real = table.realIndexes[i];
-        results[i].name = namesOf(table, real);
+        results[i].name = indexNamesOf(table, real);
         results[i].rootPage = real.firstPage;
         auto layout = keyLayoutFor(table, real, version);
         if (!layout) {

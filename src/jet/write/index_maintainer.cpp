@@ -1,5 +1,6 @@
 #include "jet/write/index_maintainer.h"
 
+#include "jet/index/index_keys.h"
 #include "jet/table/database.h"
 #include "jet/write/index_errors.h"
 #include "jet/write/page_allocator.h"
@@ -7,16 +8,6 @@
 namespace jet {
 
 namespace {
-
-std::string namesOf(const TableDef& table, const RealIndex& real) {
-    std::string names;
-    for (const auto& logical : table.logicalIndexes) {
-        if (logical.realIndexNumber != real.number) continue;
-        if (!names.empty()) names += ", ";
-        names += logical.name;
-    }
-    return names.empty() ? "#" + std::to_string(real.number) : names;
-}
 
 bool isPrimaryIndex(const TableDef& table, const RealIndex& real) {
     for (const auto& logical : table.logicalIndexes)
@@ -54,7 +45,7 @@ Result<std::unique_ptr<IndexMaintainer>> IndexMaintainer::forTable(Database& db,
     const JetVersion version = db.format().version;
     Pager& pager = db.pager();
     for (const RealIndex& real : table.realIndexes) {
-        const std::string name = namesOf(table, real);
+        const std::string name = index::indexNamesOf(table, real);
         auto layout = index::keyLayoutFor(table, real, version);
         if (!layout) return indexNotMaintainableError(table.name, name, layout.error().description);
         if (!layout->encodable()) return indexNotMaintainableError(table.name, name, unencodableReason(table, *layout));
