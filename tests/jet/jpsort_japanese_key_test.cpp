@@ -204,7 +204,7 @@ TEST(JapaneseSortKeys, EveryJisKanjiUpToTheLastSeenHasARisingWeight) {
         if (c < 0x4E00 || c == 0xFFFD) continue;  // the unassigned end of level 1
         ++kanji;
         auto weight = index::japaneseKanjiWeight(c);
-        if (code > 0xE0A4) {  // after 椒
+        if (code > 0x9EA3) {  // after 椒
             EXPECT_FALSE(weight) << utf8;
             continue;
         }

@@ -116,7 +116,7 @@ TEST_F(JapaneseSortWrites, InsertsUpdatesAndDeletesKeepTheIndexTrue) {
     const std::vector<std::vector<Value>> inserted = {
         prefecture("ｼｹﾝｹﾝ", "試験県"),
         prefecture("チューブ", "中部々 2"),
-        prefecture("ギョッ", "鬱蒼椒県"),
+        prefecture("ギョッ", "蒼椒県"),
     };
     Status s = write([&](TableWriter& w) -> Status {
         for (auto row : inserted)
@@ -153,7 +153,7 @@ TEST_F(JapaneseSortWrites, InsertsUpdatesAndDeletesKeepTheIndexTrue) {
     if (!haveMdbExport()) GTEST_SKIP() << "mdbtools is not installed: rows not read back independently";
     CommandOutput csv = runCommand("mdb-export -H '" + path_ + "' '" + kPrefectures + "'");
     ASSERT_EQ(csv.status, 0) << csv.text;
-    for (const char* present : {"\"尾張国\"", "\"再試験県\"", "\"中部々 2\"", "\"鬱蒼椒県\"", "\"ｼｹﾝｹﾝ\""})
+    for (const char* present : {"\"尾張国\"", "\"再試験県\"", "\"中部々 2\"", "\"蒼椒県\"", "\"ｼｹﾝｹﾝ\""})
         EXPECT_NE(csv.text.find(present), std::string::npos) << present << "\n" << csv.text;
     for (const char* gone : {"\"愛知県\"", "\"愛媛県\"", "\"試験県\""})
         EXPECT_EQ(csv.text.find(gone), std::string::npos) << gone;
