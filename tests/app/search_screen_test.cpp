@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -408,4 +409,18 @@ TEST(SearchScreen, ClosingShowsTheMainScreenAndKeepsThePosition) {
     EXPECT_NE(F_IniGet("Position", "MASTER_A_WIDTH", "", appState().gIniPath), "");
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(f.screen.isNull());
+}
+
+TEST(SearchScreen, OptionsScreenOpensFromTheMenuAndClosesBackToIt) {
+    SearchFixture f;
+    SEARCH_OR_SKIP(f, "Shippers");
+    QString opened;
+    QTimer::singleShot(0, [&opened] {
+        QWidget* modal = QApplication::activeModalWidget();
+        opened = modal ? modal->objectName() : QStringLiteral("(nothing modal)");
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+    });
+    f.screen->findChild<QAction*>("mnuOption")->trigger();
+    EXPECT_EQ(opened, "frmOption");
+    EXPECT_TRUE(f.screen->isVisible());
 }
