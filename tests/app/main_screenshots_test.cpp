@@ -12,8 +12,10 @@
 #include "main_fixture.h"
 #include "sqlbench/frm_sql_display.h"
 #include "ui/cls_list_view_ex.h"
+#include "screenshot_support.h"
 
 using namespace quarnel;
+using quarnel::testing::grabTo;
 
 namespace {
 
@@ -23,18 +25,10 @@ void chooseKind(frmMain& screen, int kind) {
     emit kinds->activated(kind);
 }
 
-bool grabTo(QWidget& w, const QString& path) {
-    w.show();
-    QApplication::processEvents();
-    return w.grab().save(path);
-}
-
 }  // namespace
 
 TEST(MainScreenshots, MainScreenByKindAndTheDisplay) {
-    const QString target = qEnvironmentVariable("QRNL_SCREENSHOT_DIR");
-    if (target.isEmpty()) GTEST_SKIP() << "set QRNL_SCREENSHOT_DIR to write screenshots";
-    QDir().mkpath(target);
+    QRNL_SCREENSHOT_FOLDER_OR_SKIP(target);
     quarnel::testing::ConnectedFixture f;
     QRNL_CONNECT_OR_SKIP(f, "jet4/northwind.mdb");
     frmMain screen;

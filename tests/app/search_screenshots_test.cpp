@@ -6,23 +6,13 @@
 #include <QDir>
 
 #include "search_fixture.h"
+#include "screenshot_support.h"
 
 using namespace quarnel;
-
-namespace {
-
-bool grabTo(QWidget& w, const QString& path) {
-    w.show();
-    QApplication::processEvents();
-    return w.grab().save(path);
-}
-
-}  // namespace
+using quarnel::testing::grabTo;
 
 TEST(SearchScreenshots, SearchScreenEmptyFilledAndOnAView) {
-    const QString target = qEnvironmentVariable("QRNL_SCREENSHOT_DIR");
-    if (target.isEmpty()) GTEST_SKIP() << "set QRNL_SCREENSHOT_DIR to write screenshots";
-    QDir().mkpath(target);
+    QRNL_SCREENSHOT_FOLDER_OR_SKIP(target);
     quarnel::testing::SearchFixture f;
     SEARCH_OR_SKIP(f, "Orders");
     f.screen->resize(900, 560);

@@ -10,23 +10,13 @@
 #include "sqlbench/frm_sql_exec.h"
 #include "sqlbench/frm_sql_history.h"
 #include "sqlbench/sql_history.h"
+#include "screenshot_support.h"
 
 using namespace quarnel;
-
-namespace {
-
-bool grabTo(QWidget& w, const QString& path) {
-    w.show();
-    QApplication::processEvents();
-    return w.grab().save(path);
-}
-
-}  // namespace
+using quarnel::testing::grabTo;
 
 TEST(SqlScreenshots, ExecutionScreenAndHistoryPicker) {
-    const QString target = qEnvironmentVariable("QRNL_SCREENSHOT_DIR");
-    if (target.isEmpty()) GTEST_SKIP() << "set QRNL_SCREENSHOT_DIR to write screenshots";
-    QDir().mkpath(target);
+    QRNL_SCREENSHOT_FOLDER_OR_SKIP(target);
     quarnel::testing::ConnectedFixture f;
     QRNL_CONNECT_OR_SKIP(f, "jet4/northwind.mdb");
     S_LoadSQLHistory();

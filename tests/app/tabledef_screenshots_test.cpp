@@ -8,13 +8,12 @@
 #include "main_fixture.h"
 #include "output/definition_sql.h"
 #include "sqlbench/frm_sql_display.h"
+#include "screenshot_support.h"
 
 using namespace quarnel;
 
 TEST(TableDefScreenshots, CreationSqlOfATableAndAView) {
-    const QString target = qEnvironmentVariable("QRNL_SCREENSHOT_DIR");
-    if (target.isEmpty()) GTEST_SKIP() << "set QRNL_SCREENSHOT_DIR to write screenshots";
-    QDir().mkpath(target);
+    QRNL_SCREENSHOT_FOLDER_OR_SKIP(target);
     quarnel::testing::ConnectedFixture f;
     QRNL_CONNECT_OR_SKIP(f, "jet4/northwind.mdb");
     struct Shot {

@@ -9,13 +9,12 @@
 #include "core/frm_about.h"
 #include "core/frm_option.h"
 #include "login_fixture.h"
+#include "screenshot_support.h"
 
 using namespace quarnel;
 
 TEST(Screenshots, ConnectionOptionsAndAbout) {
-    const QString target = qEnvironmentVariable("QRNL_SCREENSHOT_DIR");
-    if (target.isEmpty()) GTEST_SKIP() << "set QRNL_SCREENSHOT_DIR to write screenshots";
-    QDir().mkpath(target);
+    QRNL_SCREENSHOT_FOLDER_OR_SKIP(target);
     quarnel::testing::LoginFixture f;
     const QString demo = f.dataDir.path() + "/データ";
     QDir().mkpath(demo + "/2026年");
