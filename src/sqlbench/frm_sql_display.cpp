@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QHBoxLayout>
+#include <QFont>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -24,6 +25,11 @@ frmDisplay::frmDisplay(QWidget* parent) : QDialog(parent) {
     txtSQL_->setObjectName(QStringLiteral("txtSQL"));
     txtSQL_->setReadOnly(true);
     txtSQL_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Definition texts are padded in code-page bytes: they line up only in a font whose full-width
+    // characters are exactly two half-width ones wide.
+    QFont fixed(QStringLiteral("Noto Sans Mono CJK JP"));
+    fixed.setStyleHint(QFont::Monospace);
+    txtSQL_->setFont(fixed);
     txtSQL_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #e0e0e0; }"));
     layout->addWidget(txtSQL_);
 
