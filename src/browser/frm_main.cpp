@@ -35,6 +35,7 @@
 #include "ui/cls_list_view_ex.h"
 #include "ui/file_dialogs.h"
 #include "ui/shell_open.h"
+#include "ui/named_action.h"
 #include "util/cls_text.h"
 
 namespace quarnel {
@@ -229,14 +230,9 @@ void frmMain::buildControls() {
 }
 
 void frmMain::buildMenus() {
-    auto addItem = [this](QMenu* menu, const QString& name, const QString& text) {
-        QAction* a = menu->addAction(text);
-        a->setObjectName(name);
-        return a;
-    };
     QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    mnuSave_ = addItem(file, QStringLiteral("mnuSave"), QStringLiteral("テーブル一覧ファイル出力(&S)"));
+    mnuSave_ = addNamedAction(file, QStringLiteral("mnuSave"), QStringLiteral("テーブル一覧ファイル出力(&S)"));
     connect(mnuSave_, &QAction::triggered, this, &frmMain::S_SaveList);
     file->addSeparator();
     const char* const subItems[kSubFormCount] = {
@@ -244,28 +240,29 @@ void frmMain::buildMenus() {
         "ユーザ作成画面の起動(&U)",   "一括ファイル出力画面の起動(O)", "SQL文実行画面の起動(&E)",
         "カラム辞書編集画面の起動(&D)"};
     for (int i = 0; i < kSubFormCount; ++i) {
-        mnuSubForm_[i] = addItem(file, QStringLiteral("mnuSubForm_%1").arg(i), QString::fromUtf8(subItems[i]));
+        mnuSubForm_[i] = addNamedAction(file, QStringLiteral("mnuSubForm_%1").arg(i), QString::fromUtf8(subItems[i]));
         mnuSubForm_[i]->setEnabled(i == kSqlScreen);
     }
     connect(mnuSubForm_[kSqlScreen], &QAction::triggered, this, &frmMain::S_OpenSqlScreen);
     file->addSeparator();
-    QAction* find = addItem(file, QStringLiteral("mnuFind"), QStringLiteral("オブジェクト検索(&F)"));
+    QAction* find = addNamedAction(file, QStringLiteral("mnuFind"), QStringLiteral("オブジェクト検索(&F)"));
     find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     connect(find, &QAction::triggered, this, &frmMain::S_FindObject);
     file->addSeparator();
-    QAction* exit = addItem(file, QStringLiteral("mnuExit"), QStringLiteral("終了(切断)(&X)"));
+    QAction* exit = addNamedAction(file, QStringLiteral("mnuExit"), QStringLiteral("終了(切断)(&X)"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
 
     mnuObject_ = menuBar()->addMenu(QStringLiteral("オブジェクト操作(&M)"));
     mnuObject_->setObjectName(QStringLiteral("mnuObject"));
-    mnuCopyName_ = addItem(mnuObject_, QStringLiteral("mnuCopyName"), QStringLiteral("オブジェクト名のコピー"));
+    mnuCopyName_ = addNamedAction(mnuObject_, QStringLiteral("mnuCopyName"), QStringLiteral("オブジェクト名のコピー"));
     connect(mnuCopyName_, &QAction::triggered, this, &frmMain::S_CopyObjectName);
     mnuObject_->addSeparator();
     const char* const exeItems[kOperationCount] = {"データ編集前画面を開く(&E)", "テーブル内の全データ削除(&T)",
                                                    "オブジェクトを削除(&D)", "テーブル定義の変更(&A)",
                                                    "CREATE SQL 文を表示(&O)"};
     for (int i = 0; i < kOperationCount; ++i)
-        mnuTableExe_[i] = addItem(mnuObject_, QStringLiteral("mnuTableExe_%1").arg(i), QString::fromUtf8(exeItems[i]));
+        mnuTableExe_[i] = addNamedAction(mnuObject_, QStringLiteral("mnuTableExe_%1").arg(i),
+                                         QString::fromUtf8(exeItems[i]));
     connect(mnuTableExe_[0], &QAction::triggered, this, &frmMain::S_OpenObject);
     connect(mnuTableExe_[1], &QAction::triggered, this, &frmMain::S_DeleteAllRows);
     connect(mnuTableExe_[2], &QAction::triggered, this, &frmMain::S_DropSelected);
@@ -273,9 +270,10 @@ void frmMain::buildMenus() {
     mnuObject_->addSeparator();
     const char* const otherItems[kOtherCount] = {"カラム情報", "ファイル出力", "ファイルからインポート"};
     for (int i = 0; i < kOtherCount; ++i)
-        mnuTableOther_[i] = addItem(mnuObject_, QStringLiteral("mnuTableOther_%1").arg(i), QString::fromUtf8(otherItems[i]));
+        mnuTableOther_[i] = addNamedAction(mnuObject_, QStringLiteral("mnuTableOther_%1").arg(i),
+                                           QString::fromUtf8(otherItems[i]));
     mnuObject_->addSeparator();
-    mnuTableClone_ = addItem(mnuObject_, QStringLiteral("mnuTableClone"), QStringLiteral("類似テーブルの作成"));
+    mnuTableClone_ = addNamedAction(mnuObject_, QStringLiteral("mnuTableClone"), QStringLiteral("類似テーブルの作成"));
 
     QAction* options = menuBar()->addAction(QStringLiteral("オプション(&O)"));
     options->setObjectName(QStringLiteral("mnuOption"));

@@ -39,6 +39,7 @@
 #include "ui/error_box.h"
 #include "ui/file_list.h"
 #include "ui/folder_list.h"
+#include "ui/named_action.h"
 #include "ui/shell_open.h"
 #include "ui/text_width.h"
 #include "util/pass_codes.h"
@@ -177,8 +178,7 @@ void frmLogin::buildControls() {
 
 void frmLogin::buildMenus() {
     auto addItem = [this](QMenu* menu, const QString& name, const QString& text, auto slot) {
-        QAction* action = menu->addAction(text);
-        action->setObjectName(name);
+        QAction* action = addNamedAction(menu, name, text);
         connect(action, &QAction::triggered, this, slot);
         return action;
     };

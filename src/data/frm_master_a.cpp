@@ -31,6 +31,7 @@
 #include "jet/common/error.h"
 #include "ui/cls_list_view_ex.h"
 #include "ui/error_box.h"
+#include "ui/named_action.h"
 
 namespace quarnel {
 
@@ -214,44 +215,42 @@ void frmMasterA::buildControls() {
 }
 
 void frmMasterA::buildMenus() {
-    auto addItem = [this](QMenu* menu, const QString& name, const QString& text) {
-        QAction* a = menu->addAction(text);
-        a->setObjectName(name);
-        return a;
-    };
     QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    connect(addItem(file, QStringLiteral("mnuEnd"), QStringLiteral("終了(&X)")), &QAction::triggered, this,
+    connect(addNamedAction(file, QStringLiteral("mnuEnd"), QStringLiteral("終了(&X)")), &QAction::triggered, this,
             &QWidget::close);
 
     QMenu* search = menuBar()->addMenu(QStringLiteral("データ検索(&S)"));
     search->setObjectName(QStringLiteral("mnuSearch"));
-    QAction* run = addItem(search, QStringLiteral("mnuSearchA_0"), QStringLiteral("データ検索(&S)"));
+    QAction* run = addNamedAction(search, QStringLiteral("mnuSearchA_0"), QStringLiteral("データ検索(&S)"));
     run->setShortcut(QKeySequence(Qt::Key_F5));
     connect(run, &QAction::triggered, this, &frmMasterA::S_Search);
-    connect(addItem(search, QStringLiteral("mnuSearchA_1"), QStringLiteral("一覧クリア(&C)")), &QAction::triggered, this,
+    connect(addNamedAction(search, QStringLiteral("mnuSearchA_1"),
+                           QStringLiteral("一覧クリア(&C)")), &QAction::triggered, this,
             &frmMasterA::S_ClearList);
     search->addSeparator();
-    QAction* load = addItem(search, QStringLiteral("mnuSearchB_1"), QStringLiteral("ファイル読込"));
+    QAction* load = addNamedAction(search, QStringLiteral("mnuSearchB_1"), QStringLiteral("ファイル読込"));
     load->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     connect(load, &QAction::triggered, this, &frmMasterA::S_LoadWhere);
-    QAction* save = addItem(search, QStringLiteral("mnuSearchB_0"), QStringLiteral("ファイル保存"));
+    QAction* save = addNamedAction(search, QStringLiteral("mnuSearchB_0"), QStringLiteral("ファイル保存"));
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(save, &QAction::triggered, this, &frmMasterA::S_SaveWhere);
-    connect(addItem(search, QStringLiteral("mnuSearchB_2"), QStringLiteral("条件クリア")), &QAction::triggered, this,
+    connect(addNamedAction(search, QStringLiteral("mnuSearchB_2"), QStringLiteral("条件クリア")), &QAction::triggered, this,
             &frmMasterA::S_ClearWhere);
 
     mnuMode_ = menuBar()->addMenu(QStringLiteral("モード(&M)"));
     mnuMode_->setObjectName(QStringLiteral("mnuMode"));
     for (int i = 0; i < kModeCount; ++i) {
-        mnuModeItems_[i] = addItem(mnuMode_, QStringLiteral("mnuMode_%1").arg(i), QString::fromUtf8(kModeTexts[i]));
+        mnuModeItems_[i] = addNamedAction(mnuMode_, QStringLiteral("mnuMode_%1").arg(i),
+                                          QString::fromUtf8(kModeTexts[i]));
         connect(mnuModeItems_[i], &QAction::triggered, this, [this, i] { S_OpenEditor(i); });
     }
 
     QMenu* other = menuBar()->addMenu(QStringLiteral("その他操作"));
     other->setObjectName(QStringLiteral("mnuOther"));
     for (int i = 0; i < kOtherCount; ++i) {
-        mnuOtherItems_[i] = addItem(other, QStringLiteral("mnuOtherA_%1").arg(i), QString::fromUtf8(kOtherTexts[i]));
+        mnuOtherItems_[i] = addNamedAction(other, QStringLiteral("mnuOtherA_%1").arg(i),
+                                           QString::fromUtf8(kOtherTexts[i]));
         mnuOtherItems_[i]->setEnabled(i == 3 || kOtherScreensReady);
     }
     connect(mnuOtherItems_[3], &QAction::triggered, this, &frmMasterA::S_CopyRow);
