@@ -1,8 +1,13 @@
 #include "jet/write/page_allocator.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string>
 #include <vector>
 
+#include "jet/storage/usage_map.h"
 #include "jet/table/database.h"
+#include "jet/write/page_allocator_hints.h"
 #include "jet/write/usage_map_writer.h"
 
 namespace jet {
@@ -11,7 +16,8 @@ namespace {
 
 // Row 0 of page 1 maps the pages of the whole file; a set bit means the page is free, and pages
 // beyond the map count as free too.
-constexpr uint32_t kGlobalMapPointer = (1u << 8) | 0;
+constexpr uint32_t kGlobalMapPage = 1;
+constexpr uint32_t kGlobalMapPointer = (kGlobalMapPage << 8) | 0;
 
 uint32_t appendOrRaise(Pager& pager) {
     auto page = pager.appendPage();
@@ -19,22 +25,91 @@ uint32_t appendOrRaise(Pager& pager) {
     return *page;
 }
 
+uint8_t* changeOrRaise(Pager& pager, uint32_t page) {
+    auto bytes = pager.beginChange(page);
+    if (!bytes) throw JetException{bytes.error()};
+    return *bytes;
+}
+
+// Pages the global map needs for itself are appended, never reused: taking a free page while the
+// map is being changed would change the map under the change.
+UsageMapWriter globalMap(Database& db, std::vector<uint32_t>& appendedMapPages) {
+    return UsageMapWriter(db.pager(), *db.format().descriptor, kGlobalMapPointer, /*outOfRangeSet=*/true,
+                          [&db, &appendedMapPages] {
+        uint32_t mapPage = appendOrRaise(db.pager());
+        appendedMapPages.push_back(mapPage);
+        return mapPage;
+    });
+}
+
+void markInUse(Database& db, uint32_t page) {
+    std::vector<uint32_t> inUse{page};
+    UsageMapWriter global = globalMap(db, inUse);
+    // Bitmap pages the map grows into while it changes are pages in use as well.
+    for (size_t i = 0; i < inUse.size(); ++i) global.clear(inUse[i]);
+}
+
+bool isBlank(const PageRef& page) {
+    return std::all_of(page.data(), page.data() + page.size(), [](uint8_t b) { return b == 0; });
+}
+
+// A hinted page is reused only when the map marks it free now and it holds nothing but zeros.
+std::optional<uint32_t> takeReusablePage(Database& db, FreePageHints& hints) {
+    Pager& pager = db.pager();
+    std::vector<uint32_t> unused;
+    UsageMapWriter global = globalMap(db, unused);  // only read here
+    if (hints.wantsMapReading(pager.pageCount()))
+        hints.takeMapReading(readUsageMap(pager, *db.format().descriptor, kGlobalMapPointer));
+    while (std::optional<uint32_t> page = hints.take()) {
+        if (*page <= kGlobalMapPage || *page >= pager.pageCount()) continue;
+        if (!global.isSet(*page)) continue;  // in use again (a rollback restored it, say)
+        if (!isBlank(pager.get(*page))) {
+            hints.reject(*page);
+            continue;
+        }
+        changeOrRaise(pager, *page);
+        return page;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 Result<uint32_t> allocatePage(Database& db) {
     return guarded([&]() -> uint32_t {
-        Pager& pager = db.pager();
-        uint32_t page = appendOrRaise(pager);
-        // Bitmap pages the global map grows into are pages in use as well.
-        std::vector<uint32_t> inUse{page};
-        UsageMapWriter global(pager, *db.format().descriptor, kGlobalMapPointer, /*outOfRangeSet=*/true, [&] {
-            uint32_t mapPage = appendOrRaise(pager);
-            inUse.push_back(mapPage);
-            return mapPage;
-        });
-        for (size_t i = 0; i < inUse.size(); ++i) global.clear(inUse[i]);
-        return page;
+        std::lock_guard<std::mutex> lock(hintsLock());
+        FreePageHints& hints = hintsFor(db.pager());
+        std::optional<uint32_t> page = takeReusablePage(db, hints);
+        if (!page) {
+            page = appendOrRaise(db.pager());
+            hints.noteAppended();
+        }
+        markInUse(db, *page);
+        return *page;
     });
+}
+
+Status releasePage(Database& db, uint32_t page, std::initializer_list<uint32_t> ownerMaps) {
+    return guarded([&] {
+        Pager& pager = db.pager();
+        if (page <= kGlobalMapPage || page >= pager.pageCount())
+            raise(err::Generic, "ページ " + std::to_string(page) + " は解放できません。");
+        std::memset(changeOrRaise(pager, page), 0, pager.pageSize());
+        std::vector<uint32_t> appendedMapPages;
+        for (uint32_t map : ownerMaps) {
+            if (map == 0) continue;
+            // Clearing a bit never makes a table's map grow, so no page is ever asked for here.
+            UsageMapWriter(pager, *db.format().descriptor, map, /*outOfRangeSet=*/false, [&] {
+                return appendOrRaise(pager);
+            }).clear(page);
+        }
+        UsageMapWriter global = globalMap(db, appendedMapPages);
+        global.set(page);
+        for (uint32_t mapPage : appendedMapPages) global.clear(mapPage);
+        std::lock_guard<std::mutex> lock(hintsLock());
+        hintsFor(pager).add(page);
+        return Status::ok();
+    }).status();
 }
 
 }  // namespace jet

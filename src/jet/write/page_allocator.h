@@ -1,8 +1,9 @@
 #pragma once
-// Fresh pages for a table's rows, long values and index trees. The page is added at the end of the
-// file and marked as in use in the database's global usage map (page 1), so that Access never
-// hands it out a second time.
+// Pages for a table's rows, long values and index trees, and their return when nothing uses them
+// any more. The database's global usage map (page 1) records which pages are free, so that Access
+// never hands out a page twice; a page given back here is reused before the file grows.
 #include <cstdint>
+#include <initializer_list>
 
 #include "jet/common/error.h"
 
@@ -10,7 +11,16 @@ namespace jet {
 
 class Database;
 
-// A zero-filled page, dirty in the current write transaction. The caller sets its type and header.
+// A zero-filled page, dirty in the current write transaction and marked in use in the global
+// map. The caller sets its type and header. A page given back earlier comes first, but only one
+// that the global map marks free and that holds nothing but zeros: whatever a damaged or foreign
+// map claims, a page with data in it is never handed out; the file grows instead.
 Result<uint32_t> allocatePage(Database& db);
+
+// Gives a page back, inside a write transaction: its bytes become zeros, the global map marks it
+// free and each usage map in `ownerMaps` (raw data pointers of a table's or a long-value
+// column's maps; zeros are skipped) stops listing it. The caller makes sure that nothing points
+// at the page any more. Pages 0 and 1 (the header and the global map) are refused.
+Status releasePage(Database& db, uint32_t page, std::initializer_list<uint32_t> ownerMaps = {});
 
 }  // namespace jet

@@ -45,23 +45,54 @@ UsageMapWriter::UsageMapWriter(Pager& pager, const FormatDescriptor& format, uin
 void UsageMapWriter::set(uint32_t page) { change(page, true); }
 void UsageMapWriter::clear(uint32_t page) { change(page, false); }
 
-void UsageMapWriter::change(uint32_t page, bool on) {
+uint32_t UsageMapWriter::rowPage() {
     DataPointer where = DataPointer::fromRaw(pointer_);
     if (where.page == 0 || where.page >= pager_.pageCount()) damaged("位置 " + std::to_string(pointer_));
-    auto bytes = pager_.beginChange(where.page);
-    if (!bytes) throw JetException{bytes.error()};
-    DataPage dp(ByteView(*bytes, pager_.pageSize()), f_);
-    RowSlot s = dp.slot(where.row);
+    return where.page;
+}
+
+UsageMapWriter::RowPlace UsageMapWriter::locateRow(ByteView page) {
+    DataPage dp(page, f_);
+    RowSlot s = dp.slot(DataPointer::fromRaw(pointer_).row);
     if (size_t(s.end - s.start) < kInlineHeader) damaged("行が短すぎます");
-    uint8_t* row = *bytes + s.start;
-    size_t rowSize = s.end - s.start;
+    return RowPlace{DataPointer::fromRaw(pointer_).page, size_t(s.start), size_t(s.end - s.start)};
+}
+
+void UsageMapWriter::change(uint32_t page, bool on) {
+    const uint32_t holder = rowPage();
+    auto bytes = pager_.beginChange(holder);
+    if (!bytes) throw JetException{bytes.error()};
+    RowPlace place = locateRow(ByteView(*bytes, pager_.pageSize()));
+    uint8_t* row = *bytes + place.start;
     if (row[0] == kInlineMap) {
-        if (changeInline(row, rowSize, page, on)) return;
-        convertToList(row, rowSize);
+        if (changeInline(row, place.size, page, on)) return;
+        convertToList(row, place.size);
     } else if (row[0] != kPageListMap) {
         damaged("未知の形式 " + std::to_string(row[0]));
     }
-    changeInList(row, rowSize, page, on);
+    changeInList(row, place.size, page, on);
+}
+
+bool UsageMapWriter::isSet(uint32_t page) {
+    PageRef holder = pager_.get(rowPage());
+    RowPlace place = locateRow(holder.view());
+    const uint8_t* row = holder.data() + place.start;
+    if (row[0] == kInlineMap) {
+        const uint64_t bits = uint64_t(place.size - kInlineHeader) * 8;
+        const uint32_t start = readU32(row + 1);
+        if (page < start || page - start >= bits) return outOfRangeSet_;
+        return bitAt(row + kInlineHeader, page - start);
+    }
+    if (row[0] != kPageListMap) damaged("未知の形式 " + std::to_string(row[0]));
+    const uint64_t bitsPerPage = uint64_t(f_.pageSize - kMapPageHeader) * 8;
+    const uint64_t slot = page / bitsPerPage;
+    if (1 + 4 * (slot + 1) > place.size) return outOfRangeSet_;
+    const uint32_t mapPage = readU32(row + 1 + 4 * slot);
+    if (mapPage == 0) return outOfRangeSet_;
+    if (mapPage >= pager_.pageCount()) damaged("ページ " + std::to_string(mapPage));
+    PageRef map = pager_.get(mapPage);
+    if (map.type() != page_type::UsageMap) damaged("ページ " + std::to_string(mapPage) + " はマップではありません");
+    return bitAt(map.data() + kMapPageHeader, page - slot * bitsPerPage);
 }
 
 // False when the page lies outside the window and the window cannot move to take it in.

@@ -21,8 +21,19 @@ public:
     // Raise a jet::Error on a damaged map.
     void set(uint32_t page);
     void clear(uint32_t page);
+    // Whether the map marks the page, reading pages outside it as `outOfRangeSet` says.
+    bool isSet(uint32_t page);
 
 private:
+    // The map's row: the page holding it (`pageNumber`) and where the row lies on that page.
+    struct RowPlace {
+        uint32_t pageNumber = 0;
+        size_t start = 0;
+        size_t size = 0;
+    };
+    RowPlace locateRow(ByteView page);
+    uint32_t rowPage();
+
     void change(uint32_t page, bool on);
     bool changeInline(uint8_t* row, size_t rowSize, uint32_t page, bool on);
     void changeInList(uint8_t* row, size_t rowSize, uint32_t page, bool on);

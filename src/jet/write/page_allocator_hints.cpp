@@ -1,0 +1,78 @@
+#include "jet/write/page_allocator_hints.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+namespace jet {
+
+namespace {
+
+// Reading the map again after this many appends, or a sixteenth of the file if that is more,
+// keeps its cost a small fraction of the appends themselves.
+constexpr uint64_t kMinAppendsBetweenReadings = 256;
+constexpr uint64_t kFileShareBetweenReadings = 16;
+
+// Databases a process has open at once are few; hints of one closed long ago are dropped first.
+constexpr size_t kDatabasesRemembered = 8;
+
+struct Remembered {
+    const Pager* pager;
+    std::unique_ptr<FreePageHints> hints;
+};
+
+std::vector<Remembered>& remembered() {
+    static std::vector<Remembered> list;  // most recently used first
+    return list;
+}
+
+}  // namespace
+
+std::optional<uint32_t> FreePageHints::take() {
+    if (candidates_.empty()) return std::nullopt;
+    uint32_t page = *candidates_.begin();
+    candidates_.erase(candidates_.begin());
+    return page;
+}
+
+void FreePageHints::add(uint32_t page) {
+    rejected_.erase(page);
+    candidates_.insert(page);
+}
+
+void FreePageHints::reject(uint32_t page) {
+    candidates_.erase(page);
+    rejected_.insert(page);
+}
+
+bool FreePageHints::wantsMapReading(uint32_t pageCount) const {
+    if (!mapRead_) return true;
+    if (!candidates_.empty()) return false;
+    return appendedSinceReading_ >= std::max(kMinAppendsBetweenReadings, pageCount / kFileShareBetweenReadings);
+}
+
+void FreePageHints::takeMapReading(const std::vector<uint32_t>& freePages) {
+    mapRead_ = true;
+    appendedSinceReading_ = 0;
+    for (uint32_t page : freePages)
+        if (!rejected_.count(page)) candidates_.insert(page);
+}
+
+std::mutex& hintsLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+FreePageHints& hintsFor(const Pager& pager) {
+    auto& list = remembered();
+    auto it = std::find_if(list.begin(), list.end(), [&](const Remembered& r) { return r.pager == &pager; });
+    if (it == list.end()) {
+        if (list.size() >= kDatabasesRemembered) list.pop_back();
+        list.insert(list.begin(), Remembered{&pager, std::make_unique<FreePageHints>()});
+    } else {
+        std::rotate(list.begin(), it, it + 1);
+    }
+    return *list.front().hints;
+}
+
+}  // namespace jet

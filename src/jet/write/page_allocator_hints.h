@@ -1,0 +1,46 @@
+#pragma once
+// Where an open database's free pages are likely to be, so that an allocation need not read the
+// whole global usage map. The hints are only that: the allocator checks every page it takes from
+// here against the map and the page's bytes, so an entry gone stale (after a rollback, or because
+// another database object now lives at the same address) costs one check, never a page in use.
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <unordered_set>
+#include <vector>
+
+namespace jet {
+
+class Pager;
+
+class FreePageHints {
+public:
+    // A page that may be free, lowest first; removed from the hints.
+    std::optional<uint32_t> take();
+    // A page just given back, blank and marked free.
+    void add(uint32_t page);
+    // A page the map marks free but that holds data: never a candidate again, whatever a later
+    // read of the map says (until it is given back through add()).
+    void reject(uint32_t page);
+
+    // Whether the map should be read again: never read yet, or enough pages were appended since
+    // the last reading that one more costs little next to them (pages freed by a rolled-back
+    // allocation are found again this way).
+    bool wantsMapReading(uint32_t pageCount) const;
+    // The pages the map marks free now.
+    void takeMapReading(const std::vector<uint32_t>& freePages);
+    void noteAppended() { ++appendedSinceReading_; }
+
+private:
+    std::set<uint32_t> candidates_;
+    std::unordered_set<uint32_t> rejected_;
+    bool mapRead_ = false;
+    uint64_t appendedSinceReading_ = 0;
+};
+
+// The hints kept for the database that owns `pager`. Callers hold hintsLock() while they use them.
+FreePageHints& hintsFor(const Pager& pager);
+std::mutex& hintsLock();
+
+}  // namespace jet
