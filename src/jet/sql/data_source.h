@@ -34,6 +34,9 @@ public:
     virtual ~RowCursor() = default;
     // Fills row with the next row's values (one per column) and returns true, or false at the end.
     virtual bool next(Row& row) = 0;
+    // Where the row next() gave last is stored, in a form its source can turn back into a place
+    // (statements that change rows find them this way); Null from a source that cannot say.
+    virtual Value location() const { return Value(); }
 };
 
 // One end of an index range over the leading columns of an index. key may be shorter than the

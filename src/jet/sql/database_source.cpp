@@ -28,6 +28,7 @@ public:
         raiseStatus(cursor_.status());
         return false;
     }
+    Value location() const override { return rowLocationValue(cursor_.location()); }
 
 private:
     std::shared_ptr<const TableDef> def_;
@@ -94,10 +95,12 @@ public:
             auto values = rows_.readRow(loc);
             if (!values) raise(values.error().number, values.error().description);
             row = std::move(values.value());
+            last_ = loc;
             return true;
         }
         return false;
     }
+    Value location() const override { return rowLocationValue(last_); }
 
 private:
     static int comparePrefix(const Bytes& key, const Bytes& bound) {
@@ -115,6 +118,7 @@ private:
     bool lowerInclusive_;
     std::optional<Bytes> upper_;
     bool upperInclusive_;
+    RowLocation last_;
 };
 
 class DatabaseTable : public TableSource {
@@ -222,6 +226,18 @@ private:
 };
 
 }  // namespace
+
+// A page number and a row number fit a double exactly, and a double is a value every operator
+// already carries, hashes and compares.
+Value rowLocationValue(RowLocation loc) { return Value::dbl(static_cast<double>(loc.page) * 65536.0 + loc.row); }
+
+std::optional<RowLocation> rowLocationFrom(const Value& v) {
+    if (v.kind() != ValueKind::Double) return std::nullopt;
+    double packed = v.asDouble();
+    if (!(packed >= 0) || packed >= 281474976710656.0) return std::nullopt;
+    auto whole = static_cast<uint64_t>(packed);
+    return RowLocation{static_cast<uint32_t>(whole >> 16), static_cast<uint16_t>(whole & 0xFFFF)};
+}
 
 std::shared_ptr<TableSource> DatabaseSource::openTable(std::string_view name) {
     const CatalogEntry* entry = db_.catalog().find(name, object_type::Table);

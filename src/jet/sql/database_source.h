@@ -3,12 +3,18 @@
 // indexes over numbers and dates, and text equality on indexes in the General sort orders) and
 // stored select, union and crosstab queries as views.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "jet/sql/data_source.h"
 #include "jet/table/database.h"
 
 namespace jet::sql {
+
+// A stored row's place as the row cursors of these tables report it (RowCursor::location), and
+// back; nullopt for a value that names no place (the Null of a row an outer join made up).
+Value rowLocationValue(RowLocation loc);
+std::optional<RowLocation> rowLocationFrom(const Value& v);
 
 class DatabaseSource : public SqlCatalog {
 public:

@@ -1,6 +1,8 @@
-// DELETE [*|t.*] FROM t [AS a] [WHERE condition], and TRUNCATE TABLE t (our own word for emptying
-// a table; Jet SQL has none).
-#include "jet/schema/name_compare.h"
+// DELETE [*|t.*] FROM t [AS a] [WHERE condition]; DELETE t.* FROM t INNER JOIN u ON ... [WHERE ...]
+// (the records of t that take part in the join, each once, as DISTINCTROW would give them); and
+// TRUNCATE TABLE t (our own word for emptying a table; Jet SQL has none).
+#include <algorithm>
+
 #include "jet/sql/dml_internal.h"
 #include "jet/write/row_rules_errors.h"
 
@@ -8,35 +10,56 @@ namespace jet::sql {
 
 namespace {
 
-// DELETE's optional list names what goes: * or t.* of the one table in FROM.
-void checkDeleteTargets(const DeleteStmt& del, const TargetTable& target) {
+[[noreturn]] void cannotDeleteFrom() {
+    Error e = ruleError(RuleError::CannotDeleteFrom);
+    raise(e.number, e.description);
+}
+
+// The leaves of FROM whose records go: those DELETE's list names (t.* or t), or with no list (or
+// a bare *) the one table of FROM; over a join Jet wants to be told which.
+std::vector<size_t> deleteTargets(const DeleteStmt& del, const PlannedRowTargets& planned) {
+    std::vector<size_t> leaves;
+    auto add = [&](size_t leaf) {
+        requireStoredTable(planned.leaves[leaf]);
+        if (std::find(leaves.begin(), leaves.end(), leaf) == leaves.end()) leaves.push_back(leaf);
+    };
+    bool bare = del.targets.empty();
     for (const auto& t : del.targets) {
-        bool ofTarget = t->kind == ExprKind::Star &&
-                        (t->qualifier.empty() || sameName(t->qualifier, target.alias) || sameName(t->qualifier, target.name));
-        bool namesTarget = t->kind == ExprKind::Column && t->qualifier.empty() &&
-                           (sameName(t->name, target.alias) || sameName(t->name, target.name));
-        if (!ofTarget && !namesTarget) {
-            Error e = ruleError(RuleError::CannotDeleteFrom);
-            raise(e.number, e.description);
+        if (t->kind == ExprKind::Star && t->qualifier.empty()) {
+            bare = true;
+            continue;
         }
+        std::optional<size_t> leaf;
+        if (t->kind == ExprKind::Star) leaf = leafNamed(planned, t->qualifier);
+        else if (t->kind == ExprKind::Column && t->qualifier.empty()) leaf = leafNamed(planned, t->name);
+        if (!leaf) cannotDeleteFrom();
+        add(*leaf);
     }
+    if (bare) {
+        if (planned.leaves.size() != 1) cannotDeleteFrom();
+        add(0);
+    }
+    return leaves;
 }
 
 }  // namespace
 
 int64_t runDelete(DmlContext& ctx, const DeleteStmt& del) {
-    if (del.from.size() != 1)
-        raise(err::NotSupported, "複数のテーブルを対象にする DELETE はまだ実行できません。");
-    TargetTable target = singleTarget(del.from[0], "DELETE");
-    checkDeleteTargets(del, target);
-    auto editor = openTarget(ctx.db, target.name);
-    const TableDef& table = editor->table();
-    BoundPtr where = del.where ? ctx.planner.bind(*del.where, scopeOf(table, target.alias)) : nullptr;
+    auto editor = soleTableEditor(ctx, del.from);
+    PlannedRowTargets planned = ctx.planner.planRowTargets(del.from, del.where);
+    std::vector<size_t> leaves = deleteTargets(del, planned);
     ctx.resolveParameters();
 
-    std::vector<RowLocation> rows = matchingRows(ctx, table, where);
-    for (RowLocation loc : rows) raiseIfFailed(editor->deleteRow(loc));
-    return static_cast<int64_t>(rows.size());
+    std::vector<TargetRows> gathered = gatherTargetRows(ctx, planned, leaves, false);
+    int64_t affected = 0;
+    for (size_t k = 0; k < leaves.size(); ++k) {
+        // One editor at a time: the next table's editor must see what cascades did to it.
+        if (!editor) editor = openTarget(ctx.db, planned.leaves[leaves[k]].tableName);
+        for (RowLocation loc : gathered[k].locations) raiseIfFailed(editor->deleteRow(loc));
+        affected += static_cast<int64_t>(gathered[k].locations.size());
+        editor.reset();
+    }
+    return affected;
 }
 
 int64_t runTruncate(DmlContext& ctx, const TruncateStmt& truncate) {

@@ -32,30 +32,10 @@ std::unique_ptr<TableEditor> openTarget(Database& db, const std::string& name) {
     return std::move(editor.value());
 }
 
-TargetTable singleTarget(const TableRefPtr& ref, const char* statementName) {
-    if (ref->kind != TableRef::Kind::Named)
-        raise(err::NotSupported, std::string("結合またはサブクエリを対象にする ") + statementName + " はまだ実行できません。");
-    if (!ref->externalDatabase.empty())
-        raise(err::NotSupported, "外部データベースのテーブルは変更できません。");
-    return TargetTable{ref->name, ref->alias.empty() ? ref->name : ref->alias};
-}
-
-BindScope scopeOf(const TableDef& table, const std::string& qualifier) {
-    BindScope scope;
-    for (const auto& c : table.columns) scope.columns.push_back(ScopeColumn{qualifier, c.name, c.type});
-    return scope;
-}
-
-std::vector<RowLocation> matchingRows(DmlContext& ctx, const TableDef& table, const BoundPtr& where) {
-    std::vector<RowLocation> found;
-    TableCursor cursor = ctx.db.openCursor(table);
-    if (!where) cursor.setWantedColumns(std::vector<bool>(table.columns.size(), false));
-    while (cursor.next()) {
-        if (where && !evaluateCondition(*where, EvalScope{&cursor.values(), nullptr}, ctx.exec)) continue;
-        found.push_back(cursor.location());
-    }
-    raiseIfFailed(cursor.status());
-    return found;
+std::unique_ptr<TableEditor> soleTableEditor(DmlContext& ctx, const std::vector<TableRefPtr>& from) {
+    if (from.size() != 1 || from[0]->kind != TableRef::Kind::Named) return nullptr;
+    if (!from[0]->externalDatabase.empty()) raise(err::NotSupported, "外部データベースのテーブルは変更できません。");
+    return openTarget(ctx.db, from[0]->name);
 }
 
 bool changesRows(const Statement& statement) {
@@ -85,6 +65,23 @@ Result<int64_t> executeRowStatement(Database& db, const Statement& statement, co
     });
     if (!s) return s.error();
     return affected;
+}
+
+Result<std::string> rowStatementPlan(Database& db, std::string_view sql) {
+    auto statement = parseStatement(sql);
+    if (!statement) return statement.error();
+    const std::vector<TableRefPtr>* from = nullptr;
+    ExprPtr where;
+    if (auto* update = std::get_if<UpdateStmt>(&statement->body)) from = &update->targets, where = update->where;
+    if (auto* del = std::get_if<DeleteStmt>(&statement->body)) from = &del->from, where = del->where;
+    if (!from) return notSupportedError("この SQL の実行計画");
+    try {
+        QueryParameters none;
+        DmlContext ctx(db, statement.value(), none);
+        return ctx.planner.planRowTargets(*from, where).plan->describe();
+    } catch (const JetException& e) {
+        return e.error;
+    }
 }
 
 Result<int64_t> executeRowStatement(Database& db, std::string_view sql, const QueryParameters& params) {

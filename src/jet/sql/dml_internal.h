@@ -1,8 +1,9 @@
 #pragma once
-// The pieces the row statements share: the target table and its name scope, the bound condition
-// of UPDATE/DELETE and the rows it selects.
+// The pieces the row statements share: the target tables and the rows of them that UPDATE and
+// DELETE change, found through the same plan (index seeks, joins) a SELECT of them would run.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,19 +35,27 @@ struct DmlContext {
 // missing name is Jet's unknown table.
 std::unique_ptr<TableEditor> openTarget(Database& db, const std::string& name);
 
-// The target as UPDATE and DELETE name it: one table, maybe with an alias; joins are refused.
-struct TargetTable {
-    std::string name;
-    std::string alias;  // the name expressions qualify its columns with
+// When FROM is one stored table, its editor, opened before the rows are looked for so that a
+// stored query, a system table, a missing or an external table is refused with its own error
+// first; nullptr for any other FROM.
+std::unique_ptr<TableEditor> soleTableEditor(DmlContext& ctx, const std::vector<TableRefPtr>& from);
+
+// The leaf of FROM that a target name (alias or table name) stands for, or nullopt.
+std::optional<size_t> leafNamed(const PlannedRowTargets& planned, const std::string& name);
+// The leaf whose columns include position `column` of the FROM row.
+size_t leafOfColumn(const PlannedRowTargets& planned, size_t column);
+// Refuses a leaf that is no stored table (a stored query, a subquery): its rows have no place to change.
+void requireStoredTable(const FromLeaf& leaf);
+
+// The records each target leaf contributes to the rows of FROM ... WHERE ..., each record once, in
+// the order the plan first met it (so a record a join meets twice goes with its first match).
+// Everything is gathered before anything changes, so rows a statement moves are never met twice.
+struct TargetRows {
+    std::vector<RowLocation> locations;
+    std::vector<Row> fromRows;  // when asked for: the whole FROM row each record was first met in
 };
-TargetTable singleTarget(const TableRefPtr& ref, const char* statementName);
-
-// The columns of a table as an expression scope.
-BindScope scopeOf(const TableDef& table, const std::string& qualifier);
-
-// Where the rows that satisfy `where` (all rows when null) are, in storage order. They are
-// gathered before anything changes, so rows a statement moves or adds are never met twice.
-std::vector<RowLocation> matchingRows(DmlContext& ctx, const TableDef& table, const BoundPtr& where);
+std::vector<TargetRows> gatherTargetRows(DmlContext& ctx, const PlannedRowTargets& planned,
+                                         const std::vector<size_t>& targetLeaves, bool keepFromRows);
 
 int64_t runInsert(DmlContext& ctx, const InsertStmt& insert, const Statement& statement);
 int64_t runUpdate(DmlContext& ctx, const UpdateStmt& update);

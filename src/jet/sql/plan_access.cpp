@@ -8,11 +8,16 @@ namespace {
 
 class CursorIterator : public RowIterator {
 public:
-    explicit CursorIterator(std::unique_ptr<RowCursor> cursor) : cursor_(std::move(cursor)) {}
-    bool next(Row& row) override { return cursor_->next(row); }
+    CursorIterator(std::unique_ptr<RowCursor> cursor, bool locate) : cursor_(std::move(cursor)), locate_(locate) {}
+    bool next(Row& row) override {
+        if (!cursor_->next(row)) return false;
+        if (locate_) row.push_back(cursor_->location());
+        return true;
+    }
 
 private:
     std::unique_ptr<RowCursor> cursor_;
+    bool locate_;
 };
 
 class EmptyIterator : public RowIterator {
@@ -43,7 +48,7 @@ bool seekable(ColumnType column, const Value& key) {
 }  // namespace
 
 std::unique_ptr<RowIterator> ScanNode::open(ExecContext&, const EvalScope*) const {
-    return std::make_unique<CursorIterator>(table_->scan());
+    return std::make_unique<CursorIterator>(table_->scan(), locate_);
 }
 
 std::string SeekNode::describe() const {
@@ -87,8 +92,8 @@ std::unique_ptr<RowIterator> SeekNode::open(ExecContext& ctx, const EvalScope* o
     } else if (lower_ && !prefix.empty()) {
         upper = KeyBound{prefix, true};
     }
-    if (!usable) return std::make_unique<CursorIterator>(table_->scan());
-    return std::make_unique<CursorIterator>(table_->seek(index_, lower, upper));
+    if (!usable) return std::make_unique<CursorIterator>(table_->scan(), locate_);
+    return std::make_unique<CursorIterator>(table_->seek(index_, lower, upper), locate_);
 }
 
 FilterNode::FilterNode(PlanPtr input, std::vector<BoundPtr> conditions) : input_(std::move(input)) {

@@ -8,14 +8,18 @@
 
 namespace jet::sql {
 
+// Reads every row of a table. With `locate`, each row carries where it is stored as a last
+// column (RowCursor::location), for the statements that change the rows they find.
 class ScanNode : public PlanNode {
 public:
-    explicit ScanNode(std::shared_ptr<TableSource> table) : table_(std::move(table)) {}
+    explicit ScanNode(std::shared_ptr<TableSource> table, bool locate = false)
+        : table_(std::move(table)), locate_(locate) {}
     std::unique_ptr<RowIterator> open(ExecContext& ctx, const EvalScope* outer) const override;
     std::string describe() const override { return "Scan(" + table_->name() + ")"; }
 
 private:
     std::shared_ptr<TableSource> table_;
+    bool locate_;
 };
 
 struct SeekBound {
@@ -24,13 +28,14 @@ struct SeekBound {
 };
 
 // Reads an index range: equality values for the leading index columns, then an optional range
-// on the next column. Values are evaluated at open time (parameters, enclosing rows).
+// on the next column. Values are evaluated at open time (parameters, enclosing rows). `locate`
+// as for ScanNode.
 class SeekNode : public PlanNode {
 public:
     SeekNode(std::shared_ptr<TableSource> table, size_t index, std::vector<BoundPtr> equal,
-             std::optional<SeekBound> lower, std::optional<SeekBound> upper)
+             std::optional<SeekBound> lower, std::optional<SeekBound> upper, bool locate = false)
         : table_(std::move(table)), index_(index), equal_(std::move(equal)), lower_(std::move(lower)),
-          upper_(std::move(upper)) {}
+          upper_(std::move(upper)), locate_(locate) {}
     std::unique_ptr<RowIterator> open(ExecContext& ctx, const EvalScope* outer) const override;
     std::string describe() const override;
 
@@ -39,6 +44,7 @@ private:
     size_t index_;
     std::vector<BoundPtr> equal_;
     std::optional<SeekBound> lower_, upper_;
+    bool locate_;
 };
 
 // Keeps rows for which every condition is true. Conditions that read no column of the row are

@@ -21,11 +21,27 @@ struct ScopeColumn {
     bool hidden = false;  // carried for the engine's own use (a row's identity); no name reaches it
 };
 
+// What tells the records of each table, stored query or subquery of FROM apart, in a hidden last
+// column of its rows: nothing, a running number (enough for DISTINCTROW within one statement), or
+// for a stored table where each row is stored (what UPDATE and DELETE need to change it; other
+// leaves are numbered).
+enum class RecordIdentity { None, Number, Location };
+
 // One table, stored query or subquery of FROM: where its columns sit in the FROM row and, when
-// rows are numbered, the hidden column holding each row's number within it.
+// rows carry their identity, the hidden column holding it.
 struct FromLeaf {
     size_t begin = 0, end = 0;
     size_t rowNumber = 0;
+    std::string label;      // the alias or name its columns are qualified with
+    std::string tableName;  // the stored table, when rowNumber holds row locations; else empty
+};
+
+// The rows FROM ... WHERE ... gives a statement that changes them, each leaf's row location (or
+// number) carried in its hidden column: planned as the same SELECT would be, index seeks included.
+struct PlannedRowTargets {
+    PlanPtr plan;
+    std::vector<ScopeColumn> columns;
+    std::vector<FromLeaf> leaves;
 };
 
 // The names an expression can use: the columns of its row, the SELECT list's aliases (Jet lets
@@ -71,6 +87,7 @@ public:
     PlannedQuery planSelect(const SelectStmt& stmt, const BindScope* outer);
     std::shared_ptr<CrosstabPlan> planCrosstab(const SelectStmt& stmt, const BindScope* outer);
     BoundPtr bind(const Expr& e, const BindScope& scope);
+    PlannedRowTargets planRowTargets(const std::vector<TableRefPtr>& from, const ExprPtr& where);
 
     struct AggregateBinding;
     struct Relation;
@@ -94,14 +111,15 @@ private:
     BoundPtr bindAggregated(const Expr& e, const BindScope& aggScope, AggregateBinding& agg);
 
     // planner_from.cpp
-    RelationPtr buildRelation(const TableRef& ref, const BindScope* outer, bool numberRows);
+    RelationPtr buildRelation(const TableRef& ref, const BindScope* outer, RecordIdentity identity);
     PlanPtr materialize(Relation& rel, const BindScope* outer);
     PlanPtr planTableAccess(Relation& rel, std::vector<BoundPtr>& conditions);
-    // With leaves given, every table and subquery of FROM numbers its rows in a hidden column, so
-    // DISTINCTROW can tell the records apart; leaves then lists them.
+    // With leaves given, every table and subquery of FROM carries its records' identity in a
+    // hidden column (numbers unless told otherwise), so DISTINCTROW can tell the records apart;
+    // leaves then lists them.
     PlanPtr planFrom(const std::vector<TableRefPtr>& from, const ExprPtr& where, const BindScope* outer,
                      const std::vector<SelectItem>* aliases, std::vector<ScopeColumn>& columns,
-                     std::vector<FromLeaf>* leaves = nullptr);
+                     std::vector<FromLeaf>* leaves = nullptr, RecordIdentity identity = RecordIdentity::Number);
     // DISTINCTROW: keeps one row per combination of the records that the SELECT list reads from.
     PlanPtr distinctRecords(PlanPtr plan, const std::vector<FromLeaf>& leaves, const std::vector<BoundPtr>& items);
     PlanPtr joinPlans(PlanPtr left, size_t leftWidth, PlanPtr right, size_t rightWidth, JoinKind kind,

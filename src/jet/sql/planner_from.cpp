@@ -18,7 +18,7 @@ struct Planner::Relation {
     std::vector<ScopeColumn> columns;
     std::vector<BoundPtr> onConditions;  // the join's own condition (outer joins keep it apart)
     std::vector<BoundPtr> conditions;    // filters on this relation's rows
-    bool numbered = false;               // a leaf whose rows carry their number as a last, hidden column
+    RecordIdentity identity = RecordIdentity::None;  // of a leaf: what its hidden last column holds
 };
 
 namespace {
@@ -87,7 +87,9 @@ void collectLeaves(const Planner::Relation& rel, size_t offset, std::vector<From
         return;
     }
     size_t end = offset + rel.columns.size();
-    out.push_back(FromLeaf{offset, end - 1, end - 1});
+    FromLeaf leaf{offset, end - 1, end - 1, rel.columns.front().table, {}};
+    if (rel.identity == RecordIdentity::Location) leaf.tableName = rel.table->name();
+    out.push_back(std::move(leaf));
 }
 
 }  // namespace
@@ -108,7 +110,7 @@ PlannedQuery Planner::planView(const std::string& name) {
     return planSelect(std::get<SelectStmt>(stmt.body), nullptr);
 }
 
-Planner::RelationPtr Planner::buildRelation(const TableRef& ref, const BindScope* outer, bool numberRows) {
+Planner::RelationPtr Planner::buildRelation(const TableRef& ref, const BindScope* outer, RecordIdentity identity) {
     auto rel = std::make_unique<Relation>();
     switch (ref.kind) {
     case TableRef::Kind::Named: {
@@ -138,8 +140,8 @@ Planner::RelationPtr Planner::buildRelation(const TableRef& ref, const BindScope
     case TableRef::Kind::Join: {
         rel->kind = Relation::Kind::Join;
         rel->join = ref.join;
-        rel->left = buildRelation(*ref.left, outer, numberRows);
-        rel->right = buildRelation(*ref.right, outer, numberRows);
+        rel->left = buildRelation(*ref.left, outer, identity);
+        rel->right = buildRelation(*ref.right, outer, identity);
         rel->columns = rel->left->columns;
         rel->columns.insert(rel->columns.end(), rel->right->columns.begin(), rel->right->columns.end());
         BindScope scope{rel->columns, nullptr, nullptr, outer};
@@ -162,12 +164,13 @@ Planner::RelationPtr Planner::buildRelation(const TableRef& ref, const BindScope
         break;
     }
     }
-    if (numberRows && rel->kind != Relation::Kind::Join) {
+    if (identity != RecordIdentity::None && rel->kind != Relation::Kind::Join) {
         ScopeColumn number;
         number.type = ColumnType::Double;
         number.hidden = true;
         rel->columns.push_back(number);
-        rel->numbered = true;
+        bool locatable = identity == RecordIdentity::Location && rel->kind == Relation::Kind::Table;
+        rel->identity = locatable ? RecordIdentity::Location : RecordIdentity::Number;
     }
     return rel;
 }
@@ -224,7 +227,8 @@ PlanPtr Planner::planTableAccess(Relation& rel, std::vector<BoundPtr>& condition
             bestEqual = k;
         }
     }
-    if (bestScore == 0) return std::make_shared<ScanNode>(rel.table);
+    bool locate = rel.identity == RecordIdentity::Location;
+    if (bestScore == 0) return std::make_shared<ScanNode>(rel.table, locate);
     const auto& cols = indexes[bestIndex].columns;
     std::vector<BoundPtr> eq;
     for (size_t k = 0; k < bestEqual; ++k) eq.push_back(equal[cols[k]]);
@@ -233,7 +237,7 @@ PlanPtr Planner::planTableAccess(Relation& rel, std::vector<BoundPtr>& condition
         lo = lower[cols[bestEqual]];
         hi = upper[cols[bestEqual]];
     }
-    return std::make_shared<SeekNode>(rel.table, bestIndex, std::move(eq), std::move(lo), std::move(hi));
+    return std::make_shared<SeekNode>(rel.table, bestIndex, std::move(eq), std::move(lo), std::move(hi), locate);
 }
 
 PlanPtr Planner::materialize(Relation& rel, const BindScope* outer) {
@@ -258,7 +262,7 @@ PlanPtr Planner::materialize(Relation& rel, const BindScope* outer) {
     }
     }
     if (!rel.conditions.empty()) plan = std::make_shared<FilterNode>(plan, rel.conditions);
-    if (rel.numbered) plan = std::make_shared<RowNumberNode>(plan);
+    if (rel.identity == RecordIdentity::Number) plan = std::make_shared<RowNumberNode>(plan);
     return plan;
 }
 
@@ -304,12 +308,12 @@ PlanPtr Planner::distinctRecords(PlanPtr plan, const std::vector<FromLeaf>& leav
 
 PlanPtr Planner::planFrom(const std::vector<TableRefPtr>& from, const ExprPtr& where, const BindScope* outer,
                           const std::vector<SelectItem>* aliases, std::vector<ScopeColumn>& columns,
-                          std::vector<FromLeaf>* leaves) {
+                          std::vector<FromLeaf>* leaves, RecordIdentity identity) {
     std::vector<RelationPtr> rels;
     std::vector<size_t> offsets;
     for (const auto& ref : from) {
         offsets.push_back(columns.size());
-        rels.push_back(buildRelation(*ref, outer, leaves != nullptr));
+        rels.push_back(buildRelation(*ref, outer, leaves ? identity : RecordIdentity::None));
         columns.insert(columns.end(), rels.back()->columns.begin(), rels.back()->columns.end());
         if (leaves) collectLeaves(*rels.back(), offsets.back(), *leaves);
     }
@@ -351,6 +355,12 @@ PlanPtr Planner::planFrom(const std::vector<TableRefPtr>& from, const ExprPtr& w
     }
     if (!remaining.empty()) plan = std::make_shared<FilterNode>(plan, std::move(remaining));
     return plan;
+}
+
+PlannedRowTargets Planner::planRowTargets(const std::vector<TableRefPtr>& from, const ExprPtr& where) {
+    PlannedRowTargets targets;
+    targets.plan = planFrom(from, where, nullptr, nullptr, targets.columns, &targets.leaves, RecordIdentity::Location);
+    return targets;
 }
 
 }  // namespace jet::sql

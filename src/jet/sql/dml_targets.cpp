@@ -1,0 +1,56 @@
+// Finding the records UPDATE and DELETE change: the leaves of FROM they name, and the places of
+// their rows among the rows the plan of FROM ... WHERE ... produces.
+#include <unordered_set>
+
+#include "jet/schema/name_compare.h"
+#include "jet/sql/dml_internal.h"
+#include "jet/write/row_rules_errors.h"
+
+namespace jet::sql {
+
+std::optional<size_t> leafNamed(const PlannedRowTargets& planned, const std::string& name) {
+    for (size_t i = 0; i < planned.leaves.size(); ++i)
+        if (sameName(planned.leaves[i].label, name)) return i;
+    // A table given an alias may still be named by its own name, when that is not ambiguous.
+    std::optional<size_t> byTable;
+    for (size_t i = 0; i < planned.leaves.size(); ++i) {
+        if (planned.leaves[i].tableName.empty() || !sameName(planned.leaves[i].tableName, name)) continue;
+        if (byTable) return std::nullopt;
+        byTable = i;
+    }
+    return byTable;
+}
+
+size_t leafOfColumn(const PlannedRowTargets& planned, size_t column) {
+    for (size_t i = 0; i < planned.leaves.size(); ++i)
+        if (column >= planned.leaves[i].begin && column < planned.leaves[i].end) return i;
+    raise(err::Generic, "内部エラー: 列がどのテーブルにも属していません。");
+}
+
+void requireStoredTable(const FromLeaf& leaf) {
+    if (!leaf.tableName.empty()) return;
+    Error e = ruleError(RuleError::NotUpdatableQuery);
+    raise(e.number, e.description);
+}
+
+std::vector<TargetRows> gatherTargetRows(DmlContext& ctx, const PlannedRowTargets& planned,
+                                         const std::vector<size_t>& targetLeaves, bool keepFromRows) {
+    std::vector<TargetRows> gathered(targetLeaves.size());
+    // One table read alone gives each of its rows once; a join may give one many times.
+    bool mayRepeat = planned.leaves.size() > 1;
+    std::vector<std::unordered_set<uint64_t>> seen(targetLeaves.size());
+    auto rows = planned.plan->open(ctx.exec, nullptr);
+    Row row;
+    while (rows->next(row)) {
+        for (size_t k = 0; k < targetLeaves.size(); ++k) {
+            auto loc = rowLocationFrom(row[planned.leaves[targetLeaves[k]].rowNumber]);
+            if (!loc) continue;  // the missing side of an outer join
+            if (mayRepeat && !seen[k].insert(uint64_t{loc->page} << 16 | loc->row).second) continue;
+            gathered[k].locations.push_back(*loc);
+            if (keepFromRows) gathered[k].fromRows.push_back(row);
+        }
+    }
+    return gathered;
+}
+
+}  // namespace jet::sql
