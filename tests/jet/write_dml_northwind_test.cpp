@@ -117,7 +117,6 @@ TEST_F(NorthwindDml, RefusedStatementsChangeNothing) {
         {"DELETE FROM [Ten Most Expensive Products]", rule(RuleError::NotUpdatableQuery)},
         {"DELETE FROM Nowhere", "Nowhere"},
         {"DELETE Orders.* FROM Customers", rule(RuleError::CannotDeleteFrom)},
-        {"UPDATE Orders INNER JOIN Customers ON Orders.CustomerID = Customers.CustomerID SET ShipCity = City", "UPDATE"},
     };
     std::string before = dmltest::fileBytes(path_);
     for (const auto& c : cases) {

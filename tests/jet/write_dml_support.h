@@ -35,11 +35,12 @@ inline jet::Result<int64_t> run(const std::string& path, const std::string& sql,
 }
 
 // A query's rows through our reader: rows joined by " | ", values by ",", Null as NULL.
-inline std::string query(const std::string& path, const std::string& sql) {
+inline std::string query(const std::string& path, const std::string& sql,
+                         const jet::sql::QueryParameters& params = {}) {
     auto db = jet::Database::open(path);
     if (!db) return "open failed: " + db.error().description;
     jet::sql::DatabaseSource source(**db);
-    auto cursor = jet::sql::openQuery(source, sql);
+    auto cursor = jet::sql::openQuery(source, sql, params);
     if (!cursor) return "query failed: " + cursor.error().description;
     std::string out;
     jet::sql::Row row;
