@@ -118,6 +118,26 @@ TEST(DmlSeek, SeekingChangesTheRowsAScanWould) {
     }
 }
 
+// The rows are gathered before any changes, so a row whose new key lies further along the index
+// range being read is not met again.
+TEST(DmlSeek, KeysMovedAlongTheSeekedRangeChangeOnce) {
+    QRNL_REQUIRE_TESTDATA(kNorthwind);
+    std::string original = qrnl::testdata::path(kNorthwind);
+    std::string path = qrnl::testdata::copyToTemp(kNorthwind);
+    ASSERT_NE(plan(path, "UPDATE Orders SET EmployeeID = EmployeeID + 1 WHERE EmployeeID BETWEEN 5 AND 7").find("Seek(Orders.EmployeeID)"),
+              std::string::npos);
+    auto affected = dmltest::run(path, "UPDATE Orders SET EmployeeID = EmployeeID + 1 WHERE EmployeeID BETWEEN 5 AND 7");
+    ASSERT_TRUE(affected.isOk()) << affected.error().description;
+    EXPECT_EQ(dmltest::query(path, "SELECT EmployeeID, Count(*) FROM Orders GROUP BY EmployeeID"),
+              dmltest::query(original, "SELECT IIf(EmployeeID BETWEEN 5 AND 7, EmployeeID + 1, EmployeeID), Count(*) FROM Orders "
+                                       "GROUP BY IIf(EmployeeID BETWEEN 5 AND 7, EmployeeID + 1, EmployeeID)"));
+    affected = dmltest::run(path, "UPDATE [Order Details] SET ProductID = ProductID + 1 WHERE OrderID = 10248 AND ProductID >= 11");
+    ASSERT_TRUE(affected.isOk()) << affected.error().description;
+    EXPECT_EQ(*affected, 3);
+    EXPECT_EQ(dmltest::query(path, "SELECT ProductID FROM [Order Details] WHERE OrderID = 10248 ORDER BY ProductID"), "12 | 43 | 73");
+    for (const char* table : {"Orders", "Order Details"}) EXPECT_EQ(dmltest::indexProblems(path, table), "") << table;
+}
+
 TEST(DmlSeek, UpdateByKeyWithParametersChangesThatRowOnly) {
     QRNL_REQUIRE_TESTDATA(kNorthwind);
     std::string path = qrnl::testdata::copyToTemp(kNorthwind);
