@@ -115,6 +115,20 @@ TEST_F(JoinDml, UpdateThroughAnInnerJoinReadsTheOtherTable) {
                   }());
 }
 
+// Japanese names and text in the Japanese sort order, on the Japanese Northwind.
+TEST_F(JoinDml, JapaneseNamesAndText) {
+    const char* japanese = "mdb/japanese/satoron_satorun_Northwind_ja.mdb";
+    QRNL_REQUIRE_TESTDATA(japanese);
+    original_ = qrnl::testdata::path(japanese);
+    path_ = qrnl::testdata::copyToTemp(japanese);
+    auto expected = pairs("SELECT j.受注コード, t.得意先名 FROM 受注 AS j INNER JOIN 得意先 AS t ON j.得意先コード = t.得意先コード "
+                          "WHERE t.都道府県 = '佐賀県' OR t.フリガナ = 'コリョウリナンゴク'");
+    ASSERT_FALSE(expected.empty());
+    expectChanges("UPDATE 受注 INNER JOIN 得意先 ON 受注.得意先コード = 得意先.得意先コード SET 受注.出荷先名 = 得意先.得意先名 "
+                  "WHERE 得意先.都道府県 = '佐賀県' OR 得意先.フリガナ = 'コリョウリナンゴク'",
+                  int64_t(expected.size()), "受注", 3, expected);
+}
+
 TEST_F(JoinDml, CommaJoinAndAliasesWork) {
     auto expected = pairs("SELECT OrderID, 'Japan' FROM Orders WHERE CustomerID IN (SELECT CustomerID FROM Customers WHERE Country = 'Mexico')");
     expectChanges("UPDATE Orders AS o, Customers AS c SET o.ShipCountry = 'Japan' "

@@ -1,7 +1,9 @@
 // UPDATE t [AS a] SET column = value, ... [WHERE condition], and UPDATE over joins:
 //   UPDATE Orders INNER JOIN Customers ON ... SET Orders.ShipCity = Customers.City WHERE ...
 // The tables whose columns are assigned are the targets; SET values may read every joined table.
-// A record the join meets more than once is changed once, with the values of its first match.
+// A record the join meets more than once is changed once, with the values of its first match (the
+// first row the same SELECT would give). Where an outer join makes up the missing side of a row,
+// there is no record to change: Jet would append one there; we leave it alone.
 #include <algorithm>
 
 #include "jet/schema/name_compare.h"
