@@ -141,7 +141,7 @@ TEST_F(JoinDml, RecordMetManyTimesChangesOnceWithItsFirstMatch) {
     std::string sql = "FROM Orders INNER JOIN [Order Details] ON Orders.OrderID = [Order Details].OrderID WHERE Orders.OrderID <= 10250";
     auto first = pairs("SELECT Orders.OrderID, Format([Order Details].Quantity, '0.0000') " + sql);
     ASSERT_EQ(first.size(), 3u);
-    expectChanges("UPDATE Orders INNER JOIN [Order Details] ON Orders.OrderID = [Order Details].OrderID "
+    expectChanges("UPDATE DISTINCTROW Orders INNER JOIN [Order Details] ON Orders.OrderID = [Order Details].OrderID "
                   "SET Orders.Freight = [Order Details].Quantity WHERE Orders.OrderID <= 10250",
                   3, "Orders", 7, first);
 }
@@ -179,7 +179,7 @@ TEST_F(JoinDml, DeleteFromAJoinTakesEachTargetRecordOnce) {
                                                 "ON Orders.OrderID = [Order Details].OrderID WHERE [Order Details].Quantity > 60"));
     ASSERT_GT(std::stoul(dmltest::query(original_, "SELECT Count(*) FROM [Order Details] WHERE Quantity > 60")), gone.size());
     auto before = exportedByKey(path_, "Orders");
-    auto result = dmltest::run(path_, "DELETE Orders.* FROM Orders INNER JOIN [Order Details] ON Orders.OrderID = [Order Details].OrderID "
+    auto result = dmltest::run(path_, "DELETE DISTINCTROW Orders.* FROM Orders INNER JOIN [Order Details] ON Orders.OrderID = [Order Details].OrderID "
                                       "WHERE [Order Details].Quantity > 60");
     ASSERT_TRUE(result.isOk()) << result.error().description;
     EXPECT_EQ(*result, int64_t(gone.size()));

@@ -326,8 +326,11 @@ InsertStmt Parser::parseInsert() {
     return stmt;
 }
 
+// Access writes UPDATE DISTINCTROW and DELETE DISTINCTROW; both statements change each record once
+// anyway, so the word is taken and adds nothing.
 UpdateStmt Parser::parseUpdate() {
     UpdateStmt stmt;
+    acceptWord("DISTINCTROW");
     do {
         stmt.targets.push_back(parseJoinedTable());
     } while (acceptSymbol(","));
@@ -354,6 +357,7 @@ UpdateStmt Parser::parseUpdate() {
 
 DeleteStmt Parser::parseDelete() {
     DeleteStmt stmt;
+    acceptWord("DISTINCTROW");
     if (!isWord("FROM")) {
         do {
             if (isSymbol("*")) {
