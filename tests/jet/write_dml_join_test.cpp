@@ -129,6 +129,24 @@ TEST_F(JoinDml, JapaneseNamesAndText) {
                   int64_t(expected.size()), "受注", 3, expected);
 }
 
+// Access 97: code-page text, 2 KB pages.
+TEST_F(JoinDml, Jet3UpdateAndDeleteOverJoins) {
+    const char* jet3 = "mdb/jet3/indexTestV1997.mdb";
+    QRNL_REQUIRE_TESTDATA(jet3);
+    original_ = qrnl::testdata::path(jet3);
+    path_ = qrnl::testdata::copyToTemp(jet3);
+    expectChanges("UPDATE Table1 INNER JOIN Table3 ON Table1.otherfk2 = Table3.id SET Table1.data = Table3.data & '!' "
+                  "WHERE Table3.id = 11",
+                  2, "Table1", 3, {{"1", "bar11!"}, {"2", "bar11!"}});
+    auto before = exportedByKey(path_, "Table1");
+    auto result = dmltest::run(path_, "DELETE Table1.* FROM Table1 INNER JOIN Table2 ON Table1.otherfk1 = Table2.id WHERE Table2.data = 'FOO1'");
+    ASSERT_TRUE(result.isOk()) << result.error().description;
+    EXPECT_EQ(*result, 2);
+    before.erase("1"), before.erase("2");
+    EXPECT_EQ(exportedByKey(path_, "Table1"), before);
+    EXPECT_EQ(dmltest::indexProblems(path_, "Table1"), "");
+}
+
 TEST_F(JoinDml, CommaJoinAndAliasesWork) {
     auto expected = pairs("SELECT OrderID, 'Japan' FROM Orders WHERE CustomerID IN (SELECT CustomerID FROM Customers WHERE Country = 'Mexico')");
     expectChanges("UPDATE Orders AS o, Customers AS c SET o.ShipCountry = 'Japan' "
