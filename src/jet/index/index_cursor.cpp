@@ -16,9 +16,12 @@ Error corrupt(const std::string& what) {
 
 }  // namespace
 
-Result<IndexPage> IndexCursor::read(uint32_t number) {
+Status IndexCursor::read(uint32_t number, IndexPageView& view, std::vector<uint8_t>& bytes) {
     ++pagesRead_;
-    return readIndexPage(source_, number);
+    auto raw = source_.page(number);
+    if (!raw) return raw.error();
+    bytes.assign(raw->begin(), raw->end());
+    return view.reset(bytes, number, source_.version());
 }
 
 Status IndexCursor::first() { return descend(Descent::Leftmost, {}); }
@@ -31,54 +34,45 @@ Status IndexCursor::descend(Descent how, std::span<const uint8_t> key) {
     uint32_t number = root_;
     for (int depth = 0;; ++depth) {
         if (depth >= kMaxDepth) return corrupt("ページ " + std::to_string(root_) + " からの階層が深すぎます (循環?)");
-        auto page = read(number);
-        if (!page) return page.error();
-        if (page->isLeaf()) {
-            leaf_ = std::move(*page);
-            break;
-        }
-        const auto& entries = page->entries;
+        if (Status s = read(number, path_, pathBytes_); !s) return s;
+        if (path_.isLeaf()) break;
+        const IndexPageView& page = path_;
         uint32_t child = 0;
         if (how == Descent::Leftmost) {
-            child = entries.empty() ? page->tailPage : entries.front().child;
+            child = page.empty() ? page.tailPage() : page.child(0);
         } else {
             // Each intermediate entry carries the last key of its child: the first child whose
             // last key is >= the key holds the first entry >= the key.
-            auto it = std::find_if(entries.begin(), entries.end(),
-                                   [&](const IndexEntry& e) { return compareKeys(e.key, key) >= 0; });
-            if (it != entries.end()) child = it->child;
-            else if (page->tailPage != 0) child = page->tailPage;
-            else if (!entries.empty()) child = entries.back().child;  // the leaf chain goes on from there
+            const size_t at = page.lowerBoundKey(key);
+            if (at < page.size()) child = page.child(at);
+            else if (page.tailPage() != 0) child = page.tailPage();
+            else if (!page.empty()) child = page.child(page.size() - 1);  // the leaf chain goes on from there
         }
         if (child == 0) return Status::ok();  // an empty index
         number = child;
     }
-    leavesSeen_.insert(leaf_.number);
-    position_ = 0;
-    if (how == Descent::ToKey) {
-        auto it = std::lower_bound(leaf_.entries.begin(), leaf_.entries.end(), key,
-                                   [](const IndexEntry& e, std::span<const uint8_t> k) { return compareKeys(e.key, k) < 0; });
-        position_ = size_t(it - leaf_.entries.begin());
-    }
+    std::swap(leaf_, path_);
+    std::swap(leafBytes_, pathBytes_);
+    leavesSeen_.insert(leaf_.number());
+    position_ = how == Descent::ToKey ? leaf_.lowerBoundKey(key) : 0;
     atEnd_ = false;
     return settle();
 }
 
 Status IndexCursor::settle() {
-    while (position_ >= leaf_.entries.size()) {
-        const uint32_t nextPage = leaf_.nextPage;
+    while (position_ >= leaf_.size()) {
+        const uint32_t nextPage = leaf_.nextPage();
         if (nextPage == 0) {
             atEnd_ = true;
             return Status::ok();
         }
         if (!leavesSeen_.insert(nextPage).second)
             return corrupt("リーフ ページ " + std::to_string(nextPage) + " への参照が循環しています");
-        auto page = read(nextPage);
-        if (!page) return page.error();
-        if (!page->isLeaf()) return corrupt("ページ " + std::to_string(nextPage) + " はリーフ ページではありません");
-        leaf_ = std::move(*page);
+        if (Status s = read(nextPage, leaf_, leafBytes_); !s) return s;
+        if (!leaf_.isLeaf()) return corrupt("ページ " + std::to_string(nextPage) + " はリーフ ページではありません");
         position_ = 0;
     }
+    leaf_.entryInto(position_, current_);
     return Status::ok();
 }
 

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "jet/index/index_page.h"
+#include "jet/index/index_page_view.h"
 #include "jet/index/page_source.h"
 
 namespace jet::index {
@@ -23,22 +24,27 @@ public:
     Status next();
 
     bool atEnd() const { return atEnd_; }
-    const IndexEntry& entry() const { return leaf_.entries[position_]; }
+    // The entry the cursor stands on; the next move changes it.
+    const IndexEntry& entry() const { return current_; }
     // The leaf page the cursor stands on.
-    uint32_t leafPage() const { return leaf_.number; }
+    uint32_t leafPage() const { return leaf_.number(); }
     // Index pages read by this cursor since it was made.
     uint64_t pagesRead() const { return pagesRead_; }
 
 private:
     enum class Descent { Leftmost, ToKey };
     Status descend(Descent how, std::span<const uint8_t> key);
-    Result<IndexPage> read(uint32_t number);
+    // Reads a page into `view`; the leaf keeps its own copy of the bytes, since a page source's
+    // span lasts only until its next read.
+    Status read(uint32_t number, IndexPageView& view, std::vector<uint8_t>& bytes);
     // Moves along the leaf chain until an entry exists at or after `position_`.
     Status settle();
 
     PageSource& source_;
     uint32_t root_;
-    IndexPage leaf_;
+    std::vector<uint8_t> leafBytes_, pathBytes_;
+    IndexPageView leaf_, path_;
+    IndexEntry current_;
     size_t position_ = 0;
     bool atEnd_ = true;
     std::unordered_set<uint32_t> leavesSeen_;  // guards the leaf chain against cycles

@@ -1,0 +1,176 @@
+#include "jet/index/index_page_view.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <string>
+
+namespace jet::index {
+
+namespace {
+
+uint32_t le32(std::span<const uint8_t> p, size_t at) {
+    return uint32_t(p[at]) | uint32_t(p[at + 1]) << 8 | uint32_t(p[at + 2]) << 16 | uint32_t(p[at + 3]) << 24;
+}
+uint32_t le16(std::span<const uint8_t> p, size_t at) { return uint32_t(p[at]) | uint32_t(p[at + 1]) << 8; }
+// Row pointers and child links inside entries are stored most significant byte first so that
+// entries compare correctly as plain byte strings.
+uint32_t be24(const uint8_t* p) { return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]; }
+uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | be24(p + 1); }
+
+Error corrupt(uint32_t page, const std::string& what) {
+    return Error(err::Corrupt, "インデックス ページ " + std::to_string(page) + " が壊れています: " + what);
+}
+
+// Like compareKeys, for a key lying in two pieces.
+int compareParts(const IndexPageView::KeyParts& k, std::span<const uint8_t> other) {
+    const size_t n = std::min(k.head.size(), other.size());
+    if (n > 0)
+        if (int c = std::memcmp(k.head.data(), other.data(), n)) return c < 0 ? -1 : 1;
+    if (other.size() < k.head.size()) return 1;
+    return compareKeys(k.tail, other.subspan(k.head.size()));
+}
+
+}  // namespace
+
+void IndexPageView::adopt(std::span<const uint8_t> page, uint32_t number, JetVersion version,
+                          std::span<const uint16_t> ends) {
+    const IndexPageLayout& layout = IndexPageLayout::of(version);
+    number_ = number;
+    kind_ = IndexPageKind(page[0]);
+    prevPage_ = le32(page, layout.prevPageOffset);
+    nextPage_ = le32(page, layout.nextPageOffset);
+    tailPage_ = le32(page, layout.tailPageOffset);
+    prefixLength_ = layout.prefixLengthSize == 1 ? page[layout.prefixLengthOffset] : le16(page, layout.prefixLengthOffset);
+    data_ = page.subspan(layout.firstEntryOffset());
+    ends_.assign(ends.begin(), ends.end());
+}
+
+Status IndexPageView::reset(std::span<const uint8_t> page, uint32_t number, JetVersion version) {
+    const IndexPageLayout& layout = IndexPageLayout::of(version);
+    ends_.clear();
+    number_ = number;
+    if (page.size() < layout.firstEntryOffset()) return corrupt(number, "ページが短すぎます");
+    if (!isIndexPage(page)) return corrupt(number, "インデックス ページではありません (種別 " + std::to_string(page[0]) + ")");
+    adopt(page, number, version, {});
+
+    // Each set bit marks where an entry ends (and the next begins), counted from the first entry.
+    const std::span<const uint8_t> mask = page.subspan(layout.entryMaskOffset, layout.entryMaskSize);
+    size_t start = 0;
+    for (size_t byte = 0; byte < mask.size(); ++byte) {
+        for (unsigned bits = mask[byte]; bits != 0; bits &= bits - 1) {
+            const size_t end = byte * 8 + size_t(std::countr_zero(bits));
+            if (end > data_.size()) return corrupt(number, "エントリがページの外にあります");
+            if (end == start) return corrupt(number, "長さ 0 のエントリがあります");
+            ends_.push_back(uint16_t(end));
+            start = end;
+        }
+    }
+    if (!ends_.empty() && prefixLength_ > ends_[0]) return corrupt(number, "共有プレフィックスが最初のエントリより長いです");
+    for (size_t i = 0; i < ends_.size(); ++i)
+        if (logicalLength(i) < pointerSize()) return corrupt(number, "エントリが短すぎます");
+    return Status::ok();
+}
+
+Status IndexPageViewCache::reset(IndexPageView& view, std::span<const uint8_t> page, uint32_t number,
+                                 JetVersion version) {
+    const size_t headSize = IndexPageLayout::of(version).firstEntryOffset();
+    auto found = known_.find(number);
+    if (found != known_.end() && page.size() >= headSize && std::equal(found->second.head.begin(), found->second.head.end(), page.begin())) {
+        view.adopt(page, number, version, found->second.ends);
+        return Status::ok();
+    }
+    if (Status s = view.reset(page, number, version); !s) {
+        known_.erase(number);
+        return s;
+    }
+    remember(page, number, version, std::vector<uint16_t>(view.ends().begin(), view.ends().end()));
+    return Status::ok();
+}
+
+void IndexPageViewCache::remember(std::span<const uint8_t> page, uint32_t number, JetVersion version,
+                                  std::vector<uint16_t> ends) {
+    const size_t headSize = IndexPageLayout::of(version).firstEntryOffset();
+    if (known_.size() >= kMaxPages) known_.clear();
+    Known& known = known_[number];
+    known.head.assign(page.begin(), page.begin() + long(headSize));
+    known.ends = std::move(ends);
+}
+
+IndexPageView::KeyParts IndexPageView::key(size_t i) const {
+    const size_t keyLength = logicalLength(i) - pointerSize();
+    const size_t head = i == 0 ? 0 : std::min(prefixLength_, keyLength);
+    return KeyParts{data_.first(head), data_.subspan(entryStart(i), keyLength - head)};
+}
+
+void IndexPageView::pointerBytes(size_t i, uint8_t* out) const {
+    const size_t n = pointerSize();
+    if (storedLength(i) >= n) {
+        std::memcpy(out, data_.data() + ends_[i] - n, n);
+        return;
+    }
+    // The shared prefix covers part of the pointer: its bytes come from the prefix, the rest from
+    // the entry itself.
+    const size_t fromPrefix = n - storedLength(i);
+    std::memcpy(out, data_.data() + prefixLength_ - fromPrefix, fromPrefix);
+    std::memcpy(out + fromPrefix, data_.data() + entryStart(i), storedLength(i));
+}
+
+RowPointer IndexPageView::row(size_t i) const {
+    uint8_t p[8];
+    pointerBytes(i, p);
+    return RowPointer{be24(p), p[3]};
+}
+
+uint32_t IndexPageView::child(size_t i) const {
+    if (isLeaf()) return 0;
+    uint8_t p[8];
+    pointerBytes(i, p);
+    return be32(p + 4);
+}
+
+void IndexPageView::entryInto(size_t i, IndexEntry& out) const {
+    const KeyParts k = key(i);
+    out.key.assign(k.head.begin(), k.head.end());
+    out.key.insert(out.key.end(), k.tail.begin(), k.tail.end());
+    out.row = row(i);
+    out.child = child(i);
+}
+
+IndexEntry IndexPageView::entry(size_t i) const {
+    IndexEntry e;
+    e.key.reserve(key(i).size());
+    entryInto(i, e);
+    return e;
+}
+
+int IndexPageView::compareKey(size_t i, std::span<const uint8_t> key) const { return compareParts(this->key(i), key); }
+
+int IndexPageView::compareEntry(size_t i, const IndexEntry& e) const {
+    if (int c = compareKey(i, e.key)) return c;
+    const RowPointer r = row(i);
+    if (r == e.row) return 0;
+    return r < e.row ? -1 : 1;
+}
+
+size_t IndexPageView::lowerBound(const IndexEntry& e) const {
+    size_t low = 0, high = size();
+    while (low < high) {
+        const size_t mid = low + (high - low) / 2;
+        if (compareEntry(mid, e) < 0) low = mid + 1;
+        else high = mid;
+    }
+    return low;
+}
+
+size_t IndexPageView::lowerBoundKey(std::span<const uint8_t> key) const {
+    size_t low = 0, high = size();
+    while (low < high) {
+        const size_t mid = low + (high - low) / 2;
+        if (compareKey(mid, key) < 0) low = mid + 1;
+        else high = mid;
+    }
+    return low;
+}
+
+}  // namespace jet::index
