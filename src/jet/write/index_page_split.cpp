@@ -1,5 +1,7 @@
 #include "jet/write/index_page_split.h"
 
+#include <algorithm>
+
 #include "jet/common/error.h"
 #include "jet/write/index_page_writer.h"
 
@@ -17,12 +19,35 @@ namespace {
 
 using Groups = std::vector<std::pair<size_t, size_t>>;
 
+// The bytes a run of entries takes grows by each entry's size less the prefix all of them share,
+// which only the run's first and last keys decide; so each candidate end costs one comparison
+// instead of re-measuring the whole run.
 Groups packFromTheLeft(std::span<const IndexEntry> content, bool leaf, JetVersion version) {
     Groups groups;
+    const size_t capacity = indexPageCapacity(version);
+    const size_t maxPrefix = maxSharedPrefixLength(version);
+    auto shared = [&](const IndexEntry& a, const IndexEntry& b) {
+        const size_t n = std::min({a.key.size(), b.key.size(), maxPrefix});
+        size_t same = 0;
+        while (same < n && a.key[same] == b.key[same]) ++same;
+        return same;
+    };
     size_t begin = 0;
     while (begin < content.size()) {
         size_t end = begin + 1;
-        while (end < content.size() && indexContentFits(content.subspan(begin, end + 1 - begin), leaf, version)) ++end;
+        size_t sum = indexEntrySize(content[begin], leaf);
+        // An intermediate page stores no entry for its tail child, so the candidate last entry
+        // of a run costs nothing there.
+        while (end < content.size()) {
+            const size_t stored = leaf ? end + 1 : end;  // entries stored if the run ends after `end`
+            const size_t total = leaf ? sum + indexEntrySize(content[end], leaf) : sum;
+            const size_t count = stored - begin;
+            const size_t prefix = count < 2 ? 0 : shared(content[begin], content[stored - 1]);
+            if (total - prefix * (count - 1) > capacity) break;
+            if (!leaf) sum += indexEntrySize(content[end], leaf);
+            else sum = total;
+            ++end;
+        }
         groups.emplace_back(begin, end);
         begin = end;
     }

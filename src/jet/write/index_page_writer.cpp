@@ -18,10 +18,6 @@ constexpr size_t kChildLinkSize = 4;
 // Access marks its intermediate Jet 4 pages with a 1 in the byte after the prefix length.
 constexpr uint32_t kJet4IntermediateMarkOffset = 26;
 
-size_t maxPrefixLength(JetVersion version) {
-    return IndexPageLayout::of(version).prefixLengthSize == 1 ? 0xFF : 0xFFFF;
-}
-
 // The longest prefix all keys share. Entries are in key order, so what the first and the last
 // share, every key between them shares too. Only key bytes are shared, never row pointers, and a
 // page of one entry has nothing to share.
@@ -32,7 +28,7 @@ size_t sharedPrefixLength(std::span<const IndexEntry> entries, JetVersion versio
     const size_t n = std::min(a.size(), b.size());
     size_t same = 0;
     while (same < n && a[same] == b[same]) ++same;
-    return std::min(same, maxPrefixLength(version));
+    return std::min(same, maxSharedPrefixLength(version));
 }
 
 void put16(uint8_t* p, uint32_t v) {
@@ -67,6 +63,22 @@ size_t encodedEntriesSize(std::span<const IndexEntry> entries, bool leaf, JetVer
     return total;
 }
 
+size_t maxSharedPrefixLength(JetVersion version) {
+    return IndexPageLayout::of(version).prefixLengthSize == 1 ? 0xFF : 0xFFFF;
+}
+
+size_t writeStoredEntry(uint8_t* at, const IndexEntry& entry, size_t skip, bool leaf) {
+    const size_t keyBytes = entry.key.size() - skip;
+    std::memcpy(at, entry.key.data() + skip, keyBytes);
+    uint8_t* p = at + keyBytes;
+    putBig24(p, entry.row.page);
+    p[3] = entry.row.row;
+    if (!leaf) putBig32(p + kRowPointerSize, entry.child);
+    return indexEntrySize(entry, leaf) - skip;
+}
+
+void writeFreeSpace(std::span<uint8_t> page, size_t freeBytes) { put16(page.data() + 2, uint32_t(freeBytes)); }
+
 size_t indexPageCapacity(JetVersion version) {
     const IndexPageLayout& layout = IndexPageLayout::of(version);
     return layout.pageSize - layout.firstEntryOffset();
@@ -88,7 +100,7 @@ Status encodeIndexPage(const IndexPage& page, uint32_t tdefPage, JetVersion vers
     uint8_t* p = out.data();
     p[0] = uint8_t(page.kind);
     p[1] = 0x01;
-    put16(p + 2, uint32_t(indexPageCapacity(version) - used));
+    writeFreeSpace(out, indexPageCapacity(version) - used);
     put32(p + 4, tdefPage);
     put32(p + layout.prevPageOffset, page.prevPage);
     put32(p + layout.nextPageOffset, page.nextPage);
@@ -102,18 +114,9 @@ Status encodeIndexPage(const IndexPage& page, uint32_t tdefPage, JetVersion vers
     uint8_t* at = p + layout.firstEntryOffset();
     size_t end = 0;
     for (size_t i = 0; i < page.entries.size(); ++i) {
-        const IndexEntry& e = page.entries[i];
-        const size_t skip = i == 0 ? 0 : prefix;
-        std::memcpy(at, e.key.data() + skip, e.key.size() - skip);
-        at += e.key.size() - skip;
-        putBig24(at, e.row.page);
-        at[3] = e.row.row;
-        at += kRowPointerSize;
-        if (!leaf) {
-            putBig32(at, e.child);
-            at += kChildLinkSize;
-        }
-        end += indexEntrySize(e, leaf) - skip;
+        const size_t length = writeStoredEntry(at, page.entries[i], i == 0 ? 0 : prefix, leaf);
+        at += length;
+        end += length;
         mask[end / 8] |= uint8_t(1u << (end % 8));
     }
     return Status::ok();

@@ -20,6 +20,16 @@ size_t encodedEntriesSize(std::span<const index::IndexEntry> entries, bool leaf,
 // Bytes available for entries on one page.
 size_t indexPageCapacity(JetVersion version);
 
+// The longest shared prefix a page of this version can record.
+size_t maxSharedPrefixLength(JetVersion version);
+
+// Writes one entry as a page stores it: its key without the first `skip` bytes (the shared
+// prefix), then the row pointer and, on intermediate pages, the child link. Returns the length.
+size_t writeStoredEntry(uint8_t* at, const index::IndexEntry& entry, size_t skip, bool leaf);
+
+// Records how many entry bytes are still free on the page.
+void writeFreeSpace(std::span<uint8_t> page, size_t freeBytes);
+
 inline bool entriesFitOnePage(std::span<const index::IndexEntry> entries, bool leaf, JetVersion version) {
     return encodedEntriesSize(entries, leaf, version) <= indexPageCapacity(version);
 }

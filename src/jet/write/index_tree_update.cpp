@@ -8,6 +8,7 @@
 
 #include "jet/index/pager_page_source.h"
 #include "jet/index/tree_check.h"
+#include "jet/write/index_page_edit.h"
 #include "jet/write/index_page_split.h"
 #include "jet/write/index_page_writer.h"
 
@@ -79,28 +80,93 @@ Status IndexTree::remove(const IndexEntry& entry) {
 
 Result<bool> IndexTree::containsKey(std::span<const uint8_t> key) {
     return guarded([&]() -> bool {
-        auto keyBefore = [](const IndexEntry& e, std::span<const uint8_t> k) { return index::compareKeys(e.key, k) < 0; };
         // The first entry with this key lies in the first child whose last entry is not below it.
         uint32_t number = root_;
         std::unordered_set<uint32_t> seen;
         for (;;) {
             if (seen.size() >= kMaxDepth || !seen.insert(number).second)
                 corrupt("ページ " + std::to_string(root_) + " からの階層が深すぎるか循環しています");
-            auto page = pages_.get(number);
-            auto it = std::lower_bound(page->entries.begin(), page->entries.end(), key, keyBefore);
-            if (page->isLeaf()) {
-                if (it != page->entries.end()) return index::compareKeys(it->key, key) == 0;
+            PageRef ref = readTreePage(number, walk_);
+            const size_t at = walk_.lowerBoundKey(key);
+            if (walk_.isLeaf()) {
+                if (at < walk_.size()) return walk_.compareKey(at, key) == 0;
                 // Every entry here is below the key; the next leaf starts above this page's last.
-                if (page->nextPage == 0) return false;
-                auto next = pages_.get(page->nextPage);
-                return !next->entries.empty() && next->isLeaf() && index::compareKeys(next->entries.front().key, key) == 0;
+                if (walk_.nextPage() == 0) return false;
+                ref = readTreePage(walk_.nextPage(), walk_);
+                return walk_.isLeaf() && !walk_.empty() && walk_.compareKey(0, key) == 0;
             }
-            if (it != page->entries.end()) number = it->child;
-            else if (page->tailPage != 0) number = page->tailPage;
+            const uint32_t from = number;
+            if (at < walk_.size()) number = walk_.child(at);
+            else if (walk_.tailPage() != 0) number = walk_.tailPage();
             else return false;
-            if (number == 0) corrupt("中間ページ " + std::to_string(page->number) + " に子ページのないエントリがあります");
+            if (number == 0) corrupt("中間ページ " + std::to_string(from) + " に子ページのないエントリがあります");
         }
     });
+}
+
+PageRef IndexTree::readTreePage(uint32_t number, index::IndexPageView& view) {
+    if (number == 0 || number >= pager_.pageCount())
+        corrupt("ページ " + std::to_string(number) + " はファイルの範囲外です");
+    PageRef ref = pager_.get(number);
+    if (Status s = views_.reset(view, ref.span(), number, version_); !s) raise(s.error().number, s.error().description);
+    return ref;
+}
+
+bool IndexTree::findLeaf(const IndexEntry& target, PageRef& leafPage, bool& onlyTails) {
+    onlyTails = true;
+    uint32_t number = root_;
+    for (size_t depth = 0; depth < kMaxDepth; ++depth) {
+        if (number == 0 || number >= pager_.pageCount()) return false;
+        PageRef ref = pager_.get(number);
+        if (!views_.reset(leaf_, ref.span(), number, version_)) return false;
+        if (leaf_.isLeaf()) {
+            leafPage = std::move(ref);
+            return true;
+        }
+        // Each entry names the last leaf entry of its child; beyond the last entry lies the tail.
+        const size_t at = leaf_.lowerBound(target);
+        if (at < leaf_.size()) {
+            number = leaf_.child(at);
+            onlyTails = false;
+        } else if (leaf_.tailPage() != 0) {
+            number = leaf_.tailPage();
+        } else {
+            return false;
+        }
+    }
+    return false;
+}
+
+bool IndexTree::insertInPlace(const IndexEntry& entry) {
+    PageRef ref;
+    bool onlyTails = false;
+    if (!findLeaf(entry, ref, onlyTails)) return false;
+    const size_t at = leaf_.lowerBound(entry);
+    if (at < leaf_.size() && leaf_.compareEntry(at, entry) == 0) return false;  // reported the careful way
+    // A new last entry changes what the parent knows of the leaf, unless only tails lead here.
+    if (at == leaf_.size() && !onlyTails) return false;
+    auto bytes = pager_.beginChange(leaf_.number());
+    if (!bytes) raise(bytes.error().number, bytes.error().description);
+    const std::span<uint8_t> page(*bytes, pager_.pageSize());
+    auto ends = insertLeafEntryInPlace(page, leaf_, at, entry, version_);
+    if (!ends) return false;
+    views_.remember(page, leaf_.number(), version_, std::move(*ends));
+    return true;
+}
+
+bool IndexTree::removeInPlace(const IndexEntry& entry) {
+    PageRef ref;
+    bool onlyTails = false;
+    if (!findLeaf(entry, ref, onlyTails)) return false;
+    const size_t at = leaf_.lowerBound(entry);
+    if (at == leaf_.size() || leaf_.compareEntry(at, entry) != 0) return false;  // reported the careful way
+    if (at + 1 == leaf_.size() && !onlyTails) return false;
+    if (!canRemoveLeafEntryInPlace(leaf_, at, version_)) return false;
+    auto bytes = pager_.beginChange(leaf_.number());
+    if (!bytes) raise(bytes.error().number, bytes.error().description);
+    const std::span<uint8_t> page(*bytes, pager_.pageSize());
+    views_.remember(page, leaf_.number(), version_, removeLeafEntryInPlace(page, leaf_, at, version_));
+    return true;
 }
 
 Status IndexTree::clear() {
@@ -232,6 +298,7 @@ std::vector<IndexEntry> IndexTree::takeEntries(PathStep& step) {
 }
 
 void IndexTree::insertEntry(const IndexEntry& entry) {
+    if (insertInPlace(entry)) return;
     std::vector<PathStep> path = descend(entry, true);
     PathStep& leaf = path.back();
     const auto& entries = leaf.page->entries;
@@ -250,6 +317,7 @@ void IndexTree::insertEntry(const IndexEntry& entry) {
 }
 
 void IndexTree::removeEntry(const IndexEntry& entry) {
+    if (removeInPlace(entry)) return;
     std::vector<PathStep> path = descend(entry, false);
     auto missing = [&] { corrupt("行 " + describe(entry) + " のエントリがインデックスにありません"); };
     if (path.empty()) missing();

@@ -12,6 +12,7 @@
 
 #include "jet/common/error.h"
 #include "jet/index/index_page.h"
+#include "jet/index/index_page_view.h"
 #include "jet/storage/pager.h"
 #include "jet/write/index_page_cache.h"
 
@@ -45,6 +46,18 @@ public:
 
 private:
     struct PathStep;
+    // Most changes touch one leaf only: these edit it in place and return false, having changed
+    // nothing, when the change needs more (a split, a new last entry a parent names, a new shared
+    // prefix); the general way below then rewrites the pages concerned.
+    bool insertInPlace(const index::IndexEntry& entry);
+    bool removeInPlace(const index::IndexEntry& entry);
+    // Walks from the root to the leaf that holds (or would take) `target` into leaf_, reading the
+    // pages where they lie. `onlyTails` tells whether every step went through a tail child, so
+    // that no page above names the leaf's last entry. False when the walk meets anything odd,
+    // which the general way reports.
+    bool findLeaf(const index::IndexEntry& target, PageRef& leafPage, bool& onlyTails);
+    // Reads a page of the tree into `view`; a page outside the file or not an index page raises.
+    PageRef readTreePage(uint32_t number, index::IndexPageView& view);
     void insertEntry(const index::IndexEntry& entry);
     void removeEntry(const index::IndexEntry& entry);
     std::vector<PathStep> descend(const index::IndexEntry& target, bool forInsert);
@@ -68,6 +81,8 @@ private:
     uint32_t root_;
     IndexPageAllocator allocate_;
     IndexPageCache pages_;
+    index::IndexPageViewCache views_;
+    index::IndexPageView walk_, leaf_;
 };
 
 }  // namespace jet
