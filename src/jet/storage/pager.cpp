@@ -1,5 +1,7 @@
 #include "jet/storage/pager.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace jet {
@@ -100,19 +102,33 @@ std::vector<uint32_t> Pager::dirtyPages() const {
     std::vector<uint32_t> out;
     out.reserve(dirty_.size());
     for (const auto& [n, _] : dirty_) out.push_back(n);
+    std::sort(out.begin(), out.end());
     return out;
 }
 
 Status Pager::writeDirty() {
-    for (const auto& [n, data] : dirty_) {
-        Status s = file_->write(uint64_t(n) * pageSize_, data->data(), data->size());
+    const std::vector<uint32_t> pages = dirtyPages();
+    // Pages next to each other (all the pages a large insert appends) go out in one write.
+    std::vector<uint8_t> run;
+    for (size_t first = 0; first < pages.size();) {
+        size_t last = first;
+        while (last + 1 < pages.size() && pages[last + 1] == pages[last] + 1 && last + 1 - first < kMaxPagesPerWrite) ++last;
+        const uint8_t* bytes = dirty_.at(pages[first])->data();
+        if (last > first) {
+            run.resize(size_t(last - first + 1) * pageSize_);
+            for (size_t i = first; i <= last; ++i)
+                std::memcpy(run.data() + (i - first) * pageSize_, dirty_.at(pages[i])->data(), pageSize_);
+            bytes = run.data();
+        }
+        Status s = file_->write(uint64_t(pages[first]) * pageSize_, bytes, size_t(last - first + 1) * pageSize_);
         if (!s) return s;
+        first = last + 1;
     }
     if (!dirty_.empty()) {
         Status s = file_->sync();
         if (!s) return s;
     }
-    for (auto& [n, data] : dirty_) remember(n, std::move(data));
+    for (uint32_t n : pages) remember(n, std::move(dirty_.at(n)));
     dirty_.clear();
     filePageCount_ = pageCount_;
     return Status::ok();

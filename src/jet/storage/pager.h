@@ -4,7 +4,6 @@
 // before its first change so the original bytes can be saved for a rollback.
 #include <cstdint>
 #include <list>
-#include <map>
 #include <memory>
 #include <span>
 #include <unordered_map>
@@ -50,6 +49,7 @@ class Pager {
 public:
     static constexpr size_t kDefaultCachePages = 4096;
     static constexpr uint32_t kReadAheadPages = 16;
+    static constexpr size_t kMaxPagesPerWrite = 256;
 
     Pager(std::unique_ptr<DbFile> file, uint32_t pageSize, size_t cachePages = kDefaultCachePages);
 
@@ -70,8 +70,9 @@ public:
     // Adds a zero-filled page at the end of the file (dirty until written).
     Result<uint32_t> appendPage();
     bool isDirty(uint32_t pageNumber) const { return dirty_.count(pageNumber) != 0; }
+    // In page order.
     std::vector<uint32_t> dirtyPages() const;
-    // Writes every dirty page to the file (in page order) and syncs it.
+    // Writes every dirty page to the file (in page order, neighbours in one write) and syncs it.
     Status writeDirty();
     // Forgets every change not yet written.
     void discardChanges();
@@ -92,7 +93,7 @@ private:
     size_t cacheCapacity_;
     std::unordered_map<uint32_t, CacheSlot> cache_;
     std::list<uint32_t> lru_;  // most recent first
-    std::map<uint32_t, std::shared_ptr<PageData>> dirty_;
+    std::unordered_map<uint32_t, std::shared_ptr<PageData>> dirty_;
     PageJournal* journal_ = nullptr;
     uint32_t lastMiss_ = UINT32_MAX;
     std::vector<uint8_t> readBuffer_;
