@@ -182,8 +182,11 @@ int main(int argc, char** argv) {
         return p;
     };
 
-    Phase prepared{"update (prepared)"}, parsed{"update (text)"}, deleted{"delete (prepared)"};
-    prepared.jet = timed([&] { ours.perKey(update, keyed, true, updateParams); });
+    // The first update of a row the other writer stored may move it (our rows can be longer); the
+    // second meets rows already in our form, which shows the statements' own cost.
+    Phase first{"update, first time"}, again{"update again"}, parsed{"update again, text"}, deleted{"delete"};
+    first.jet = timed([&] { ours.perKey(update, keyed, true, updateParams); });
+    again.jet = timed([&] { ours.perKey(update, keyed, true, updateParams); });
     parsed.jet = timed([&] { ours.perKey(update, keyed, false, updateParams); });
     deleted.jet = timed([&] { ours.perKey(remove, keyed, true, deleteParams); });
 
@@ -194,7 +197,8 @@ int main(int argc, char** argv) {
             sqlite3_bind_int64(s, 1, int64_t(i) * 990000);
             sqlite3_bind_int(s, 2, updatedId(i));
         };
-        prepared.sqlite = timed([&] { lite.perKey(update, keyed, true, bindUpdate); });
+        first.sqlite = timed([&] { lite.perKey(update, keyed, true, bindUpdate); });
+        again.sqlite = timed([&] { lite.perKey(update, keyed, true, bindUpdate); });
         parsed.sqlite = timed([&] { lite.perKey(update, keyed, false, bindUpdate); });
         deleted.sqlite = timed([&] {
             lite.perKey(remove, keyed, true, [&](sqlite3_stmt* s, int i) { sqlite3_bind_int(s, 1, deletedId(i)); });
@@ -203,9 +207,10 @@ int main(int argc, char** argv) {
     std::filesystem::remove(sqlitePath);
 
     std::printf("%-20s %10s %10s %8s\n", "phase", "jet s", "sqlite s", "ratio");
-    for (const Phase& p : {prepared, parsed, deleted})
+    for (const Phase& p : {first, again, parsed, deleted})
         std::printf("%-20s %10.3f %10.3f %8.2f\n", p.name, p.jet, p.sqlite, p.sqlite > 0 ? p.jet / p.sqlite : 0.0);
-    std::printf("(%d keyed updates and deletes of a %zu-row table, one statement per key in one transaction)\n", keyed,
-                ids.size());
+    std::printf("(%d keyed updates and deletes of a %zu-row table, one statement per key in one transaction;\n"
+                " prepared statements parsed once, \"text\" parsed or compiled for every row)\n",
+                keyed, ids.size());
     return 0;
 }
