@@ -59,7 +59,8 @@ Result<std::unique_ptr<IndexMaintainer>> IndexMaintainer::forTable(Database& db,
             primary || (plausible && real.isUnique()),
             plausible && real.ignoresNulls(),
             primary || (plausible && real.isRequired()),
-            IndexTree(pager, version, table.tdefPage, real.firstPage, [&db] { return allocatePage(db); }),
+            IndexTree(pager, version, table.tdefPage, real.firstPage, [&db] { return allocatePage(db); },
+                      [&db](uint32_t page) { return releasePage(db, page); }),
         });
     }
     return out;

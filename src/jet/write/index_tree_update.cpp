@@ -208,12 +208,8 @@ void IndexTree::setLink(uint32_t page, uint32_t offset, uint32_t value) {
     p[3] = uint8_t(value >> 24);
 }
 
-// A page that left the tree is blanked so nothing mistakes it for a page of this index; the file
-// keeps it until the database is compacted.
 void IndexTree::releasePage(uint32_t number) {
-    auto bytes = pager_.beginChange(number);
-    if (!bytes) raise(bytes.error().number, bytes.error().description);
-    std::fill_n(*bytes, pager_.pageSize(), uint8_t(0));
+    if (Status s = release_(number); !s) raise(s.error().number, s.error().description);
     pages_.forget(number);
 }
 

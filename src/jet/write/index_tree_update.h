@@ -20,15 +20,19 @@ namespace jet {
 
 // Hands out a fresh page for the tree (zeroed, dirty in the current transaction).
 using IndexPageAllocator = std::function<Result<uint32_t>()>;
+// Takes back a page that left the tree, so the file can use it again.
+using IndexPageReleaser = std::function<Status(uint32_t)>;
 
 class IndexTree {
 public:
-    IndexTree(Pager& pager, JetVersion version, uint32_t tdefPage, uint32_t rootPage, IndexPageAllocator allocate)
+    IndexTree(Pager& pager, JetVersion version, uint32_t tdefPage, uint32_t rootPage, IndexPageAllocator allocate,
+              IndexPageReleaser release)
         : pager_(pager),
           version_(version),
           tdefPage_(tdefPage),
           root_(rootPage),
           allocate_(std::move(allocate)),
+          release_(std::move(release)),
           pages_(pager, version) {}
 
     // Adds a leaf entry; an entry with the same key and row already present means the index and
@@ -80,6 +84,7 @@ private:
     uint32_t tdefPage_;
     uint32_t root_;
     IndexPageAllocator allocate_;
+    IndexPageReleaser release_;
     IndexPageCache pages_;
     index::IndexPageViewCache views_;
     index::IndexPageView walk_, leaf_;
