@@ -77,12 +77,13 @@ uint32_t LongValueWriter::placeRow(const ColumnDef& column, const Bytes& row) {
     const FormatDescriptor& f = *db_.format().descriptor;
     auto current = currentPage_.find(column.number);
     uint32_t page = current != currentPage_.end() ? current->second : 0;
+    if (page != 0 && !isLongValuePage(page)) page = 0;  // given back and taken for something else
     if (page == 0 || DataPageWriter(changePage(pager, page), f).roomForNewRow() < row.size()) {
         page = 0;
         std::vector<uint32_t>& candidates = pagesWithRoom(column);
         while (!candidates.empty() && page == 0) {
             uint32_t candidate = candidates.back();
-            if (DataPageWriter::roomForNewRow(pager.get(candidate).view(), f) >= row.size())
+            if (isLongValuePage(candidate) && DataPageWriter::roomForNewRow(pager.get(candidate).view(), f) >= row.size())
                 page = candidate;
             else
                 candidates.pop_back();
@@ -128,6 +129,26 @@ void LongValueWriter::setNextPointer(uint32_t rowPointer, uint32_t next) {
     std::memcpy(page.rowBytes(page.slot(at.row)).data(), &next, 4);
 }
 
+bool LongValueWriter::isLongValuePage(uint32_t page) {
+    PageRef ref = db_.pager().get(page);
+    return ref.type() == page_type::Data && DataPage(ref.view(), *db_.format().descriptor).owner() == DataPageWriter::kLongValueOwner;
+}
+
+// Every long-value map of the table lets go of the page: a file written by Access may share a
+// page between columns.
+void LongValueWriter::releaseEmptyPage(uint32_t page) {
+    std::vector<uint32_t> maps;
+    for (const auto& column : table_.longValueMaps) {
+        maps.push_back(column.usedPagesPointer);
+        maps.push_back(column.freePagesPointer);
+    }
+    Status s = releasePage(db_, page, maps);
+    if (!s) throw JetException{s.error()};
+    for (auto& [number, current] : currentPage_)
+        if (current == page) current = 0;
+    for (auto& [number, pages] : reusable_) pages.erase(std::remove(pages.begin(), pages.end(), page), pages.end());
+}
+
 void LongValueWriter::release(ByteView cell) {
     LongValueRef ref = LongValueRef::parse(cell);
     if (ref.storage == LongValueRef::Storage::Inline) return;
@@ -136,6 +157,8 @@ void LongValueWriter::release(ByteView cell) {
     uint32_t pointer = ref.pointer;
     const bool chained = ref.storage == LongValueRef::Storage::PageChain;
     size_t remaining = ref.length;
+    // Pages are given back after the walk: a chain may pass the same page twice.
+    std::vector<uint32_t> emptied;
     for (uint32_t hops = 0; pointer != 0 && remaining > 0; ++hops) {
         if (hops > pager.pageCount()) corrupt("ページの連鎖が循環しています");
         DataPointer at = DataPointer::fromRaw(pointer);
@@ -153,7 +176,11 @@ void LongValueWriter::release(ByteView cell) {
         }
         remaining = chained ? remaining - std::min(remaining, size) : 0;
         page.remove(at.row);
+        if (page.rowCount() == 0) emptied.push_back(at.page);
     }
+    std::sort(emptied.begin(), emptied.end());
+    emptied.erase(std::unique(emptied.begin(), emptied.end()), emptied.end());
+    for (uint32_t page : emptied) releaseEmptyPage(page);
 }
 
 }  // namespace jet

@@ -23,7 +23,8 @@ public:
 
     // The cell the row stores for `data` (a reference, with the data itself when inline).
     Bytes write(const ColumnDef& column, const Bytes& data);
-    // Frees the LVAL rows that `cell` refers to. Raises on a reference that leads outside LVAL pages.
+    // Frees the LVAL rows that `cell` refers to; a page left without rows goes back to the
+    // database's free pages. Raises on a reference that leads outside LVAL pages.
     void release(ByteView cell);
 
 private:
@@ -32,6 +33,8 @@ private:
     // Pages of the column's map with room left (emptied by released values, say), found once.
     std::vector<uint32_t>& pagesWithRoom(const ColumnDef& column);
     void setNextPointer(uint32_t rowPointer, uint32_t next);
+    bool isLongValuePage(uint32_t page);
+    void releaseEmptyPage(uint32_t page);
 
     Database& db_;
     const TableDef& table_;

@@ -58,6 +58,7 @@ std::optional<uint32_t> takeReusablePage(Database& db, FreePageHints& hints) {
     Pager& pager = db.pager();
     std::vector<uint32_t> unused;
     UsageMapWriter global = globalMap(db, unused);  // only read here
+    hints.recallLoans(pager);
     if (hints.wantsMapReading(pager.pageCount()))
         hints.takeMapReading(readUsageMap(pager, *db.format().descriptor, kGlobalMapPointer));
     while (std::optional<uint32_t> page = hints.take()) {
@@ -68,6 +69,7 @@ std::optional<uint32_t> takeReusablePage(Database& db, FreePageHints& hints) {
             continue;
         }
         changeOrRaise(pager, *page);
+        hints.lend(*page);
         return page;
     }
     return std::nullopt;
@@ -89,7 +91,7 @@ Result<uint32_t> allocatePage(Database& db) {
     });
 }
 
-Status releasePage(Database& db, uint32_t page, std::initializer_list<uint32_t> ownerMaps) {
+Status releasePage(Database& db, uint32_t page, const std::vector<uint32_t>& ownerMaps) {
     return guarded([&] {
         Pager& pager = db.pager();
         if (page <= kGlobalMapPage || page >= pager.pageCount())

@@ -3,7 +3,7 @@
 // any more. The database's global usage map (page 1) records which pages are free, so that Access
 // never hands out a page twice; a page given back here is reused before the file grows.
 #include <cstdint>
-#include <initializer_list>
+#include <vector>
 
 #include "jet/common/error.h"
 
@@ -21,6 +21,6 @@ Result<uint32_t> allocatePage(Database& db);
 // free and each usage map in `ownerMaps` (raw data pointers of a table's or a long-value
 // column's maps; zeros are skipped) stops listing it. The caller makes sure that nothing points
 // at the page any more. Pages 0 and 1 (the header and the global map) are refused.
-Status releasePage(Database& db, uint32_t page, std::initializer_list<uint32_t> ownerMaps = {});
+Status releasePage(Database& db, uint32_t page, const std::vector<uint32_t>& ownerMaps = {});
 
 }  // namespace jet

@@ -4,6 +4,8 @@
 #include <memory>
 #include <utility>
 
+#include "jet/storage/pager.h"
+
 namespace jet {
 
 namespace {
@@ -38,6 +40,24 @@ std::optional<uint32_t> FreePageHints::take() {
 void FreePageHints::add(uint32_t page) {
     rejected_.erase(page);
     candidates_.insert(page);
+}
+
+void FreePageHints::lend(uint32_t page) { lent_.push_back(page); }
+
+// Looking when the oldest loan's transaction is over, or when the list has doubled (its oldest
+// page may be dirty again in a later transaction), keeps this cheap per allocation.
+void FreePageHints::recallLoans(const Pager& pager) {
+    if (lent_.empty()) return;
+    if (pager.isDirty(lent_.front()) && lent_.size() < 2 * std::max<size_t>(lentAfterRecall_, 1)) return;
+    std::vector<uint32_t> stillOut;
+    for (uint32_t page : lent_) {
+        if (pager.isDirty(page))
+            stillOut.push_back(page);
+        else
+            candidates_.insert(page);
+    }
+    lent_ = std::move(stillOut);
+    lentAfterRecall_ = lent_.size();
 }
 
 void FreePageHints::reject(uint32_t page) {

@@ -20,6 +20,11 @@ public:
     std::optional<uint32_t> take();
     // A page just given back, blank and marked free.
     void add(uint32_t page);
+    // A page taken from the hints and handed out. Once the transaction that took it is over (the
+    // page is no longer dirty in the pager), it becomes a candidate again: a rollback may have made
+    // it free, and the check on taking it tells.
+    void lend(uint32_t page);
+    void recallLoans(const Pager& pager);
     // A page the map marks free but that holds data: never a candidate again, whatever a later
     // read of the map says (until it is given back through add()).
     void reject(uint32_t page);
@@ -34,6 +39,8 @@ public:
 
 private:
     std::set<uint32_t> candidates_;
+    std::vector<uint32_t> lent_;  // oldest first
+    size_t lentAfterRecall_ = 0;
     std::unordered_set<uint32_t> rejected_;
     bool mapRead_ = false;
     uint64_t appendedSinceReading_ = 0;

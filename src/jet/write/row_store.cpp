@@ -183,6 +183,24 @@ void RowStore::noteFreeSpace(uint32_t page) {
     }).set(page);
 }
 
+bool RowStore::isOwnDataPage(uint32_t page) {
+    PageRef ref = db_.pager().get(page);
+    return ref.type() == page_type::Data && DataPage(ref.view(), *db_.format().descriptor).owner() == table_.tdefPage;
+}
+
+// Only a page whose every slot was deleted down to nothing is given back: a moved row's bytes
+// carry the deleted flag too, but keep their length, and indexes and overflow pointers name
+// rows by slot. Access, too, gives emptied pages of a table back to the global map.
+void RowStore::releaseIfEmpty(uint32_t page) {
+    DataPage dp(db_.pager().get(page).view(), *db_.format().descriptor);
+    for (uint16_t row = 0; row < dp.rowCount(); ++row) {
+        RowSlot s = dp.slot(row);
+        if (!s.deleted || s.end != s.start) return;
+    }
+    Status s = releasePage(db_, page, {table_.usedPagesPointer, table_.freePagesPointer});
+    if (!s) throw JetException{s.error()};
+}
+
 RowLocation RowStore::place(const Bytes& row, uint16_t flags) {
     const FormatDescriptor& f = *db_.format().descriptor;
     if (!insertPageKnown_) {
@@ -193,6 +211,7 @@ RowLocation RowStore::place(const Bytes& row, uint16_t flags) {
             if (ref.type() == page_type::Data && DataPage(ref.view(), f).owner() == table_.tdefPage) insertPage_ = page;
         }
     }
+    if (insertPage_ != 0 && !isOwnDataPage(insertPage_)) insertPage_ = 0;  // given back meanwhile
     if (insertPage_ == 0 || DataPageWriter(change(insertPage_), f).roomForNewRow() < row.size()) insertPage_ = newDataPage();
     uint16_t slot = DataPageWriter(change(insertPage_), f).append(row, flags);
     return RowLocation{insertPage_, slot};
@@ -256,6 +275,8 @@ void RowStore::removeStored(const StoredRow& stored) {
     }
     DataPageWriter(change(stored.slot.page), f).remove(stored.slot.row);
     noteFreeSpace(stored.slot.page);
+    if (stored.moved && stored.bytesAt.page != stored.slot.page) releaseIfEmpty(stored.bytesAt.page);
+    releaseIfEmpty(stored.slot.page);
     if (table_.rowCount > 0) --table_.rowCount;
 }
 

@@ -52,6 +52,9 @@ private:
     void removeStored(const StoredRow& row);
     void writeCounters();
     void noteFreeSpace(uint32_t page);
+    // Gives the page back to the database when its last row is gone.
+    void releaseIfEmpty(uint32_t page);
+    bool isOwnDataPage(uint32_t page);
     uint8_t* change(uint32_t page);
 
     Database& db_;
