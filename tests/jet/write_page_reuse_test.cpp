@@ -1,0 +1,253 @@
+// Pages a table gives up (data pages emptied by deletes, long-value pages of freed memos and OLE
+// values) go back to the database and are used again, so a file that sees the same inserts and
+// deletes over and over stops growing. A page is only reused when the global map marks it free
+// and it holds nothing but zeros; a rolled-back statement takes its reused pages back with it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <set>
+
+#include "jet/storage/usage_map.h"
+#include "jet/write/page_allocator.h"
+#include "jet/write/statement.h"
+#include "write_dml_support.h"
+#include "write_rows_support.h"
+
+namespace {
+
+using namespace qrnl::writetest;
+
+uintmax_t fileSize(const std::string& path) { return std::filesystem::file_size(path); }
+
+// Inserts `count` sample rows, seeds from `firstSeed`, as one statement.
+jet::Status insertRows(jet::Database& db, const std::string& table, int firstSeed, int count, size_t longSize) {
+    return jet::runAtomically(db, [&]() -> jet::Status {
+        auto w = jet::TableWriter::open(db, table);
+        if (!w) return w.error();
+        for (int seed = firstSeed; seed < firstSeed + count; ++seed) {
+            Row row = sampleRow(db, (*w)->table(), seed, longSize);
+            if (auto loc = (*w)->insertRow(row); !loc) return loc.error();
+        }
+        return jet::Status::ok();
+    });
+}
+
+size_t rowCount(jet::Database& db, const std::string& table) { return readRows(db, table).size(); }
+
+// Pages whose bookkeeping is wrong: used by a table, a long-value column or an index tree while
+// the global map marks them free (the next allocation could hand them out a second time), or
+// added from `firstNewPage` on and blank while the map marks them in use (given up, but never to
+// be used again; Access files have such pages of their own).
+std::string pageBookkeepingProblems(jet::Database& db, uint32_t firstNewPage) {
+    const jet::FormatDescriptor& f = *db.format().descriptor;
+    std::set<uint32_t> free;
+    for (uint32_t page : jet::readUsageMap(db.pager(), f, 1u << 8)) free.insert(page);
+    std::string problems;
+    for (uint32_t page = firstNewPage; page < db.pager().pageCount(); ++page) {
+        jet::PageRef ref = db.pager().get(page);
+        if (!free.count(page) && std::all_of(ref.data(), ref.data() + ref.size(), [](uint8_t b) { return b == 0; }))
+            problems += "blank page " + std::to_string(page) + " is not free\n";
+    }
+    auto checkPages = [&](const std::string& owner, const std::vector<uint32_t>& pages) {
+        for (uint32_t page : pages)
+            if (free.count(page)) problems += owner + ": page " + std::to_string(page) + "\n";
+    };
+    for (const jet::CatalogEntry* e : db.catalog().tables(true)) {
+        auto def = db.tableDef(e->name);
+        if (!def) continue;
+        checkPages(e->name, jet::readUsageMap(db.pager(), f, def->usedPagesPointer));
+        for (const auto& lv : def->longValueMaps)
+            if (lv.usedPagesPointer) checkPages(e->name + " long values", jet::readUsageMap(db.pager(), f, lv.usedPagesPointer));
+        auto indexes = jet::index::checkTable(db, *def);
+        if (!indexes) continue;
+        for (const auto& ix : indexes->indexes)
+            for (uint32_t page : ix.pages)
+                if (free.count(page)) problems += e->name + " [" + ix.name + "]: page " + std::to_string(page) + "\n";
+    }
+    return problems;
+}
+
+struct ChurnCase {
+    const char* file;
+    const char* table;
+    const char* deleteInserted;  // removes exactly the rows the rounds insert
+    size_t longSize;             // memo/OLE size: big enough for long-value pages of their own
+    int rows;
+};
+
+class PageReuse : public ::testing::TestWithParam<ChurnCase> {};
+
+TEST_P(PageReuse, RepeatedInsertsAndDeletesStopGrowingTheFile) {
+    const ChurnCase& c = GetParam();
+    QRNL_REQUIRE_TESTDATA(c.file);
+    const std::string path = qrnl::testdata::copyToTemp(c.file);
+    const uintmax_t originalSize = fileSize(path);
+    std::vector<uintmax_t> sizes;
+    size_t originalRows = 0;
+    {
+        auto db = openWritable(path);
+        ASSERT_TRUE(db);
+        originalRows = rowCount(*db, c.table);
+        for (int round = 0; round < 8; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            jet::Status s = insertRows(*db, c.table, 1000 + round * c.rows, c.rows, c.longSize);
+            ASSERT_TRUE(s) << s.error().description;
+            auto deleted = jet::sql::executeRowStatement(*db, c.deleteInserted);
+            ASSERT_TRUE(deleted) << deleted.error().description;
+            EXPECT_EQ(*deleted, c.rows);
+            sizes.push_back(fileSize(path));
+        }
+        EXPECT_EQ(rowCount(*db, c.table), originalRows);
+        EXPECT_EQ(pageBookkeepingProblems(*db, uint32_t(originalSize / db->pager().pageSize())), "");
+        // A page that keeps live rows keeps the slots of the deleted ones too, so it takes fewer
+        // new rows each round until its slots run out: a later round may still add a page, then
+        // nothing grows.
+        const uintmax_t pageSize = db->pager().pageSize();
+        EXPECT_LE(sizes.back() - sizes[0], 2 * pageSize) << "first round " << sizes[0] - originalSize << " bytes";
+        EXPECT_EQ(sizes.back(), sizes[sizes.size() - 3]);
+
+        jet::Status s = insertRows(*db, c.table, 9000, c.rows / 2, c.longSize);
+        ASSERT_TRUE(s) << s.error().description;
+        EXPECT_EQ(fileSize(path), sizes.back()) << "the last rows fit in pages given back before";
+        EXPECT_EQ(rowCount(*db, c.table), originalRows + size_t(c.rows / 2));
+        EXPECT_EQ(checkProblems(*db), "");
+        EXPECT_EQ(pageBookkeepingProblems(*db, uint32_t(originalSize / db->pager().pageSize())), "");
+        if (haveMdbTools()) EXPECT_EQ(mdbExportDifference(*db, path, c.table), "");
+    }
+    const std::string check = runQrnlCheck(path);
+    if (check != "skipped") EXPECT_EQ(check, "OK");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PageReuse,
+    ::testing::Values(
+        // Memo and OLE columns, a unique text index; the autonumber key names the new rows.
+        ChurnCase{"mdb/jet4/northwind.mdb", "Categories", "DELETE FROM Categories WHERE CategoryID > 8", 3000, 120},
+        ChurnCase{"mdb/jet3/delTestV1997.mdb", "Table", "DELETE FROM [Table] WHERE a LIKE '%:%'", 0, 400},
+        ChurnCase{"mdb/japanese/satoron_satorun_Northwind_ja.mdb", "社員", "DELETE FROM 社員 WHERE 社員コード > 1000000",
+                  2500, 60}),
+    [](const ::testing::TestParamInfo<ChurnCase>& info) {
+        std::string name;
+        for (const char* p = info.param.file; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        return name;
+    });
+
+// Empties Categories' added rows once, so that the file has pages to give out again.
+std::string preparedNorthwind(int rows) {
+    const std::string path = qrnl::testdata::copyToTemp("mdb/jet4/northwind.mdb");
+    auto db = openWritable(path);
+    if (!db) return path;
+    EXPECT_TRUE(insertRows(*db, "Categories", 1000, rows, 3000));
+    EXPECT_TRUE(jet::sql::executeRowStatement(*db, "DELETE FROM Categories WHERE CategoryID > 8"));
+    return path;
+}
+
+TEST(PageReuse, RolledBackStatementReturnsItsReusedPagesAndTheNextOneStillWorks) {
+    QRNL_REQUIRE_TESTDATA("mdb/jet4/northwind.mdb");
+    const std::string path = preparedNorthwind(40);
+    const std::string before = dmltest::fileBytes(path);
+    auto db = openWritable(path);
+    ASSERT_TRUE(db);
+    // Pages taken from the free ones, then the statement fails at its end.
+    jet::Status refused = jet::runAtomically(*db, [&]() -> jet::Status {
+        auto w = jet::TableWriter::open(*db, "Categories");
+        if (!w) return w.error();
+        for (int seed = 2000; seed < 2040; ++seed) {
+            Row row = sampleRow(*db, (*w)->table(), seed, 3000);
+            if (auto loc = (*w)->insertRow(row); !loc) return loc.error();
+        }
+        return jet::Error(jet::err::Generic, "refused on purpose");
+    });
+    ASSERT_FALSE(refused);
+    EXPECT_TRUE(dmltest::fileBytes(path) == before) << "the rollback left the file changed";
+
+    // The same open database goes on: the pages the rollback freed again are taken again, and
+    // none that the rollback gave back to a table is handed out twice.
+    jet::Status s = insertRows(*db, "Categories", 3000, 40, 3000);
+    ASSERT_TRUE(s) << s.error().description;
+    EXPECT_EQ(dmltest::fileBytes(path).size(), before.size());
+    EXPECT_EQ(rowCount(*db, "Categories"), 8u + 40u);
+    EXPECT_EQ(checkProblems(*db), "");
+    const uintmax_t originalPages = fileSize(qrnl::testdata::path("mdb/jet4/northwind.mdb")) / 4096;
+    EXPECT_EQ(pageBookkeepingProblems(*db, uint32_t(originalPages)), "");
+    if (haveMdbTools()) EXPECT_EQ(mdbExportDifference(*db, path, "Categories"), "");
+}
+
+// The page's number in the global free map (page 1, row 0) set, as a damaged or foreign file
+// might have it for a page in use.
+void markFreeInGlobalMap(const std::string& path, uint32_t page) {
+    std::string bytes = dmltest::fileBytes(path);
+    const bool jet4 = bytes[0x14] != 0;
+    const size_t pageSize = jet4 ? 4096 : 2048;
+    const size_t rowTable = jet4 ? 14 : 10;
+    uint16_t offset;
+    std::memcpy(&offset, bytes.data() + pageSize + rowTable, 2);
+    const size_t row = pageSize + (offset & 0x1FFF);
+    ASSERT_EQ(bytes[row], 0) << "expected an inline map";
+    uint32_t start;
+    std::memcpy(&start, bytes.data() + row + 1, 4);
+    ASSERT_GE(page, start);
+    bytes[row + 5 + (page - start) / 8] |= char(1u << ((page - start) % 8));
+    std::unique_ptr<FILE, int (*)(FILE*)> out(std::fopen(path.c_str(), "r+b"), std::fclose);
+    std::fwrite(bytes.data(), 1, bytes.size(), out.get());
+}
+
+TEST(PageReuse, PageMarkedFreeButHoldingDataIsNeverHandedOut) {
+    const char* file = "mdb/jet4/northwind.mdb";
+    QRNL_REQUIRE_TESTDATA(file);
+    const std::string path = qrnl::testdata::copyToTemp(file);
+    uint32_t livePage = 0;
+    {
+        auto db = openWritable(path);
+        ASSERT_TRUE(db);
+        livePage = readRows(*db, "Customers").begin()->first.first;
+    }
+    markFreeInGlobalMap(path, livePage);
+    const std::string liveBytes = dmltest::fileBytes(path).substr(size_t(livePage) * 4096, 4096);
+    const uintmax_t liveFileSize = fileSize(path);
+    auto db = openWritable(path);
+    ASSERT_TRUE(db);
+    const size_t customers = rowCount(*db, "Customers");
+    // Twenty pages out and back: the second twenty are the same ones, whatever the map says of
+    // the live page.
+    std::vector<uint32_t> taken;
+    jet::Status s = jet::runAtomically(*db, [&]() -> jet::Status {
+        for (int round = 0; round < 2; ++round) {
+            for (int i = 0; i < 20; ++i) {
+                auto page = jet::allocatePage(*db);
+                if (!page) return page.error();
+                if (*page == livePage) return jet::Error(jet::err::Generic, "the live page was handed out");
+                if (round == 1 && std::find(taken.begin(), taken.end(), *page) == taken.end())
+                    return jet::Error(jet::err::Generic, "page " + std::to_string(*page) + " was not given back");
+                if (round == 0) taken.push_back(*page);
+            }
+            for (uint32_t page : taken)
+                if (jet::Status released = jet::releasePage(*db, page); !released) return released;
+        }
+        return jet::Status::ok();
+    });
+    ASSERT_TRUE(s) << s.error().description;
+    // Twenty pages, and a bitmap page when the global map outgrows its inline window.
+    EXPECT_GE(fileSize(path), liveFileSize + 20u * 4096u);
+    EXPECT_LE(fileSize(path), liveFileSize + 21u * 4096u);
+    EXPECT_EQ(dmltest::fileBytes(path).substr(size_t(livePage) * 4096, 4096), liveBytes);
+    EXPECT_EQ(rowCount(*db, "Customers"), customers);
+}
+
+TEST(PageReuse, HeaderAndGlobalMapAndPagesOutsideTheFileAreNotReleased) {
+    const char* file = "mdb/jet4/northwind.mdb";
+    QRNL_REQUIRE_TESTDATA(file);
+    const std::string path = qrnl::testdata::copyToTemp(file);
+    const std::string before = dmltest::fileBytes(path);
+    auto db = openWritable(path);
+    ASSERT_TRUE(db);
+    for (uint32_t page : {0u, 1u, uint32_t(before.size() / 4096), 0xFFFFFFu}) {
+        jet::Status s = jet::runAtomically(*db, [&] { return jet::releasePage(*db, page); });
+        EXPECT_FALSE(s) << page;
+    }
+    EXPECT_TRUE(dmltest::fileBytes(path) == before);
+}
+
+}  // namespace
