@@ -60,6 +60,10 @@ public:
                                             const std::optional<KeyBound>& upper) = 0;
     // The number of rows, or -1 when not known without reading them.
     virtual int64_t rowCount() const = 0;
+    // Lets later scans and seeks fill in only the columns flagged (the others may come back Null),
+    // so a statement that reads a few columns of wide rows skips decoding the rest, long values
+    // above all. A source may ignore it.
+    virtual void limitColumns(std::vector<bool> wanted) { (void)wanted; }
 };
 
 class SqlCatalog {

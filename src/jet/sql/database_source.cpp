@@ -19,7 +19,10 @@ void raiseStatus(const Status& s) {
 
 class ScanRows : public RowCursor {
 public:
-    ScanRows(std::shared_ptr<const TableDef> def, const FileContext& ctx) : def_(std::move(def)), cursor_(ctx, *def_) {}
+    ScanRows(std::shared_ptr<const TableDef> def, const FileContext& ctx, const std::vector<bool>& wanted)
+        : def_(std::move(def)), cursor_(ctx, *def_) {
+        cursor_.setWantedColumns(wanted);
+    }
     bool next(Row& row) override {
         if (cursor_.next()) {
             row = cursor_.values();
@@ -73,11 +76,13 @@ struct SeekableIndex {
 // (and the lower bound when it is exclusive); each row is then read by its location.
 class IndexRangeRows : public RowCursor {
 public:
-    IndexRangeRows(Database& db, std::shared_ptr<const TableDef> def, const SeekableIndex& index,
-                   std::optional<Bytes> lower, bool lowerInclusive, std::optional<Bytes> upper, bool upperInclusive)
+    IndexRangeRows(Database& db, std::shared_ptr<const TableDef> def, const std::vector<bool>& wanted,
+                   const SeekableIndex& index, std::optional<Bytes> lower, bool lowerInclusive, std::optional<Bytes> upper,
+                   bool upperInclusive)
         : def_(std::move(def)), pages_(db.pager(), db.format().version), cursor_(pages_, index.root),
           rows_(db.context(), *def_), lower_(std::move(lower)), lowerInclusive_(lowerInclusive),
           upper_(std::move(upper)), upperInclusive_(upperInclusive) {
+        rows_.setWantedColumns(wanted);
         raiseStatus(lower_ ? cursor_.seek(*lower_) : cursor_.first());
     }
 
@@ -135,8 +140,9 @@ public:
     const std::string& name() const override { return def_->name; }
     const std::vector<SourceColumn>& columns() const override { return columns_; }
     const std::vector<SourceIndex>& indexes() const override { return indexes_; }
-    std::unique_ptr<RowCursor> scan() override { return std::make_unique<ScanRows>(def_, db_.context()); }
+    std::unique_ptr<RowCursor> scan() override { return std::make_unique<ScanRows>(def_, db_.context(), wanted_); }
     int64_t rowCount() const override { return def_->rowCount; }
+    void limitColumns(std::vector<bool> wanted) override { wanted_ = std::move(wanted); }
 
     std::unique_ptr<RowCursor> seek(size_t number, const std::optional<KeyBound>& lower,
                                     const std::optional<KeyBound>& upper) override {
@@ -146,8 +152,8 @@ public:
         auto upperKey = upper ? encode(index, upper->key) : std::optional<Bytes>();
         // A bound that cannot be put in the index's terms exactly gives no narrowing at all.
         if ((lower && !lowerKey) || (upper && !upperKey)) return scan();
-        return std::make_unique<IndexRangeRows>(db_, def_, index, lowerKey, lower ? lower->inclusive : true, upperKey,
-                                                upper ? upper->inclusive : true);
+        return std::make_unique<IndexRangeRows>(db_, def_, wanted_, index, lowerKey, lower ? lower->inclusive : true,
+                                                upperKey, upper ? upper->inclusive : true);
     }
 
 private:
@@ -223,6 +229,7 @@ private:
     std::vector<SourceColumn> columns_;
     std::vector<SourceIndex> indexes_;
     std::vector<SeekableIndex> seekable_;
+    std::vector<bool> wanted_;  // empty: every column
 };
 
 }  // namespace

@@ -49,12 +49,13 @@ int64_t runDelete(DmlContext& ctx, const DeleteStmt& del) {
     PlannedRowTargets planned = ctx.planner.planRowTargets(del.from, del.where);
     std::vector<size_t> leaves = deleteTargets(del, planned);
     ctx.resolveParameters();
+    limitColumnsRead(planned, expressionsReadingRows(del.from, del.where));
 
     std::vector<TargetRows> gathered = gatherTargetRows(ctx, planned, leaves, false);
     int64_t affected = 0;
     for (size_t k = 0; k < leaves.size(); ++k) {
         // One editor at a time: the next table's editor must see what cascades did to it.
-        if (!editor) editor = openTarget(ctx.db, planned.leaves[leaves[k]].tableName);
+        if (!editor) editor = openTarget(ctx.db, planned.leaves[leaves[k]].table->name());
         for (RowLocation loc : gathered[k].locations) raiseIfFailed(editor->deleteRow(loc));
         affected += static_cast<int64_t>(gathered[k].locations.size());
         editor.reset();

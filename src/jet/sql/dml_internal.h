@@ -47,6 +47,14 @@ size_t leafOfColumn(const PlannedRowTargets& planned, size_t column);
 // Refuses a leaf that is no stored table (a stored query, a subquery): its rows have no place to change.
 void requireStoredTable(const FromLeaf& leaf);
 
+// The expressions of a statement that read the rows of FROM: its WHERE, the ON conditions of its
+// joins, and `more` (SET values read from the joined row).
+std::vector<const Expr*> expressionsReadingRows(const std::vector<TableRefPtr>& from, const ExprPtr& where,
+                                                const std::vector<const Expr*>& more = {});
+// Lets the stored tables of FROM decode only the columns those expressions name (by name, so a
+// few more at most); with a subquery among them, whose names belong to other scopes, all columns.
+void limitColumnsRead(const PlannedRowTargets& planned, const std::vector<const Expr*>& reads);
+
 // The records each target leaf contributes to the rows of FROM ... WHERE ..., each record once, in
 // the order the plan first met it (so a record a join meets twice goes with its first match).
 // Everything is gathered before anything changes, so rows a statement moves are never met twice.

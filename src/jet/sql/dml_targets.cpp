@@ -14,7 +14,8 @@ std::optional<size_t> leafNamed(const PlannedRowTargets& planned, const std::str
     // A table given an alias may still be named by its own name, when that is not ambiguous.
     std::optional<size_t> byTable;
     for (size_t i = 0; i < planned.leaves.size(); ++i) {
-        if (planned.leaves[i].tableName.empty() || !sameName(planned.leaves[i].tableName, name)) continue;
+        const auto& table = planned.leaves[i].table;
+        if (!table || !sameName(table->name(), name)) continue;
         if (byTable) return std::nullopt;
         byTable = i;
     }
@@ -28,9 +29,51 @@ size_t leafOfColumn(const PlannedRowTargets& planned, size_t column) {
 }
 
 void requireStoredTable(const FromLeaf& leaf) {
-    if (!leaf.tableName.empty()) return;
+    if (leaf.table) return;
     Error e = ruleError(RuleError::NotUpdatableQuery);
     raise(e.number, e.description);
+}
+
+namespace {
+
+void collectJoinConditions(const TableRef& ref, std::vector<const Expr*>& out) {
+    if (ref.kind != TableRef::Kind::Join) return;
+    if (ref.on) out.push_back(ref.on.get());
+    collectJoinConditions(*ref.left, out);
+    collectJoinConditions(*ref.right, out);
+}
+
+// Adds the column names e reads; false when it holds a subquery.
+bool collectColumnNames(const Expr& e, std::vector<std::string>& names) {
+    if (e.subquery) return false;
+    if (e.kind == ExprKind::Column) names.push_back(e.name);
+    for (const auto& a : e.args)
+        if (a && !collectColumnNames(*a, names)) return false;
+    return true;
+}
+
+}  // namespace
+
+std::vector<const Expr*> expressionsReadingRows(const std::vector<TableRefPtr>& from, const ExprPtr& where,
+                                                const std::vector<const Expr*>& more) {
+    std::vector<const Expr*> reads = more;
+    if (where) reads.push_back(where.get());
+    for (const auto& ref : from) collectJoinConditions(*ref, reads);
+    return reads;
+}
+
+void limitColumnsRead(const PlannedRowTargets& planned, const std::vector<const Expr*>& reads) {
+    std::vector<std::string> names;
+    for (const Expr* e : reads)
+        if (!collectColumnNames(*e, names)) return;
+    for (const FromLeaf& leaf : planned.leaves) {
+        if (!leaf.table) continue;
+        std::vector<bool> wanted(leaf.end - leaf.begin, false);
+        for (size_t i = leaf.begin; i < leaf.end; ++i)
+            for (const auto& name : names)
+                if (sameName(planned.columns[i].name, name)) wanted[i - leaf.begin] = true;
+        leaf.table->limitColumns(std::move(wanted));
+    }
 }
 
 std::vector<TargetRows> gatherTargetRows(DmlContext& ctx, const PlannedRowTargets& planned,

@@ -72,13 +72,18 @@ int64_t runUpdate(DmlContext& ctx, const UpdateStmt& update) {
     std::vector<size_t> leaves;
     for (const auto& t : targets) leaves.push_back(t.leaf);
     bool joined = planned.leaves.size() > 1;
+    // Alone, the target's SET values are computed from its row as it is when changed, read afresh.
+    std::vector<const Expr*> setValues;
+    if (joined)
+        for (const auto& a : update.assignments) setValues.push_back(a.value.get());
+    limitColumnsRead(planned, expressionsReadingRows(update.targets, update.where, setValues));
     std::vector<TargetRows> gathered = gatherTargetRows(ctx, planned, leaves, joined);
 
     int64_t affected = 0;
     for (size_t k = 0; k < targets.size(); ++k) {
         const FromLeaf& leaf = planned.leaves[targets[k].leaf];
         // One editor at a time: the next table's editor must see what cascades did to it.
-        if (!editor) editor = openTarget(ctx.db, leaf.tableName);
+        if (!editor) editor = openTarget(ctx.db, leaf.table->name());
         const TargetRows& rows = gathered[k];
         for (size_t i = 0; i < rows.locations.size(); ++i) {
             // Read again: a cascade of an earlier row may have changed or removed this one.
@@ -92,7 +97,7 @@ int64_t runUpdate(DmlContext& ctx, const UpdateStmt& update) {
             if (joined) {
                 fromRow = rows.fromRows[i];
                 if (before.size() != leaf.end - leaf.begin)
-                    raise(err::Generic, "内部エラー: テーブル '" + leaf.tableName + "' の列の数が一致しません。");
+                    raise(err::Generic, "内部エラー: テーブル '" + leaf.table->name() + "' の列の数が一致しません。");
                 std::copy(before.begin(), before.end(), fromRow.begin() + static_cast<long>(leaf.begin));
             }
             EvalScope evalScope{joined ? &fromRow : &before, nullptr};

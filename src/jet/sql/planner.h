@@ -33,7 +33,7 @@ struct FromLeaf {
     size_t begin = 0, end = 0;
     size_t rowNumber = 0;
     std::string label;      // the alias or name its columns are qualified with
-    std::string tableName;  // the stored table, when rowNumber holds row locations; else empty
+    std::shared_ptr<TableSource> table;  // the stored table, when rowNumber holds row locations
 };
 
 // The rows FROM ... WHERE ... gives a statement that changes them, each leaf's row location (or

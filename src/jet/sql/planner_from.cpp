@@ -87,8 +87,8 @@ void collectLeaves(const Planner::Relation& rel, size_t offset, std::vector<From
         return;
     }
     size_t end = offset + rel.columns.size();
-    FromLeaf leaf{offset, end - 1, end - 1, rel.columns.front().table, {}};
-    if (rel.identity == RecordIdentity::Location) leaf.tableName = rel.table->name();
+    FromLeaf leaf{offset, end - 1, end - 1, rel.columns.front().table, nullptr};
+    if (rel.identity == RecordIdentity::Location) leaf.table = rel.table;
     out.push_back(std::move(leaf));
 }
 
