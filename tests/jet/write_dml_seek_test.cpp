@@ -138,6 +138,34 @@ TEST(DmlSeek, KeysMovedAlongTheSeekedRangeChangeOnce) {
     for (const char* table : {"Orders", "Order Details"}) EXPECT_EQ(dmltest::indexProblems(path, table), "") << table;
 }
 
+// Finding rows decodes only the columns the statement names; the ones it names, memos included,
+// must still be there.
+TEST(DmlSeek, ColumnsTheStatementNamesAreRead) {
+    QRNL_REQUIRE_TESTDATA(kNorthwind);
+    const struct {
+        const char* statement;
+        int64_t affected;
+        const char* check;
+        const char* expected;
+    } cases[] = {
+        {"UPDATE Categories SET CategoryName = 'Sauces' WHERE Description LIKE '%sauces%'", 1,
+         "SELECT CategoryID FROM Categories WHERE CategoryName = 'Sauces'", "2"},
+        {"UPDATE Products INNER JOIN Categories ON Products.CategoryID = Categories.CategoryID "
+         "SET Products.QuantityPerUnit = Left(Categories.Description, 11) WHERE Products.ProductID = 1", 1,
+         "SELECT QuantityPerUnit FROM Products WHERE ProductID = 1", "Soft drinks"},
+        {"UPDATE Employees SET Title = 'x' WHERE EmployeeID < 3 AND Len(Notes) > 0", 2,
+         "SELECT Count(*) FROM Employees WHERE Title = 'x'", "2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        std::string path = qrnl::testdata::copyToTemp(kNorthwind);
+        auto affected = dmltest::run(path, c.statement);
+        ASSERT_TRUE(affected.isOk()) << affected.error().description;
+        EXPECT_EQ(*affected, c.affected);
+        EXPECT_EQ(dmltest::query(path, c.check), c.expected);
+    }
+}
+
 TEST(DmlSeek, UpdateByKeyWithParametersChangesThatRowOnly) {
     QRNL_REQUIRE_TESTDATA(kNorthwind);
     std::string path = qrnl::testdata::copyToTemp(kNorthwind);

@@ -126,6 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Memo and OLE columns, a unique text index; the autonumber key names the new rows.
         ChurnCase{"mdb/jet4/northwind.mdb", "Categories", "DELETE FROM Categories WHERE CategoryID > 8", 3000, 120},
         ChurnCase{"mdb/jet3/delTestV1997.mdb", "Table", "DELETE FROM [Table] WHERE a LIKE '%:%'", 0, 400},
+        // Index trees that grow by many pages each round and shrink again.
+        ChurnCase{"mdb/jet3/compIndexTestV1997.mdb", "Table1", "DELETE FROM Table1 WHERE CD_AGENTE > 1000000", 0, 600},
         ChurnCase{"mdb/japanese/satoron_satorun_Northwind_ja.mdb", "社員", "DELETE FROM 社員 WHERE 社員コード > 1000000",
                   2500, 60}),
     [](const ::testing::TestParamInfo<ChurnCase>& info) {
