@@ -253,3 +253,26 @@ TEST(PageReuse, HeaderAndGlobalMapAndPagesOutsideTheFileAreNotReleased) {
 }
 
 }  // namespace
+
+// The 200,000-row file comes from another writer whose global map is an inline window far into
+// the file (pages before it read as free). Rows deleted by key give their pages back, and as
+// many new rows take them again.
+TEST(PageReuse, BigTableTakesBackThePagesOfDeletedRows) {
+    const char* file = "mdb/big/big_orders_200k.mdb";
+    QRNL_REQUIRE_TESTDATA(file);
+    const std::string path = qrnl::testdata::copyToTemp(file);
+    const uintmax_t originalSize = fileSize(path);
+    auto db = openWritable(path);
+    ASSERT_TRUE(db);
+    auto deleted = jet::sql::executeRowStatement(*db, "DELETE FROM Orders WHERE OrderID <= 3000");
+    ASSERT_TRUE(deleted) << deleted.error().description;
+    EXPECT_EQ(*deleted, 3000);
+    jet::Status s = insertRows(*db, "Orders", 1, 3000, 40);
+    ASSERT_TRUE(s) << s.error().description;
+    // A bitmap page for the global map, which outgrows its window, and little else.
+    EXPECT_LE(fileSize(path) - originalSize, 4u * 4096u);
+    EXPECT_EQ(dmltest::indexProblems(path, "Orders"), "");
+    auto def = db->tableDef("Orders");
+    ASSERT_TRUE(def);
+    EXPECT_EQ(def->rowCount, 200000u);
+}
