@@ -22,13 +22,18 @@ Error corrupt(uint32_t page, const std::string& what) {
     return Error(err::Corrupt, "インデックス ページ " + std::to_string(page) + " が壊れています: " + what);
 }
 
-// Like compareKeys, for a key lying in two pieces.
+// Like compareKeys, for a key lying in two pieces. Index keys are short, so a plain loop beats
+// calling memcmp for each piece.
 int compareParts(const IndexPageView::KeyParts& k, std::span<const uint8_t> other) {
-    const size_t n = std::min(k.head.size(), other.size());
-    if (n > 0)
-        if (int c = std::memcmp(k.head.data(), other.data(), n)) return c < 0 ? -1 : 1;
-    if (other.size() < k.head.size()) return 1;
-    return compareKeys(k.tail, other.subspan(k.head.size()));
+    size_t at = 0;
+    for (std::span<const uint8_t> piece : {k.head, k.tail}) {
+        for (uint8_t b : piece) {
+            if (at == other.size()) return 1;
+            if (b != other[at]) return b < other[at] ? -1 : 1;
+            ++at;
+        }
+    }
+    return at == other.size() ? 0 : -1;
 }
 
 }  // namespace
@@ -76,7 +81,8 @@ Status IndexPageViewCache::reset(IndexPageView& view, std::span<const uint8_t> p
                                  JetVersion version) {
     const size_t headSize = IndexPageLayout::of(version).firstEntryOffset();
     auto found = known_.find(number);
-    if (found != known_.end() && page.size() >= headSize && std::equal(found->second.head.begin(), found->second.head.end(), page.begin())) {
+    if (found != known_.end() && page.size() >= headSize &&
+        std::memcmp(found->second.head.data(), page.data(), headSize) == 0) {
         view.adopt(page, number, version, found->second.ends);
         return Status::ok();
     }
@@ -154,6 +160,8 @@ int IndexPageView::compareEntry(size_t i, const IndexEntry& e) const {
 }
 
 size_t IndexPageView::lowerBound(const IndexEntry& e) const {
+    // Keys that only grow (counters, dates of new rows) land after the last entry.
+    if (!empty() && compareEntry(size() - 1, e) < 0) return size();
     size_t low = 0, high = size();
     while (low < high) {
         const size_t mid = low + (high - low) / 2;

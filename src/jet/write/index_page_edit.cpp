@@ -43,7 +43,9 @@ std::optional<std::vector<uint16_t>> insertLeafEntryInPlace(std::span<uint8_t> p
     const size_t used = view.usedBytes();
     if (used + length > indexPageCapacity(version)) return std::nullopt;
 
-    std::vector<uint16_t> ends(view.ends().begin(), view.ends().end());
+    std::vector<uint16_t> ends;
+    ends.reserve(view.size() + 1);
+    ends.assign(view.ends().begin(), view.ends().end());
     uint8_t* data = page.data() + IndexPageLayout::of(version).firstEntryOffset();
     const size_t start = view.entryStart(at);
     std::memmove(data + start + length, data + start, used - start);
