@@ -1,6 +1,8 @@
 #include "jet/write/row_store.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -204,11 +206,18 @@ void RowStore::releaseIfEmpty(uint32_t page) {
 RowLocation RowStore::place(const Bytes& row, uint16_t flags) {
     const FormatDescriptor& f = *db_.format().descriptor;
     if (!insertPageKnown_) {
-        // Start from the table's last page: appending there keeps new rows in storage order.
+        // Start from the table's last page: appending there keeps new rows in storage order. The
+        // map is walked from its end, so a one-row statement on a large table reads a page or
+        // two, not the whole table.
         insertPageKnown_ = true;
-        for (uint32_t page : readUsageMap(db_.pager(), f, table_.usedPagesPointer)) {
-            PageRef ref = db_.pager().get(page);
-            if (ref.type() == page_type::Data && DataPage(ref.view(), f).owner() == table_.tdefPage) insertPage_ = page;
+        std::vector<uint32_t> pages = readUsageMap(db_.pager(), f, table_.usedPagesPointer);
+        std::sort(pages.begin(), pages.end(), std::greater<>());
+        for (uint32_t page : pages) {
+            if (page >= db_.pager().pageCount()) continue;  // a map reaching past the file's end
+            if (isOwnDataPage(page)) {
+                insertPage_ = page;
+                break;
+            }
         }
     }
     if (insertPage_ != 0 && !isOwnDataPage(insertPage_)) insertPage_ = 0;  // given back meanwhile
