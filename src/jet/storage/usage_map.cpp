@@ -38,7 +38,9 @@ std::vector<uint32_t> readUsageMap(Pager& pager, const FormatDescriptor& format,
         uint64_t bitsPerMapPage = uint64_t(format.pageSize - kMapPageHeaderSize) * 8;
         for (size_t i = 0; 1 + 4 * (i + 1) <= row.size(); ++i) {
             uint32_t mapPage = row.u32(1 + 4 * i);
-            if (mapPage == 0) continue;
+            // Access leaves filler past the last map page of a long list (seen: 0xFFFFFF80);
+            // a slot naming no page of the file maps nothing.
+            if (mapPage == 0 || mapPage >= pager.pageCount()) continue;
             PageRef mp = pager.get(mapPage);
             if (mp.type() != page_type::UsageMap)
                 raise(err::Corrupt, "データベースが壊れています (ページ " + std::to_string(mapPage) + " は使用状況マップではありません)");
