@@ -49,6 +49,11 @@ void markInUse(Database& db, uint32_t page) {
     for (size_t i = 0; i < inUse.size(); ++i) global.clear(inUse[i]);
 }
 
+bool markedFree(Database& db, uint32_t page) {
+    std::vector<uint32_t> none;  // reading never grows the map
+    return globalMap(db, none).isSet(page);
+}
+
 bool isBlank(const PageRef& page) {
     return std::all_of(page.data(), page.data() + page.size(), [](uint8_t b) { return b == 0; });
 }
@@ -56,14 +61,12 @@ bool isBlank(const PageRef& page) {
 // A hinted page is reused only when the map marks it free now and it holds nothing but zeros.
 std::optional<uint32_t> takeReusablePage(Database& db, FreePageHints& hints) {
     Pager& pager = db.pager();
-    std::vector<uint32_t> unused;
-    UsageMapWriter global = globalMap(db, unused);  // only read here
     hints.recallLoans(pager);
     if (hints.wantsMapReading(pager.pageCount()))
         hints.takeMapReading(readUsageMap(pager, *db.format().descriptor, kGlobalMapPointer));
     while (std::optional<uint32_t> page = hints.take()) {
         if (*page <= kGlobalMapPage || *page >= pager.pageCount()) continue;
-        if (!global.isSet(*page)) continue;  // in use again (a rollback restored it, say)
+        if (!markedFree(db, *page)) continue;  // in use again (a rollback restored it, say)
         if (!isBlank(pager.get(*page))) {
             hints.reject(*page);
             continue;
