@@ -28,6 +28,23 @@ size_t cellWidth(const ColumnDef& c) {
     return w ? w : (c.type == ColumnType::Boolean ? 0 : c.length);
 }
 
+// Access stores text of a column with Unicode compression on as a 0xFF 0xFE mark and one byte per
+// character when every character fits a byte (and none is 0x00, which would switch modes), for
+// values of up to 1024 characters; other text stays plain UCS-2.
+constexpr size_t kMaxCompressedCharacters = 1024;
+
+Bytes compressedUcs2(const std::string& ucs2) {
+    const size_t characters = ucs2.size() / 2;
+    bool compressible = characters > 0 && characters <= kMaxCompressedCharacters;
+    for (size_t i = 0; compressible && i < characters; ++i)
+        compressible = ucs2[2 * i + 1] == 0 && ucs2[2 * i] != 0;
+    if (!compressible) return Bytes(ucs2.begin(), ucs2.end());
+    Bytes out{0xFF, 0xFE};
+    out.reserve(2 + characters);
+    for (size_t i = 0; i < characters; ++i) out.push_back(uint8_t(ucs2[2 * i]));
+    return out;
+}
+
 // A text cell in the fixed area is as wide as the column; in the variable area, as the text.
 size_t textCellWidth(const ColumnDef& c, size_t textBytes) { return c.isFixed() ? c.length : textBytes; }
 
@@ -53,6 +70,9 @@ Bytes RowEncoder::encodeText(const ColumnDef& c, const std::string& utf8) const 
     std::string stored = codec_.encode(utf8);
     if (!utf8.empty() && (stored.empty() || codec_.decode(reinterpret_cast<const uint8_t*>(stored.data()), stored.size()) != utf8))
         unsuitable(c, "このデータベースの文字コードで表せない文字を含みます");
+    // The column's size counts characters as the file stores them uncompressed.
+    if (c.type == ColumnType::Text && stored.size() > c.length) unsuitable(c, "列のサイズを超えています");
+    if (f_.unicodeText && c.isCompressedUnicode() && !c.isFixed()) return compressedUcs2(stored);
     return Bytes(stored.begin(), stored.end());
 }
 
@@ -81,7 +101,6 @@ Bytes RowEncoder::fixedCell(const ColumnDef& c, const Value& v) const {
         case ColumnType::Text: {
             expect(ValueKind::Text);
             Bytes text = encodeText(c, v.asText());
-            if (text.size() > c.length) unsuitable(c, "列のサイズを超えています");
             out.assign(textCellWidth(c, text.size()), 0);
             std::copy(text.begin(), text.end(), out.begin());
             break;
@@ -126,7 +145,6 @@ Bytes RowEncoder::encode(const std::vector<Value>& values, const std::vector<Byt
         } else if (c.type == ColumnType::Text) {
             if (v.kind() != ValueKind::Text) unsuitable(c, "型が違います");
             varOwned[i] = encodeText(c, v.asText());
-            if (varOwned[i].size() > c.length) unsuitable(c, "列のサイズを超えています");
             varCells[c.varIndex] = &varOwned[i];
         } else if (c.type == ColumnType::Binary) {
             if (v.kind() != ValueKind::Binary) unsuitable(c, "型が違います");
