@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "jet/storage/usage_map.h"
@@ -177,9 +178,9 @@ TEST(PageReuse, RolledBackStatementReturnsItsReusedPagesAndTheNextOneStillWorks)
     if (haveMdbTools()) EXPECT_EQ(mdbExportDifference(*db, path, "Categories"), "");
 }
 
-// The page's number in the global free map (page 1, row 0) set, as a damaged or foreign file
-// might have it for a page in use.
-void markFreeInGlobalMap(const std::string& path, uint32_t page) {
+// Sets every page's bit in the global free map (page 1, row 0), as a damaged or foreign file
+// might: the map then claims that pages full of rows are free.
+void markEveryPageFree(const std::string& path) {
     std::string bytes = dmltest::fileBytes(path);
     const bool jet4 = bytes[0x14] != 0;
     const size_t pageSize = jet4 ? 4096 : 2048;
@@ -190,52 +191,56 @@ void markFreeInGlobalMap(const std::string& path, uint32_t page) {
     ASSERT_EQ(bytes[row], 0) << "expected an inline map";
     uint32_t start;
     std::memcpy(&start, bytes.data() + row + 1, 4);
-    ASSERT_GE(page, start);
-    bytes[row + 5 + (page - start) / 8] |= char(1u << ((page - start) % 8));
+    ASSERT_EQ(start, 0u);
+    const size_t mapBytes = 2 * pageSize - row - 5;  // row 0 runs to the end of page 1
+    ASSERT_GE(mapBytes * 8, bytes.size() / pageSize) << "the map must cover the file";
+    std::memset(bytes.data() + row + 5, 0xFF, bytes.size() / pageSize / 8);
     std::unique_ptr<FILE, int (*)(FILE*)> out(std::fopen(path.c_str(), "r+b"), std::fclose);
     std::fwrite(bytes.data(), 1, bytes.size(), out.get());
 }
 
-TEST(PageReuse, PageMarkedFreeButHoldingDataIsNeverHandedOut) {
+TEST(PageReuse, PagesMarkedFreeButHoldingDataAreNeverHandedOut) {
     const char* file = "mdb/jet4/northwind.mdb";
     QRNL_REQUIRE_TESTDATA(file);
     const std::string path = qrnl::testdata::copyToTemp(file);
-    uint32_t livePage = 0;
-    {
-        auto db = openWritable(path);
-        ASSERT_TRUE(db);
-        livePage = readRows(*db, "Customers").begin()->first.first;
-    }
-    markFreeInGlobalMap(path, livePage);
-    const std::string liveBytes = dmltest::fileBytes(path).substr(size_t(livePage) * 4096, 4096);
-    const uintmax_t liveFileSize = fileSize(path);
+    markEveryPageFree(path);
+    const std::string original = dmltest::fileBytes(path);
+    auto blankInOriginal = [&](uint32_t page) {
+        if (size_t(page) * 4096 >= original.size()) return true;  // added since
+        return original.compare(size_t(page) * 4096, 4096, std::string(4096, '\0')) == 0;
+    };
     auto db = openWritable(path);
     ASSERT_TRUE(db);
-    const size_t customers = rowCount(*db, "Customers");
-    // Twenty pages out and back: the second twenty are the same ones, whatever the map says of
-    // the live page.
-    std::vector<uint32_t> taken;
+    std::map<std::string, size_t> rowsBefore;
+    for (const jet::CatalogEntry* e : db->catalog().tables()) rowsBefore[e->name] = rowCount(*db, e->name);
+
+    // Pages out and back, then rows with long values that need many more.
     jet::Status s = jet::runAtomically(*db, [&]() -> jet::Status {
-        for (int round = 0; round < 2; ++round) {
-            for (int i = 0; i < 20; ++i) {
-                auto page = jet::allocatePage(*db);
-                if (!page) return page.error();
-                if (*page == livePage) return jet::Error(jet::err::Generic, "the live page was handed out");
-                if (round == 1 && std::find(taken.begin(), taken.end(), *page) == taken.end())
-                    return jet::Error(jet::err::Generic, "page " + std::to_string(*page) + " was not given back");
-                if (round == 0) taken.push_back(*page);
-            }
-            for (uint32_t page : taken)
-                if (jet::Status released = jet::releasePage(*db, page); !released) return released;
+        std::vector<uint32_t> taken;
+        for (int i = 0; i < 100; ++i) {
+            auto page = jet::allocatePage(*db);
+            if (!page) return page.error();
+            if (!blankInOriginal(*page)) return jet::Error(jet::err::Generic, "page " + std::to_string(*page) + " with data was handed out");
+            taken.push_back(*page);
         }
+        for (uint32_t page : taken)
+            if (jet::Status released = jet::releasePage(*db, page); !released) return released;
         return jet::Status::ok();
     });
     ASSERT_TRUE(s) << s.error().description;
-    // Twenty pages, and a bitmap page when the global map outgrows its inline window.
-    EXPECT_GE(fileSize(path), liveFileSize + 20u * 4096u);
-    EXPECT_LE(fileSize(path), liveFileSize + 21u * 4096u);
-    EXPECT_EQ(dmltest::fileBytes(path).substr(size_t(livePage) * 4096, 4096), liveBytes);
-    EXPECT_EQ(rowCount(*db, "Customers"), customers);
+    s = insertRows(*db, "Categories", 1000, 60, 3000);
+    ASSERT_TRUE(s) << s.error().description;
+
+    for (const auto& [table, rows] : rowsBefore) EXPECT_EQ(rowCount(*db, table), rows + (table == "Categories" ? 60 : 0)) << table;
+    EXPECT_EQ(checkProblems(*db), "");
+    if (haveMdbTools()) EXPECT_EQ(mdbExportDifference(*db, path, "Categories"), "");
+    const std::string after = dmltest::fileBytes(path);
+    for (const char* table : {"Customers", "Orders", "Order Details", "Products"}) {
+        for (const auto& [location, row] : readRows(*db, table)) {
+            const size_t at = size_t(location.first) * 4096;
+            EXPECT_EQ(after.compare(at, 4096, original, at, 4096), 0) << table << " page " << location.first << " changed";
+        }
+    }
 }
 
 TEST(PageReuse, HeaderAndGlobalMapAndPagesOutsideTheFileAreNotReleased) {

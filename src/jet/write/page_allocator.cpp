@@ -19,6 +19,11 @@ namespace {
 constexpr uint32_t kGlobalMapPage = 1;
 constexpr uint32_t kGlobalMapPointer = (kGlobalMapPage << 8) | 0;
 
+// A map that marks many pages with data as free (a foreign writer's, say) would make one
+// allocation read them all; past this many, the rest wait for later allocations, which append
+// meanwhile.
+constexpr int kRejectionsPerAllocation = 64;
+
 uint32_t appendOrRaise(Pager& pager) {
     auto page = pager.appendPage();
     if (!page) throw JetException{page.error()};
@@ -64,11 +69,14 @@ std::optional<uint32_t> takeReusablePage(Database& db, FreePageHints& hints) {
     hints.recallLoans(pager);
     if (hints.wantsMapReading(pager.pageCount()))
         hints.takeMapReading(readUsageMap(pager, *db.format().descriptor, kGlobalMapPointer));
-    while (std::optional<uint32_t> page = hints.take()) {
+    for (int rejections = 0; rejections < kRejectionsPerAllocation;) {
+        std::optional<uint32_t> page = hints.take();
+        if (!page) break;
         if (*page <= kGlobalMapPage || *page >= pager.pageCount()) continue;
         if (!markedFree(db, *page)) continue;  // in use again (a rollback restored it, say)
         if (!isBlank(pager.get(*page))) {
             hints.reject(*page);
+            ++rejections;
             continue;
         }
         changeOrRaise(pager, *page);
