@@ -147,31 +147,53 @@ std::string preparedNorthwind(int rows) {
     return path;
 }
 
-TEST(PageReuse, RolledBackStatementReturnsItsReusedPagesAndTheNextOneStillWorks) {
-    QRNL_REQUIRE_TESTDATA("mdb/jet4/northwind.mdb");
-    const std::string path = preparedNorthwind(40);
-    const std::string before = dmltest::fileBytes(path);
-    auto db = openWritable(path);
-    ASSERT_TRUE(db);
-    // Pages taken from the free ones, then the statement fails at its end.
-    jet::Status refused = jet::runAtomically(*db, [&]() -> jet::Status {
-        auto w = jet::TableWriter::open(*db, "Categories");
+// Runs `work` on Categories as a statement that fails at its end, so that it is rolled back.
+template <typename Work>
+jet::Status refusedStatement(jet::Database& db, Work work) {
+    return jet::runAtomically(db, [&]() -> jet::Status {
+        auto w = jet::TableWriter::open(db, "Categories");
         if (!w) return w.error();
-        for (int seed = 2000; seed < 2040; ++seed) {
-            Row row = sampleRow(*db, (*w)->table(), seed, 3000);
-            if (auto loc = (*w)->insertRow(row); !loc) return loc.error();
-        }
+        if (jet::Status s = work(**w); !s) return s;
         return jet::Error(jet::err::Generic, "refused on purpose");
     });
-    ASSERT_FALSE(refused);
-    EXPECT_TRUE(dmltest::fileBytes(path) == before) << "the rollback left the file changed";
+}
 
-    // The same open database goes on: the pages the rollback freed again are taken again, and
-    // none that the rollback gave back to a table is handed out twice.
+TEST(PageReuse, RolledBackStatementsLeaveTheFileAsItWasAndTheNextOnesStillWork) {
+    QRNL_REQUIRE_TESTDATA("mdb/jet4/northwind.mdb");
+    const std::string path = preparedNorthwind(40);
+    const std::string prepared = dmltest::fileBytes(path);
+    auto db = openWritable(path);
+    ASSERT_TRUE(db);
+
+    // An insert takes pages from the free ones, then fails at its end.
+    ASSERT_FALSE(refusedStatement(*db, [&](jet::TableWriter& w) -> jet::Status {
+        for (int seed = 2000; seed < 2040; ++seed) {
+            Row row = sampleRow(*db, w.table(), seed, 3000);
+            if (auto loc = w.insertRow(row); !loc) return loc.error();
+        }
+        return jet::Status::ok();
+    }));
+    EXPECT_TRUE(dmltest::fileBytes(path) == prepared) << "the rollback left the file changed";
+
+    // The same open database goes on: the pages the rollback freed again are taken again.
     jet::Status s = insertRows(*db, "Categories", 3000, 40, 3000);
     ASSERT_TRUE(s) << s.error().description;
-    EXPECT_EQ(dmltest::fileBytes(path).size(), before.size());
-    EXPECT_EQ(rowCount(*db, "Categories"), 8u + 40u);
+    EXPECT_EQ(fileSize(path), prepared.size());
+
+    // A delete gives those rows' pages back, then fails: the pages hold the rows again, and the
+    // next insert must not take them.
+    const std::string inserted = dmltest::fileBytes(path);
+    ASSERT_FALSE(refusedStatement(*db, [&](jet::TableWriter& w) -> jet::Status {
+        for (const auto& [location, row] : readRows(*db, "Categories"))
+            if (row[0].asLong() > 8)
+                if (jet::Status d = w.deleteRow(jet::RowLocation{location.first, location.second}); !d) return d;
+        return jet::Status::ok();
+    }));
+    EXPECT_TRUE(dmltest::fileBytes(path) == inserted) << "the rollback left the file changed";
+    s = insertRows(*db, "Categories", 4000, 40, 3000);
+    ASSERT_TRUE(s) << s.error().description;
+
+    EXPECT_EQ(rowCount(*db, "Categories"), 8u + 40u + 40u);
     EXPECT_EQ(checkProblems(*db), "");
     const uintmax_t originalPages = fileSize(qrnl::testdata::path("mdb/jet4/northwind.mdb")) / 4096;
     EXPECT_EQ(pageBookkeepingProblems(*db, uint32_t(originalPages)), "");
