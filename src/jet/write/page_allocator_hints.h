@@ -29,9 +29,9 @@ public:
     // read of the map says (until it is given back through add()).
     void reject(uint32_t page);
 
-    // Whether the map should be read again: never read yet, or enough pages were appended since
-    // the last reading that one more costs little next to them (pages freed by a rolled-back
-    // allocation are found again this way).
+    // Whether the map should be read again: never read yet, or no candidates left and enough pages
+    // appended since the last reading that one more costs little next to them (pages that
+    // something other than this process's releases freed are found this way).
     bool wantsMapReading(uint32_t pageCount) const;
     // The pages the map marks free now.
     void takeMapReading(const std::vector<uint32_t>& freePages);
