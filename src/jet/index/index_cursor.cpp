@@ -16,12 +16,19 @@ Error corrupt(const std::string& what) {
 
 }  // namespace
 
-Status IndexCursor::read(uint32_t number, IndexPageView& view, std::vector<uint8_t>& bytes) {
+Result<bool> IndexCursor::read(uint32_t number) {
     ++pagesRead_;
     auto raw = source_.page(number);
     if (!raw) return raw.error();
-    bytes.assign(raw->begin(), raw->end());
-    return view.reset(bytes, number, source_.version());
+    // A page source's span lasts only until its next read: a leaf, which the cursor keeps using,
+    // gets a copy, while a page on the way down is done with before the next read.
+    if (raw->empty() || (*raw)[0] != uint8_t(IndexPageKind::Leaf)) {
+        if (Status s = path_.reset(*raw, number, source_.version()); !s) return s.error();
+        return false;
+    }
+    leafBytes_.assign(raw->begin(), raw->end());
+    if (Status s = leaf_.reset(leafBytes_, number, source_.version()); !s) return s.error();
+    return true;
 }
 
 Status IndexCursor::first() { return descend(Descent::Leftmost, {}); }
@@ -34,8 +41,9 @@ Status IndexCursor::descend(Descent how, std::span<const uint8_t> key) {
     uint32_t number = root_;
     for (int depth = 0;; ++depth) {
         if (depth >= kMaxDepth) return corrupt("ページ " + std::to_string(root_) + " からの階層が深すぎます (循環?)");
-        if (Status s = read(number, path_, pathBytes_); !s) return s;
-        if (path_.isLeaf()) break;
+        auto isLeaf = read(number);
+        if (!isLeaf) return isLeaf.error();
+        if (*isLeaf) break;
         const IndexPageView& page = path_;
         uint32_t child = 0;
         if (how == Descent::Leftmost) {
@@ -51,8 +59,6 @@ Status IndexCursor::descend(Descent how, std::span<const uint8_t> key) {
         if (child == 0) return Status::ok();  // an empty index
         number = child;
     }
-    std::swap(leaf_, path_);
-    std::swap(leafBytes_, pathBytes_);
     leavesSeen_.insert(leaf_.number());
     position_ = how == Descent::ToKey ? leaf_.lowerBoundKey(key) : 0;
     atEnd_ = false;
@@ -68,8 +74,9 @@ Status IndexCursor::settle() {
         }
         if (!leavesSeen_.insert(nextPage).second)
             return corrupt("リーフ ページ " + std::to_string(nextPage) + " への参照が循環しています");
-        if (Status s = read(nextPage, leaf_, leafBytes_); !s) return s;
-        if (!leaf_.isLeaf()) return corrupt("ページ " + std::to_string(nextPage) + " はリーフ ページではありません");
+        auto isLeaf = read(nextPage);
+        if (!isLeaf) return isLeaf.error();
+        if (!*isLeaf) return corrupt("ページ " + std::to_string(nextPage) + " はリーフ ページではありません");
         position_ = 0;
     }
     leaf_.entryInto(position_, current_);

@@ -34,15 +34,14 @@ public:
 private:
     enum class Descent { Leftmost, ToKey };
     Status descend(Descent how, std::span<const uint8_t> key);
-    // Reads a page into `view`; the leaf keeps its own copy of the bytes, since a page source's
-    // span lasts only until its next read.
-    Status read(uint32_t number, IndexPageView& view, std::vector<uint8_t>& bytes);
+    // Reads a page into leaf_ (true) or, when it is not a leaf, into path_ (false).
+    Result<bool> read(uint32_t number);
     // Moves along the leaf chain until an entry exists at or after `position_`.
     Status settle();
 
     PageSource& source_;
     uint32_t root_;
-    std::vector<uint8_t> leafBytes_, pathBytes_;
+    std::vector<uint8_t> leafBytes_;
     IndexPageView leaf_, path_;
     IndexEntry current_;
     size_t position_ = 0;

@@ -22,6 +22,13 @@ Error corrupt(uint32_t page, const std::string& what) {
     return Error(err::Corrupt, "インデックス ページ " + std::to_string(page) + " が壊れています: " + what);
 }
 
+// Eight bytes of the entry mask from `at` as one little-endian word (zeros past its end).
+uint64_t maskWord(std::span<const uint8_t> mask, size_t at) {
+    uint64_t word = 0;
+    std::memcpy(&word, mask.data() + at, std::min<size_t>(8, mask.size() - at));
+    return word;
+}
+
 // Like compareKeys, for a key lying in two pieces. Index keys are short, so a plain loop beats
 // calling memcmp for each piece.
 int compareParts(const IndexPageView::KeyParts& k, std::span<const uint8_t> other) {
@@ -60,47 +67,23 @@ Status IndexPageView::reset(std::span<const uint8_t> page, uint32_t number, JetV
     adopt(page, number, version, {});
 
     // Each set bit marks where an entry ends (and the next begins), counted from the first entry.
+    // The mask is read a word at a time: a page holds hundreds of entries and lookups read a few
+    // pages each.
     const std::span<const uint8_t> mask = page.subspan(layout.entryMaskOffset, layout.entryMaskSize);
-    size_t start = 0;
-    for (size_t byte = 0; byte < mask.size(); ++byte) {
-        for (unsigned bits = mask[byte]; bits != 0; bits &= bits - 1) {
-            const size_t end = byte * 8 + size_t(std::countr_zero(bits));
-            if (end > data_.size()) return corrupt(number, "エントリがページの外にあります");
-            if (end == start) return corrupt(number, "長さ 0 のエントリがあります");
-            ends_.push_back(uint16_t(end));
-            start = end;
-        }
-    }
-    if (!ends_.empty() && prefixLength_ > ends_[0]) return corrupt(number, "共有プレフィックスが最初のエントリより長いです");
+    size_t count = 0;
+    for (size_t at = 0; at < mask.size(); at += 8) count += size_t(std::popcount(maskWord(mask, at)));
+    ends_.resize(count);
+    uint16_t* out = ends_.data();
+    for (size_t at = 0; at < mask.size(); at += 8)
+        for (uint64_t bits = maskWord(mask, at); bits != 0; bits &= bits - 1)
+            *out++ = uint16_t(at * 8 + size_t(std::countr_zero(bits)));
+    if (ends_.empty()) return Status::ok();
+    if (ends_.back() > data_.size()) return corrupt(number, "エントリがページの外にあります");
+    if (ends_.front() == 0) return corrupt(number, "長さ 0 のエントリがあります");
+    if (prefixLength_ > ends_[0]) return corrupt(number, "共有プレフィックスが最初のエントリより長いです");
     for (size_t i = 0; i < ends_.size(); ++i)
         if (logicalLength(i) < pointerSize()) return corrupt(number, "エントリが短すぎます");
     return Status::ok();
-}
-
-Status IndexPageViewCache::reset(IndexPageView& view, std::span<const uint8_t> page, uint32_t number,
-                                 JetVersion version) {
-    const size_t headSize = IndexPageLayout::of(version).firstEntryOffset();
-    auto found = known_.find(number);
-    if (found != known_.end() && page.size() >= headSize &&
-        std::memcmp(found->second.head.data(), page.data(), headSize) == 0) {
-        view.adopt(page, number, version, found->second.ends);
-        return Status::ok();
-    }
-    if (Status s = view.reset(page, number, version); !s) {
-        known_.erase(number);
-        return s;
-    }
-    remember(page, number, version, std::vector<uint16_t>(view.ends().begin(), view.ends().end()));
-    return Status::ok();
-}
-
-void IndexPageViewCache::remember(std::span<const uint8_t> page, uint32_t number, JetVersion version,
-                                  std::vector<uint16_t> ends) {
-    const size_t headSize = IndexPageLayout::of(version).firstEntryOffset();
-    if (known_.size() >= kMaxPages) known_.clear();
-    Known& known = known_[number];
-    known.head.assign(page.begin(), page.begin() + long(headSize));
-    known.ends = std::move(ends);
 }
 
 IndexPageView::KeyParts IndexPageView::key(size_t i) const {
@@ -179,6 +162,32 @@ size_t IndexPageView::lowerBoundKey(std::span<const uint8_t> key) const {
         else high = mid;
     }
     return low;
+}
+
+Status IndexPageViewCache::reset(IndexPageView& view, std::span<const uint8_t> page, uint32_t number,
+                                 JetVersion version) {
+    const size_t headSize = IndexPageLayout::of(version).firstEntryOffset();
+    auto found = known_.find(number);
+    if (found != known_.end() && page.size() >= headSize &&
+        std::memcmp(found->second.head.data(), page.data(), headSize) == 0) {
+        view.adopt(page, number, version, found->second.ends);
+        return Status::ok();
+    }
+    if (Status s = view.reset(page, number, version); !s) {
+        known_.erase(number);
+        return s;
+    }
+    remember(page, number, version, std::vector<uint16_t>(view.ends().begin(), view.ends().end()));
+    return Status::ok();
+}
+
+void IndexPageViewCache::remember(std::span<const uint8_t> page, uint32_t number, JetVersion version,
+                                  std::vector<uint16_t> ends) {
+    const size_t headSize = IndexPageLayout::of(version).firstEntryOffset();
+    if (known_.size() >= kMaxPages) known_.clear();
+    Known& known = known_[number];
+    known.head.assign(page.begin(), page.begin() + long(headSize));
+    known.ends = std::move(ends);
 }
 
 }  // namespace jet::index
