@@ -76,30 +76,39 @@ uint16_t DataPageWriter::append(std::span<const uint8_t> row, uint16_t flags) {
 
 bool DataPageWriter::replace(uint16_t target, std::span<const uint8_t> row, uint16_t flags) {
     const uint16_t n = rowCount();
-    struct Entry {
-        std::vector<uint8_t> bytes;
-        uint16_t flags;
-    };
-    std::vector<Entry> rows(n);
-    size_t total = 0;
-    for (uint16_t i = 0; i < n; ++i) {
-        uint16_t raw = rawOffset(i);
-        rows[i].flags = raw & ~f_.rowOffsetMask;
-        if (i == target) {
-            rows[i].bytes.assign(row.begin(), row.end());
-            rows[i].flags = flags;
-        } else {
-            RowSlot s = slot(i);
-            rows[i].bytes.assign(page_ + s.start, page_ + s.end);
-        }
-        total += rows[i].bytes.size();
+    const RowSlot old = slot(target);
+    // A row that keeps its length (an update of numbers, dates, same-length text) changes where
+    // it lies.
+    if (old.end > old.start && size_t(old.end - old.start) == row.size()) {
+        std::memcpy(page_ + old.start, row.data(), row.size());
+        setRawOffset(target, uint16_t(old.start | flags));
+        return true;
     }
+    size_t total = row.size();
+    for (uint16_t i = 0; i < n; ++i)
+        if (i != target) {
+            RowSlot s = slot(i);
+            total += s.end - s.start;
+        }
     if (headerEnd() + total > f_.pageSize) return false;
+    // Otherwise the rows are packed again from the page end down, in slot order, from a copy of
+    // the page as it was.
+    const std::vector<uint8_t> before(page_, page_ + f_.pageSize);
+    const DataPage original(ByteView(before.data(), before.size()), f_);
     uint16_t pos = static_cast<uint16_t>(f_.pageSize);
     for (uint16_t i = 0; i < n; ++i) {
-        pos = static_cast<uint16_t>(pos - rows[i].bytes.size());
-        if (!rows[i].bytes.empty()) std::memcpy(page_ + pos, rows[i].bytes.data(), rows[i].bytes.size());
-        setRawOffset(i, pos | rows[i].flags);
+        const uint8_t* bytes = row.data();
+        size_t length = row.size();
+        uint16_t rowFlags = flags;
+        if (i != target) {
+            RowSlot s = original.slot(i);
+            bytes = before.data() + s.start;
+            length = s.end - s.start;
+            rowFlags = uint16_t(get16(before.data() + f_.dataPageRowCountOffset + 2 + 2 * size_t(i)) & ~f_.rowOffsetMask);
+        }
+        pos = static_cast<uint16_t>(pos - length);
+        if (length > 0) std::memcpy(page_ + pos, bytes, length);
+        setRawOffset(i, pos | rowFlags);
     }
     std::memset(page_ + headerEnd(), 0, pos - headerEnd());
     updateFreeSpace();
