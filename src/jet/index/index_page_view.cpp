@@ -67,22 +67,27 @@ Status IndexPageView::reset(std::span<const uint8_t> page, uint32_t number, JetV
     adopt(page, number, version, {});
 
     // Each set bit marks where an entry ends (and the next begins), counted from the first entry.
-    // The mask is read a word at a time: a page holds hundreds of entries and lookups read a few
-    // pages each.
+    // The mask is read a word at a time, and the checks ride along: a page holds hundreds of
+    // entries and a lookup reads a few pages.
     const std::span<const uint8_t> mask = page.subspan(layout.entryMaskOffset, layout.entryMaskSize);
-    size_t count = 0;
-    for (size_t at = 0; at < mask.size(); at += 8) count += size_t(std::popcount(maskWord(mask, at)));
-    ends_.resize(count);
-    uint16_t* out = ends_.data();
-    for (size_t at = 0; at < mask.size(); at += 8)
-        for (uint64_t bits = maskWord(mask, at); bits != 0; bits &= bits - 1)
-            *out++ = uint16_t(at * 8 + size_t(std::countr_zero(bits)));
+    ends_.reserve(data_.size() / (pointerSize() + 1) + 1);
+    // After the first entry, the shared prefix stands in for part of each entry's bytes.
+    const size_t minStored = pointerSize() > prefixLength_ ? pointerSize() - prefixLength_ : 1;
+    size_t start = 0;
+    bool tooShort = false;
+    for (size_t at = 0; at < mask.size(); at += 8) {
+        for (uint64_t bits = maskWord(mask, at); bits != 0; bits &= bits - 1) {
+            const size_t end = at * 8 + size_t(std::countr_zero(bits));
+            tooShort = tooShort || end - start < (ends_.empty() ? pointerSize() : minStored);
+            ends_.push_back(uint16_t(end));
+            start = end;
+        }
+    }
     if (ends_.empty()) return Status::ok();
     if (ends_.back() > data_.size()) return corrupt(number, "エントリがページの外にあります");
     if (ends_.front() == 0) return corrupt(number, "長さ 0 のエントリがあります");
     if (prefixLength_ > ends_[0]) return corrupt(number, "共有プレフィックスが最初のエントリより長いです");
-    for (size_t i = 0; i < ends_.size(); ++i)
-        if (logicalLength(i) < pointerSize()) return corrupt(number, "エントリが短すぎます");
+    if (tooShort) return corrupt(number, "エントリが短すぎます");
     return Status::ok();
 }
 

@@ -84,6 +84,7 @@ bool DataPageWriter::replace(uint16_t target, std::span<const uint8_t> row, uint
         setRawOffset(target, uint16_t(old.start | flags));
         return true;
     }
+    if (std::optional<bool> done = resizeInPlace(target, old, row, flags)) return *done;
     size_t total = row.size();
     for (uint16_t i = 0; i < n; ++i)
         if (i != target) {
@@ -111,6 +112,35 @@ bool DataPageWriter::replace(uint16_t target, std::span<const uint8_t> row, uint
         setRawOffset(i, pos | rowFlags);
     }
     std::memset(page_ + headerEnd(), 0, pos - headerEnd());
+    updateFreeSpace();
+    return true;
+}
+
+std::optional<bool> DataPageWriter::resizeInPlace(uint16_t target, const RowSlot& old, std::span<const uint8_t> row,
+                                                  uint16_t flags) {
+    const uint16_t n = rowCount();
+    const size_t tableEnd = headerEnd();
+    if ((rawOffset(target) & f_.rowOffsetMask) != old.start || old.start < tableEnd) return std::nullopt;
+    // Rows after the target lie below it, each ending where the one before starts.
+    size_t lowest = old.start;
+    for (uint16_t i = uint16_t(target + 1); i < n; ++i) {
+        const size_t start = rawOffset(i) & f_.rowOffsetMask;
+        if (start > lowest || start < tableEnd) return std::nullopt;
+        lowest = start;
+    }
+    const size_t oldLength = old.end - old.start;
+    if (row.size() > oldLength && lowest - tableEnd < row.size() - oldLength) return false;
+    const size_t newLowest = lowest + oldLength - row.size();
+    std::memmove(page_ + newLowest, page_ + lowest, old.start - lowest);
+    if (newLowest > lowest) std::memset(page_ + lowest, 0, newLowest - lowest);
+    const size_t newStart = old.end - row.size();
+    if (!row.empty()) std::memcpy(page_ + newStart, row.data(), row.size());
+    setRawOffset(target, uint16_t(newStart | flags));
+    for (uint16_t i = uint16_t(target + 1); i < n; ++i) {
+        const uint16_t raw = rawOffset(i);
+        const size_t start = (raw & f_.rowOffsetMask) + oldLength - row.size();
+        setRawOffset(i, uint16_t(start | (raw & ~f_.rowOffsetMask)));
+    }
     updateFreeSpace();
     return true;
 }

@@ -3,6 +3,7 @@
 // changes size or is deleted makes the page repack, keeping every row's slot number (indexes and
 // overflow pointers refer to rows by slot).
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "jet/storage/data_page.h"
@@ -43,6 +44,10 @@ public:
     std::span<uint8_t> rowBytes(const RowSlot& s) { return {page_ + s.start, size_t(s.end - s.start)}; }
 
 private:
+    // Gives row `target` (its slot `old`) its new bytes by shifting only the rows stored below it.
+    // Nothing when a row after it has offsets out of the usual order; false when there is no room.
+    std::optional<bool> resizeInPlace(uint16_t target, const RowSlot& old, std::span<const uint8_t> row,
+                                      uint16_t flags);
     size_t headerEnd() const;  // end of the slot table
     uint16_t lowestRowStart() const;
     void setRowCount(uint16_t n);
