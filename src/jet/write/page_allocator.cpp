@@ -19,10 +19,10 @@ namespace {
 constexpr uint32_t kGlobalMapPage = 1;
 constexpr uint32_t kGlobalMapPointer = (kGlobalMapPage << 8) | 0;
 
-// A map that marks many pages with data as free (a foreign writer's, say) would make one
-// allocation read them all; past this many, the rest wait for later allocations, which append
-// meanwhile.
-constexpr int kRejectionsPerAllocation = 64;
+// A map that marks many pages with data as free (Access's own, whose freed pages keep their old
+// bytes) would make allocations read them all; past this many in one allocation, the rest of
+// what the map reading brought is forgotten until the next reading.
+constexpr int kRejectionsPerAllocation = 16;
 
 uint32_t appendOrRaise(Pager& pager) {
     auto page = pager.appendPage();
@@ -76,7 +76,7 @@ std::optional<uint32_t> takeReusablePage(Database& db, FreePageHints& hints) {
         if (!markedFree(db, *page)) continue;  // in use again (a rollback restored it, say)
         if (!isBlank(pager.get(*page))) {
             hints.reject(*page);
-            ++rejections;
+            if (++rejections == kRejectionsPerAllocation) hints.dropMapCandidates();
             continue;
         }
         changeOrRaise(pager, *page);

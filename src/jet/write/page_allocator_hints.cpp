@@ -34,12 +34,18 @@ std::optional<uint32_t> FreePageHints::take() {
     if (candidates_.empty()) return std::nullopt;
     uint32_t page = *candidates_.begin();
     candidates_.erase(candidates_.begin());
+    givenBack_.erase(page);
     return page;
 }
 
 void FreePageHints::add(uint32_t page) {
     rejected_.erase(page);
     candidates_.insert(page);
+    givenBack_.insert(page);
+}
+
+void FreePageHints::dropMapCandidates() {
+    std::erase_if(candidates_, [&](uint32_t page) { return !givenBack_.count(page); });
 }
 
 void FreePageHints::lend(uint32_t page) { lent_.push_back(page); }
@@ -62,6 +68,7 @@ void FreePageHints::recallLoans(const Pager& pager) {
 
 void FreePageHints::reject(uint32_t page) {
     candidates_.erase(page);
+    givenBack_.erase(page);
     rejected_.insert(page);
 }
 

@@ -18,6 +18,10 @@ class FreePageHints {
 public:
     // A page that may be free, lowest first; removed from the hints.
     std::optional<uint32_t> take();
+    // Forgets the candidates the map reading brought that nobody here gave back: when the first
+    // few of them hold data (Access does not blank the pages it frees), checking the rest would
+    // read them all, one allocation after another.
+    void dropMapCandidates();
     // A page just given back, blank and marked free.
     void add(uint32_t page);
     // A page taken from the hints and handed out. Once the transaction that took it is over (the
@@ -39,6 +43,7 @@ public:
 
 private:
     std::set<uint32_t> candidates_;
+    std::unordered_set<uint32_t> givenBack_;  // candidates that came through add()
     std::vector<uint32_t> lent_;  // oldest first
     size_t lentAfterRecall_ = 0;
     std::unordered_set<uint32_t> rejected_;
