@@ -32,18 +32,36 @@ double secondsSince(Clock::time_point start) {
     std::exit(1);
 }
 
-std::vector<jet::Value> orderRow(const jet::TableDef& t, int i) {
-    std::vector<jet::Value> row(t.columns.size());
-    auto set = [&](const char* name, jet::Value v) {
-        if (int c = t.findColumn(name); c >= 0) row[size_t(c)] = std::move(v);
+// The columns a generated order fills, looked up once: SQLite binds by position, and so do we.
+struct OrderColumns {
+    explicit OrderColumns(const jet::TableDef& t)
+        : count(t.columns.size()),
+          id(t.findColumn("OrderID")),
+          customer(t.findColumn("CustomerCode")),
+          date(t.findColumn("OrderDate")),
+          amount(t.findColumn("Amount")),
+          qty(t.findColumn("Qty")),
+          price(t.findColumn("Price")),
+          shipped(t.findColumn("Shipped")),
+          note(t.findColumn("Note")) {
+        if (id < 0) fail("Orders has no OrderID");
+    }
+    size_t count;
+    int id, customer, date, amount, qty, price, shipped, note;
+};
+
+std::vector<jet::Value> orderRow(const OrderColumns& c, int i) {
+    std::vector<jet::Value> row(c.count);
+    auto set = [&](int column, jet::Value v) {
+        if (column >= 0) row[size_t(column)] = std::move(v);
     };
-    set("CustomerCode", jet::Value::text("C" + std::to_string(i % 5000)));
-    set("OrderDate", jet::Value::dateTime(45000.0 + i % 1000));
-    set("Amount", jet::Value::currency(int64_t(i) * 1250));
-    set("Qty", jet::Value::longInt(i % 50));
-    set("Price", jet::Value::dbl(i * 0.5));
-    set("Shipped", jet::Value::boolean(i % 2 == 0));
-    set("Note", jet::Value::text(i % 3 ? "ordinary order" : "特急扱いの注文"));
+    set(c.customer, jet::Value::text("C" + std::to_string(i % 5000)));
+    set(c.date, jet::Value::dateTime(45000.0 + i % 1000));
+    set(c.amount, jet::Value::currency(int64_t(i) * 1250));
+    set(c.qty, jet::Value::longInt(i % 50));
+    set(c.price, jet::Value::dbl(i * 0.5));
+    set(c.shipped, jet::Value::boolean(i % 2 == 0));
+    set(c.note, jet::Value::text(i % 3 ? "ordinary order" : "特急扱いの注文"));
     return row;
 }
 
@@ -142,11 +160,12 @@ int main(int argc, char** argv) {
     std::vector<int32_t> ids;
     auto start = Clock::now();
     ours.statement([&](jet::TableWriter& w) -> jet::Status {
+        const OrderColumns columns(w.table());
         for (int i = 0; i < rows; ++i) {
-            auto row = orderRow(w.table(), i);
+            auto row = orderRow(columns, i);
             auto loc = w.insertRow(row);
             if (!loc) return loc.error();
-            ids.push_back(row[size_t(w.table().findColumn("OrderID"))].asLong());
+            ids.push_back(row[size_t(columns.id)].asLong());
         }
         return jet::Status::ok();
     });

@@ -274,15 +274,15 @@ std::vector<IndexTree::PathStep> IndexTree::descend(const IndexEntry& target, bo
     }
 }
 
-// The children of an intermediate page on the path, each as an entry naming the child and its
-// last leaf entry; the tail child's last entry is only worked out when it is not the one changing.
-std::vector<IndexEntry> IndexTree::childrenOf(const PathStep& step) {
-    std::vector<IndexEntry> children = step.page->entries;
-    if (step.page->tailPage != 0) {
-        IndexEntry last;
-        if (!step.viaTail()) last = step.subtreeLast ? *step.subtreeLast : lastEntryBelow(step.page->tailPage);
-        children.push_back(childEntry(last, step.page->tailPage));
-    }
+// The children of an intermediate page on the path (taken out of the decoded page, which only
+// its header is needed of afterwards), each as an entry naming the child and its last leaf entry;
+// the tail child's last entry is only worked out when it is not the one changing.
+std::vector<IndexEntry> IndexTree::childrenOf(PathStep& step) {
+    IndexEntry tail;
+    const uint32_t tailPage = step.page->tailPage;
+    if (tailPage != 0 && !step.viaTail()) tail = step.subtreeLast ? *step.subtreeLast : lastEntryBelow(tailPage);
+    std::vector<IndexEntry> children = takeEntries(step);
+    if (tailPage != 0) children.push_back(childEntry(tail, tailPage));
     return children;
 }
 

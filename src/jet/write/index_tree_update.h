@@ -65,7 +65,7 @@ private:
     void insertEntry(const index::IndexEntry& entry);
     void removeEntry(const index::IndexEntry& entry);
     std::vector<PathStep> descend(const index::IndexEntry& target, bool forInsert);
-    std::vector<index::IndexEntry> childrenOf(const PathStep& step);
+    std::vector<index::IndexEntry> childrenOf(PathStep& step);
     std::vector<index::IndexEntry> takeEntries(PathStep& step);
     void rewriteUpwards(std::vector<PathStep>& path, std::vector<index::IndexEntry> content, size_t changedAt);
     std::vector<index::IndexEntry> writeLevel(const index::IndexPage& old, bool isRoot,
