@@ -19,27 +19,6 @@ constexpr uint16_t kNoColumn = 0xFFFF;
     raise(err::Corrupt, "テーブル '" + name + "' の定義が壊れています (" + what + ")");
 }
 
-// The TDEF bytes of every page of the chain, continuation pages without their page header.
-std::vector<uint8_t> readChain(Pager& pager, uint32_t firstPage, const std::string& name,
-                               std::vector<uint32_t>& pages) {
-    std::vector<uint8_t> bytes;
-    std::unordered_set<uint32_t> seen;
-    uint32_t page = firstPage;
-    while (page != 0) {
-        if (!seen.insert(page).second) corrupt(name, "ページの連鎖が循環しています");
-        PageRef ref = pager.get(page);
-        if (ref.type() != kTdefPageType) corrupt(name, "ページ " + std::to_string(page) + " はテーブル定義ではありません");
-        pages.push_back(page);
-        const uint8_t* p = ref.data();
-        if (bytes.empty())
-            bytes.insert(bytes.end(), p, p + ref.size());
-        else
-            bytes.insert(bytes.end(), p + kTdefPageHeaderSize, p + ref.size());
-        page = ref.view().u32(kNextPageOffset);
-    }
-    return bytes;
-}
-
 class NameReader {
 public:
     NameReader(const ByteView& v, const FormatDescriptor& f, const TextCodec& codec) : v_(v), f_(f), codec_(codec) {}
@@ -59,13 +38,33 @@ private:
 
 }  // namespace
 
+std::vector<uint8_t> readTableDefChain(Pager& pager, uint32_t firstPage, const std::string& name,
+                               std::vector<uint32_t>& pages) {
+    std::vector<uint8_t> bytes;
+    std::unordered_set<uint32_t> seen;
+    uint32_t page = firstPage;
+    while (page != 0) {
+        if (!seen.insert(page).second) corrupt(name, "ページの連鎖が循環しています");
+        PageRef ref = pager.get(page);
+        if (ref.type() != kTdefPageType) corrupt(name, "ページ " + std::to_string(page) + " はテーブル定義ではありません");
+        pages.push_back(page);
+        const uint8_t* p = ref.data();
+        if (bytes.empty())
+            bytes.insert(bytes.end(), p, p + ref.size());
+        else
+            bytes.insert(bytes.end(), p + kTdefPageHeaderSize, p + ref.size());
+        page = ref.view().u32(kNextPageOffset);
+    }
+    return bytes;
+}
+
 TableDef readTableDef(Pager& pager, const DatabaseFormat& format, const TextCodec& codec, uint32_t tdefPage,
                       const std::string& name) {
     const FormatDescriptor& f = *format.descriptor;
     TableDef t;
     t.name = name;
     t.tdefPage = tdefPage;
-    std::vector<uint8_t> bytes = readChain(pager, tdefPage, name, t.tdefPages);
+    std::vector<uint8_t> bytes = readTableDefChain(pager, tdefPage, name, t.tdefPages);
     ByteView v(bytes.data(), bytes.size());
 
     t.rowCount = v.u32(f.tdefRowCountOffset);

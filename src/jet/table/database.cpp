@@ -61,7 +61,7 @@ Result<TableDef> Database::tableDef(std::string_view name) {
 
 Result<TableDef> Database::tableDefAt(uint32_t tdefPage, const std::string& name) {
     try {
-        return readTableDef(*pager_, format(), *codec_, tdefPage, name);
+        return tableDefs_.get(*pager_, format(), *codec_, tdefPage, name);
     } catch (const JetException& e) {
         return e.error;
     }

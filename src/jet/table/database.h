@@ -14,6 +14,7 @@
 #include "jet/common/error.h"
 #include "jet/schema/catalog.h"
 #include "jet/schema/table_def.h"
+#include "jet/schema/tdef_cache.h"
 #include "jet/storage/db_file.h"
 #include "jet/storage/file_context.h"
 #include "jet/storage/header.h"
@@ -62,6 +63,7 @@ private:
     std::unique_ptr<TextCodec> codec_;
     std::unique_ptr<FileContext> ctx_;
     Catalog catalog_;
+    TableDefCache tableDefs_;
 };
 
 }  // namespace jet
