@@ -4,8 +4,6 @@
 // against SQLite doing the same on a table of the same 200,000 rows (rollback journal on).
 //
 //   bench_dml COPY_OF_big_orders_200k.mdb [keyed operations]
-#include <sqlite3.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +17,7 @@
 #include "jet/sql/parser.h"
 #include "jet/table/database.h"
 #include "jet/write/statement.h"
+#include "sqlite_yardstick.h"
 
 namespace {
 
@@ -84,15 +83,10 @@ private:
 
 // --- SQLite -----------------------------------------------------------------------------------
 
-class SqliteRun {
+// The same rows in SQLite, with the keys our table has.
+class SqliteRun : public SqliteYardstick {
 public:
-    SqliteRun(const std::string& path, const std::vector<int32_t>& ids) {
-        std::filesystem::remove(path);
-        if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) fail("sqlite3_open");
-        exec("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;");
-        exec("CREATE TABLE Orders (OrderID INTEGER PRIMARY KEY, CustomerCode TEXT, OrderDate REAL,"
-             " Amount INTEGER, Qty INTEGER, Price REAL, Shipped INTEGER, Note TEXT, Memo TEXT);"
-             "CREATE INDEX CustomerCode ON Orders(CustomerCode);");
+    SqliteRun(const std::string& path, const std::vector<int32_t>& ids) : SqliteYardstick(path, "bench_dml") {
         sqlite3_stmt* ins = prepare(
             "INSERT INTO Orders (OrderID, CustomerCode, OrderDate, Amount, Qty, Price, Shipped, Note) VALUES (?,?,?,?,?,?,?,?)");
         exec("BEGIN");
@@ -111,7 +105,6 @@ public:
         exec("COMMIT");
         sqlite3_finalize(ins);
     }
-    ~SqliteRun() { sqlite3_close(db_); }
 
     // As JetRun::perKey: without `prepared` the text is compiled again for every row.
     void perKey(const char* sql, int count, bool prepared, const std::function<void(sqlite3_stmt*, int)>& bind) {
@@ -121,29 +114,12 @@ public:
             if (!prepared) s = prepare(sql);
             bind(s, i);
             step(s);
-            if (sqlite3_changes(db_) != 1) fail("a key did not match one row");
+            if (changes() != 1) fail("a key did not match one row");
             if (!prepared) sqlite3_finalize(s);
         }
         exec("COMMIT");
         if (prepared) sqlite3_finalize(s);
     }
-
-private:
-    void exec(const char* sql) {
-        char* error = nullptr;
-        if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) fail(error ? error : sql);
-    }
-    sqlite3_stmt* prepare(const char* sql) {
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(db_, sql, -1, &s, nullptr) != SQLITE_OK) fail(sqlite3_errmsg(db_));
-        return s;
-    }
-    void step(sqlite3_stmt* s) {
-        if (sqlite3_step(s) != SQLITE_DONE) fail(sqlite3_errmsg(db_));
-        sqlite3_reset(s);
-    }
-
-    sqlite3* db_ = nullptr;
 };
 
 template <typename F>

@@ -3,8 +3,6 @@
 // their primary key, each phase one statement (one transaction, rollback journal on in both).
 //
 //   bench_insert COPY_OF_big_orders_200k.mdb [rows] [keyed operations]
-#include <sqlite3.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +16,7 @@
 #include "jet/table/database.h"
 #include "jet/write/statement.h"
 #include "jet/write/table_writer.h"
+#include "sqlite_yardstick.h"
 
 namespace {
 
@@ -112,38 +111,6 @@ private:
     std::unique_ptr<jet::Database> db_;
 };
 
-// --- SQLite -----------------------------------------------------------------------------------
-
-class SqliteRun {
-public:
-    explicit SqliteRun(const std::string& path) {
-        std::filesystem::remove(path);
-        if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) fail("sqlite3_open");
-        exec("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;");
-        exec("CREATE TABLE Orders (OrderID INTEGER PRIMARY KEY AUTOINCREMENT, CustomerCode TEXT, OrderDate REAL,"
-             " Amount INTEGER, Qty INTEGER, Price REAL, Shipped INTEGER, Note TEXT, Memo TEXT);"
-             "CREATE INDEX CustomerCode ON Orders(CustomerCode);");
-    }
-    ~SqliteRun() { sqlite3_close(db_); }
-
-    void exec(const char* sql) {
-        char* error = nullptr;
-        if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) fail(error ? error : sql);
-    }
-    sqlite3_stmt* prepare(const char* sql) {
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(db_, sql, -1, &s, nullptr) != SQLITE_OK) fail(sqlite3_errmsg(db_));
-        return s;
-    }
-    void step(sqlite3_stmt* s) {
-        if (sqlite3_step(s) != SQLITE_DONE) fail(sqlite3_errmsg(db_));
-        sqlite3_reset(s);
-    }
-
-private:
-    sqlite3* db_ = nullptr;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -195,7 +162,7 @@ int main(int argc, char** argv) {
 
     const std::string sqlitePath = path + ".bench.sqlite";
     {
-        SqliteRun lite(sqlitePath);
+        SqliteYardstick lite(sqlitePath, "bench_insert");
         sqlite3_stmt* ins = lite.prepare(
             "INSERT INTO Orders (CustomerCode, OrderDate, Amount, Qty, Price, Shipped, Note) VALUES (?,?,?,?,?,?,?)");
         start = Clock::now();

@@ -219,26 +219,13 @@ TEST_F(JoinDml, DeleteNamesTheTableByAliasAndReadsAStoredQuery) {
 }
 
 TEST_F(JoinDml, SubqueriesInWhere) {
-    const struct {
-        const char* statement;
-        int64_t affected;
-        const char* check;
-        const char* expected;
-    } cases[] = {
+    dmltest::expectEachOnACopy(kNorthwind, {
         {"DELETE FROM [Order Details] WHERE OrderID IN (SELECT OrderID FROM Orders WHERE CustomerID = 'ALFKI')", 12,
          "SELECT Count(*) FROM [Order Details] INNER JOIN Orders ON [Order Details].OrderID = Orders.OrderID WHERE CustomerID = 'ALFKI'", "0"},
         {"UPDATE Products SET ReorderLevel = 99 WHERE EXISTS (SELECT * FROM [Order Details] AS d WHERE d.ProductID = Products.ProductID AND d.Quantity >= 120)", 9,
          "SELECT ProductID FROM Products WHERE ReorderLevel = 99 ORDER BY ProductID", "27 | 39 | 41 | 51 | 53 | 55 | 61 | 64 | 75"},
         {"DELETE FROM Orders WHERE OrderID = (SELECT Max(OrderID) FROM Orders)", 1, "SELECT Max(OrderID) FROM Orders", "11076"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.statement);
-        std::string path = qrnl::testdata::copyToTemp(kNorthwind);
-        auto result = dmltest::run(path, c.statement);
-        ASSERT_TRUE(result.isOk()) << result.error().description;
-        EXPECT_EQ(*result, c.affected);
-        EXPECT_EQ(dmltest::query(path, c.check), c.expected);
-    }
+    });
 }
 
 TEST_F(JoinDml, RefusedJoinStatementsLeaveTheFileAsItWas) {

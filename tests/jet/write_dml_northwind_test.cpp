@@ -11,13 +11,6 @@ namespace {
 
 const char* const kNorthwind = "mdb/jet4/northwind.mdb";
 
-struct ChangeCase {
-    const char* statement;
-    int64_t affected;
-    const char* check;     // a query over the result
-    const char* expected;  // its rows
-};
-
 class NorthwindDml : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -28,7 +21,7 @@ protected:
 };
 
 TEST_F(NorthwindDml, StatementsChangeTheRowsTheySay) {
-    const ChangeCase cases[] = {
+    dmltest::expectEachOnACopy(kNorthwind, {
         {"INSERT INTO Shippers (CompanyName, Phone) VALUES ('テスト運送', '03-1234-5678')", 1,
          "SELECT CompanyName, Phone FROM Shippers WHERE ShipperID > 3", "テスト運送,03-1234-5678"},
         {"INSERT INTO Shippers VALUES (Null, 'All columns', Null)", 1,
@@ -50,15 +43,7 @@ TEST_F(NorthwindDml, StatementsChangeTheRowsTheySay) {
         {"UPDATE Customers SET CustomerID = 'ZZZZZ' WHERE CustomerID = 'ALFKI'", 1,
          "SELECT Count(*) FROM Orders WHERE CustomerID = 'ZZZZZ'", "6"},
         {"TRUNCATE TABLE [Order Details]", 2155, "SELECT Count(*) FROM [Order Details]", "0"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.statement);
-        std::string path = qrnl::testdata::copyToTemp(kNorthwind);
-        auto affected = dmltest::run(path, c.statement);
-        ASSERT_TRUE(affected.isOk()) << affected.error().description;
-        EXPECT_EQ(*affected, c.affected);
-        EXPECT_EQ(dmltest::query(path, c.check), c.expected);
-    }
+    });
 }
 
 TEST_F(NorthwindDml, IndexesStayTrueThroughCascades) {

@@ -142,12 +142,7 @@ TEST(DmlSeek, KeysMovedAlongTheSeekedRangeChangeOnce) {
 // must still be there.
 TEST(DmlSeek, ColumnsTheStatementNamesAreRead) {
     QRNL_REQUIRE_TESTDATA(kNorthwind);
-    const struct {
-        const char* statement;
-        int64_t affected;
-        const char* check;
-        const char* expected;
-    } cases[] = {
+    dmltest::expectEachOnACopy(kNorthwind, {
         {"UPDATE Categories SET CategoryName = 'Sauces' WHERE Description LIKE '%sauces%'", 1,
          "SELECT CategoryID FROM Categories WHERE CategoryName = 'Sauces'", "2"},
         {"UPDATE Products INNER JOIN Categories ON Products.CategoryID = Categories.CategoryID "
@@ -155,15 +150,7 @@ TEST(DmlSeek, ColumnsTheStatementNamesAreRead) {
          "SELECT QuantityPerUnit FROM Products WHERE ProductID = 1", "Soft drinks"},
         {"UPDATE Employees SET Title = 'x' WHERE EmployeeID < 3 AND Len(Notes) > 0", 2,
          "SELECT Count(*) FROM Employees WHERE Title = 'x'", "2"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.statement);
-        std::string path = qrnl::testdata::copyToTemp(kNorthwind);
-        auto affected = dmltest::run(path, c.statement);
-        ASSERT_TRUE(affected.isOk()) << affected.error().description;
-        EXPECT_EQ(*affected, c.affected);
-        EXPECT_EQ(dmltest::query(path, c.check), c.expected);
-    }
+    });
 }
 
 TEST(DmlSeek, UpdateByKeyWithParametersChangesThatRowOnly) {

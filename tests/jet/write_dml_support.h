@@ -34,6 +34,17 @@ inline jet::Result<int64_t> run(const std::string& path, const std::string& sql,
     return jet::sql::executeRowStatement(**db, sql, params);
 }
 
+// A statement that must change `affected` records, and a query whose result shows what it did.
+struct StatementCase {
+    const char* statement;
+    int64_t affected;
+    const char* check;
+    const char* expected;
+};
+
+// Runs each case on its own fresh copy of `relative`.
+inline void expectEachOnACopy(const std::string& relative, std::initializer_list<StatementCase> cases);
+
 // A query's rows through our reader: rows joined by " | ", values by ",", Null as NULL.
 inline std::string query(const std::string& path, const std::string& sql,
                          const jet::sql::QueryParameters& params = {}) {
@@ -53,6 +64,17 @@ inline std::string query(const std::string& path, const std::string& sql,
             out += (i ? "," : "") + (row[i].isNull() ? std::string("NULL") : jet::sql::toText(row[i]));
     }
     return out;
+}
+
+inline void expectEachOnACopy(const std::string& relative, std::initializer_list<StatementCase> cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        std::string path = qrnl::testdata::copyToTemp(relative);
+        auto affected = run(path, c.statement);
+        ASSERT_TRUE(affected.isOk()) << affected.error().description;
+        EXPECT_EQ(*affected, c.affected);
+        EXPECT_EQ(query(path, c.check), c.expected);
+    }
 }
 
 // Problems the index checker finds in one table (empty when every index matches the rows).

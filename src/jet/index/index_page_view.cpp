@@ -29,6 +29,19 @@ uint64_t maskWord(std::span<const uint8_t> mask, size_t at) {
     return word;
 }
 
+// The first of `count` entries for which `below` is false, `below` being true up to some entry
+// and false from there on.
+template <typename Below>
+size_t firstNotBelow(size_t count, Below below) {
+    size_t low = 0, high = count;
+    while (low < high) {
+        const size_t mid = low + (high - low) / 2;
+        if (below(mid)) low = mid + 1;
+        else high = mid;
+    }
+    return low;
+}
+
 // Like compareKeys, for a key lying in two pieces. Index keys are short, so a plain loop beats
 // calling memcmp for each piece.
 int compareParts(const IndexPageView::KeyParts& k, std::span<const uint8_t> other) {
@@ -150,23 +163,11 @@ int IndexPageView::compareEntry(size_t i, const IndexEntry& e) const {
 size_t IndexPageView::lowerBound(const IndexEntry& e) const {
     // Keys that only grow (counters, dates of new rows) land after the last entry.
     if (!empty() && compareEntry(size() - 1, e) < 0) return size();
-    size_t low = 0, high = size();
-    while (low < high) {
-        const size_t mid = low + (high - low) / 2;
-        if (compareEntry(mid, e) < 0) low = mid + 1;
-        else high = mid;
-    }
-    return low;
+    return firstNotBelow(size(), [&](size_t i) { return compareEntry(i, e) < 0; });
 }
 
 size_t IndexPageView::lowerBoundKey(std::span<const uint8_t> key) const {
-    size_t low = 0, high = size();
-    while (low < high) {
-        const size_t mid = low + (high - low) / 2;
-        if (compareKey(mid, key) < 0) low = mid + 1;
-        else high = mid;
-    }
-    return low;
+    return firstNotBelow(size(), [&](size_t i) { return compareKey(i, key) < 0; });
 }
 
 Status IndexPageViewCache::reset(IndexPageView& view, std::span<const uint8_t> page, uint32_t number,

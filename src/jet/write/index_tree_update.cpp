@@ -112,17 +112,14 @@ PageRef IndexTree::readTreePage(uint32_t number, index::IndexPageView& view) {
     return ref;
 }
 
-bool IndexTree::findLeaf(const IndexEntry& target, PageRef& leafPage, bool& onlyTails) {
+bool IndexTree::findLeaf(const IndexEntry& target, bool& onlyTails) {
     onlyTails = true;
     uint32_t number = root_;
     for (size_t depth = 0; depth < kMaxDepth; ++depth) {
         if (number == 0 || number >= pager_.pageCount()) return false;
-        PageRef ref = pager_.get(number);
-        if (!views_.reset(leaf_, ref.span(), number, version_)) return false;
-        if (leaf_.isLeaf()) {
-            leafPage = std::move(ref);
-            return true;
-        }
+        leafRef_ = pager_.get(number);
+        if (!views_.reset(leaf_, leafRef_.span(), number, version_)) return false;
+        if (leaf_.isLeaf()) return true;
         // Each entry names the last leaf entry of its child; beyond the last entry lies the tail.
         const size_t at = leaf_.lowerBound(target);
         if (at < leaf_.size()) {
@@ -137,35 +134,40 @@ bool IndexTree::findLeaf(const IndexEntry& target, PageRef& leafPage, bool& only
     return false;
 }
 
-bool IndexTree::insertInPlace(const IndexEntry& entry) {
-    PageRef ref;
+std::optional<IndexTree::LeafPosition> IndexTree::locateInLeaf(const IndexEntry& entry) {
     bool onlyTails = false;
-    if (!findLeaf(entry, ref, onlyTails)) return false;
-    const size_t at = leaf_.lowerBound(entry);
-    if (at < leaf_.size() && leaf_.compareEntry(at, entry) == 0) return false;  // reported the careful way
-    // A new last entry changes what the parent knows of the leaf, unless only tails lead here.
-    if (at == leaf_.size() && !onlyTails) return false;
+    if (!findLeaf(entry, onlyTails)) return std::nullopt;
+    LeafPosition p;
+    p.at = leaf_.lowerBound(entry);
+    p.present = p.at < leaf_.size() && leaf_.compareEntry(p.at, entry) == 0;
+    p.lastNamedAbove = !onlyTails;
+    return p;
+}
+
+std::span<uint8_t> IndexTree::changeLeaf() {
     auto bytes = pager_.beginChange(leaf_.number());
     if (!bytes) raise(bytes.error().number, bytes.error().description);
-    const std::span<uint8_t> page(*bytes, pager_.pageSize());
-    auto ends = insertLeafEntryInPlace(page, leaf_, at, entry, version_);
+    return {*bytes, pager_.pageSize()};
+}
+
+bool IndexTree::insertInPlace(const IndexEntry& entry) {
+    const auto p = locateInLeaf(entry);
+    // A duplicate is reported the careful way; a new last entry changes what a parent knows.
+    if (!p || p->present || (p->at == leaf_.size() && p->lastNamedAbove)) return false;
+    const std::span<uint8_t> page = changeLeaf();
+    auto ends = insertLeafEntryInPlace(page, leaf_, p->at, entry, version_);
     if (!ends) return false;
     views_.remember(page, leaf_.number(), version_, std::move(*ends));
     return true;
 }
 
 bool IndexTree::removeInPlace(const IndexEntry& entry) {
-    PageRef ref;
-    bool onlyTails = false;
-    if (!findLeaf(entry, ref, onlyTails)) return false;
-    const size_t at = leaf_.lowerBound(entry);
-    if (at == leaf_.size() || leaf_.compareEntry(at, entry) != 0) return false;  // reported the careful way
-    if (at + 1 == leaf_.size() && !onlyTails) return false;
-    if (!canRemoveLeafEntryInPlace(leaf_, at, version_)) return false;
-    auto bytes = pager_.beginChange(leaf_.number());
-    if (!bytes) raise(bytes.error().number, bytes.error().description);
-    const std::span<uint8_t> page(*bytes, pager_.pageSize());
-    views_.remember(page, leaf_.number(), version_, removeLeafEntryInPlace(page, leaf_, at, version_));
+    const auto p = locateInLeaf(entry);
+    // A missing entry is reported the careful way; so is a last entry a parent names.
+    if (!p || !p->present || (p->at + 1 == leaf_.size() && p->lastNamedAbove)) return false;
+    if (!canRemoveLeafEntryInPlace(leaf_, p->at, version_)) return false;
+    const std::span<uint8_t> page = changeLeaf();
+    views_.remember(page, leaf_.number(), version_, removeLeafEntryInPlace(page, leaf_, p->at, version_));
     return true;
 }
 

@@ -8,6 +8,7 @@
 // which is the page's tail child.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 
 #include "jet/common/error.h"
@@ -59,7 +60,15 @@ private:
     // pages where they lie. `onlyTails` tells whether every step went through a tail child, so
     // that no page above names the leaf's last entry. False when the walk meets anything odd,
     // which the general way reports.
-    bool findLeaf(const index::IndexEntry& target, PageRef& leafPage, bool& onlyTails);
+    bool findLeaf(const index::IndexEntry& target, bool& onlyTails);
+    struct LeafPosition {
+        size_t at = 0;                // where the entry stands or would stand on leaf_
+        bool present = false;         // the entry is there
+        bool lastNamedAbove = false;  // a page above names the leaf's last entry
+    };
+    std::optional<LeafPosition> locateInLeaf(const index::IndexEntry& entry);
+    // The leaf's bytes, to be changed in the current transaction.
+    std::span<uint8_t> changeLeaf();
     // Reads a page of the tree into `view`; a page outside the file or not an index page raises.
     PageRef readTreePage(uint32_t number, index::IndexPageView& view);
     void insertEntry(const index::IndexEntry& entry);
@@ -88,6 +97,7 @@ private:
     IndexPageCache pages_;
     index::IndexPageViewCache views_;
     index::IndexPageView walk_, leaf_;
+    PageRef leafRef_;  // keeps leaf_'s bytes alive while the leaf is changed
 };
 
 }  // namespace jet
