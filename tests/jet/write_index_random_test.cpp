@@ -136,6 +136,7 @@ void runRandomChanges(const std::string& file, const std::string& tableName, int
     for (const jet::RealIndex& real : table->realIndexes)
         EXPECT_EQ(walkTree(*copy.db, real.firstPage).size(),
                   expectedEntries(*table, real, copy.db->format().version, live).size());
+    write_index_test::expectIndexPagesInTheirMaps(*copy.db, *table);
 }
 
 TEST(IndexRandomChanges, Jet4OrdersTable) { runRandomChanges("mdb/jet4/northwind.mdb", "Orders", 30000); }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "jet/index/pager_page_source.h"
 #include "jet/index/table_index_check.h"
 #include "jet/index/tree_check.h"
+#include "jet/storage/usage_map.h"
 #include "jet/storage/write_transaction.h"
 #include "jet/table/database.h"
 #include "testdata_helpers.h"
@@ -58,7 +60,21 @@ struct WritableCopy {
     }
 };
 
-// Every index of the table is a sound tree, holds one entry per row with the row's key, in order.
+// Access lists every page of an index tree in the index's own usage map; so must we.
+inline void expectIndexPagesInTheirMaps(jet::Database& db, const jet::TableDef& table) {
+    for (const auto& real : table.realIndexes) {
+        if (real.usedPagesPointer == 0) continue;
+        const std::vector<uint32_t> listed = jet::readUsageMap(db.pager(), *db.format().descriptor, real.usedPagesPointer);
+        const std::set<uint32_t> mapped(listed.begin(), listed.end());
+        jet::index::PagerPageSource source(db.pager(), db.format().version);
+        for (uint32_t page : jet::index::checkIndexTree(source, real.firstPage).pages)
+            EXPECT_TRUE(mapped.count(page)) << table.name << " index " << real.number << ": page " << page
+                                            << " is not in the index's usage map";
+    }
+}
+
+// Every index of the table is a sound tree, holds one entry per row with the row's key, in order,
+// and has its pages in its usage map.
 inline void expectTableIndexesTrue(jet::Database& db, const jet::TableDef& table) {
     auto result = jet::index::checkTable(db, table);
     ASSERT_TRUE(result) << result.error().description;
@@ -66,6 +82,7 @@ inline void expectTableIndexesTrue(jet::Database& db, const jet::TableDef& table
         EXPECT_EQ(index.entries, result->rows) << table.name << " [" << index.name << "]";
         for (const auto& p : index.problems) ADD_FAILURE() << table.name << " [" << index.name << "] " << p;
     }
+    expectIndexPagesInTheirMaps(db, table);
 }
 
 // The leaf entries of one tree, after checking its structure.

@@ -4,6 +4,7 @@
 #include "jet/table/database.h"
 #include "jet/write/index_errors.h"
 #include "jet/write/page_allocator.h"
+#include "jet/write/usage_map_writer.h"
 
 namespace jet {
 
@@ -29,6 +30,21 @@ std::string unencodableReason(const TableDef& table, const index::IndexKeyLayout
         return "列 '" + column.name + "' の型はインデックス キーにできません";
     }
     return "キーを作成できません";
+}
+
+// Access lists every page of an index tree in the index's own usage map: new pages join it, and
+// pages given back leave it.
+Result<uint32_t> allocateIndexPage(Database& db, uint32_t indexMap) {
+    auto page = allocatePage(db);
+    if (!page || indexMap == 0) return page;
+    return guarded([&]() -> uint32_t {
+        UsageMapWriter(db.pager(), *db.format().descriptor, indexMap, /*outOfRangeSet=*/false, [&db] {
+            auto mapPage = allocatePage(db);
+            if (!mapPage) throw JetException{mapPage.error()};
+            return *mapPage;
+        }).set(*page);
+        return *page;
+    });
 }
 
 Result<index::RowPointer> rowPointerOf(RowLocation loc) {
@@ -59,15 +75,12 @@ Result<std::unique_ptr<IndexMaintainer>> IndexMaintainer::forTable(Database& db,
             primary || (plausible && real.isUnique()),
             plausible && real.ignoresNulls(),
             primary || (plausible && real.isRequired()),
-            IndexTree(pager, version, table.tdefPage, real.firstPage, [&db] { return allocatePage(db); },
-                      [&db](uint32_t page) { return releasePage(db, page); }),
+            IndexTree(pager, version, table.tdefPage, real.firstPage,
+                      [&db, map = real.usedPagesPointer] { return allocateIndexPage(db, map); },
+                      [&db, map = real.usedPagesPointer](uint32_t page) { return releasePage(db, page, {map}); }),
         });
     }
     return out;
-}
-
-void IndexMaintainer::setPageAllocator(IndexPageAllocator allocate) {
-    for (auto& index : indexes_) index.tree.setAllocator(allocate);
 }
 
 Result<IndexMaintainer::RowEntry> IndexMaintainer::entryFor(const Maintained& index, const std::vector<Value>& row,

@@ -40,9 +40,6 @@ public:
     // Empties every index of the table (all rows deleted).
     Status removeAll();
 
-    // Where new index pages come from (by default allocatePage, which appends them to the file).
-    void setPageAllocator(IndexPageAllocator allocate);
-
 private:
     struct Maintained {
         std::string name;  // the logical index names, for messages

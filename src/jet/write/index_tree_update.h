@@ -47,7 +47,6 @@ public:
     Status clear();
 
     uint32_t rootPage() const { return root_; }
-    void setAllocator(IndexPageAllocator allocate) { allocate_ = std::move(allocate); }
 
 private:
     struct PathStep;

@@ -1,7 +1,6 @@
 #include "jet/write/table_writer.h"
 
 #include "jet/table/database.h"
-#include "jet/write/page_allocator.h"
 #include "jet/write/row_store.h"
 
 namespace jet {
@@ -11,7 +10,6 @@ Result<std::unique_ptr<TableWriter>> TableWriter::open(Database& db, std::string
     if (!def) return def.error();
     auto indexes = IndexMaintainer::forTable(db, *def);
     if (!indexes) return indexes.error();
-    (*indexes)->setPageAllocator([&db] { return allocatePage(db); });
     return guarded([&] {
         auto store = std::make_unique<RowStore>(db, std::move(*def), std::move(*indexes));
         return std::unique_ptr<TableWriter>(new TableWriter(std::move(store)));
