@@ -78,7 +78,9 @@ TEST(JapaneseSortKeys, ReencodeEveryIndexEntryOfTheJapaneseFiles) {
                 bool japanese = false;
                 for (const auto& c : layout->columns) {
                     japanese |= isJapaneseText(c);
-                    if (isJapaneseText(c) && c.ascending) EXPECT_EQ(c.sortOrder, index::TextSortOrder::Japanese);
+                    if (isJapaneseText(c) && c.ascending) {
+                        EXPECT_EQ(c.sortOrder, index::TextSortOrder::Japanese);
+                    }
                 }
                 if (!japanese) continue;
                 index::IndexCursor cursor(source, real.firstPage);

@@ -40,7 +40,9 @@ void readEverything(const std::string& path) {
         auto cursor = (*db)->openCursor(*def);
         while (cursor.next()) {
         }
-        if (!cursor.status()) EXPECT_FALSE(cursor.status().error().description.empty());
+        if (!cursor.status()) {
+            EXPECT_FALSE(cursor.status().error().description.empty());
+        }
     }
 }
 

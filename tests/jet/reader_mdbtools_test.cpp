@@ -168,7 +168,9 @@ TEST_P(MdbToolsAgreement, EveryTableExportsLikeMdbExport) {
                 // mdb-export writes nothing for any zero-length value, so a zero-length text looks
                 // like NULL there; ZeroLengthTextIsNotNull shows the row really holds "".
                 bool zeroLengthText = x.quoted && x.text.empty() && theirsNull;
-                if (!zeroLengthText) EXPECT_EQ(oursNull, theirsNull) << "row " << r << " column " << names[c];
+                if (!zeroLengthText) {
+                    EXPECT_EQ(oursNull, theirsNull) << "row " << r << " column " << names[c];
+                }
                 EXPECT_TRUE(sameCell(x, y)) << "row " << r << " column " << names[c] << ": ours [" << x.text
                                             << "] mdbtools [" << y.text << "]";
             }

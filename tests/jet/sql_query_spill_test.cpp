@@ -75,7 +75,9 @@ TEST(SqlSpill, ExternalSortIsStableAcrossRuns) {
         ASSERT_EQ(row.size(), 4u);
         if (count > 0) {
             ASSERT_LE(previous[0].asLong(), row[0].asLong());
-            if (previous[0].asLong() == row[0].asLong()) ASSERT_LT(previous[1].asLong(), row[1].asLong());
+            if (previous[0].asLong() == row[0].asLong()) {
+                ASSERT_LT(previous[1].asLong(), row[1].asLong());
+            }
         }
         EXPECT_EQ(row[2].asText(), row[1].asLong() % 2 ? "odd" : "");
         EXPECT_TRUE(row[3].isNull());

@@ -27,7 +27,9 @@ TEST(Jet3Dml, InsertUpdateDeleteEveryColumnType) {
     EXPECT_EQ(dmltest::query(path, "SELECT A, B, C, D, E, F, G, H, I FROM Table1 ORDER BY A"),
               "a,bb,0,0,0,0,1981/12/12,0,True | Grüße,x,255,-32768,2147483647,1.5,2003/01/05 9:03:07,12.3456,True");
     std::string exported = dmltest::mdbExport(path, "Table1");
-    if (!exported.empty()) EXPECT_NE(exported.find("\"Grüße\",\"x\",255,-32768,2147483647,1.5"), std::string::npos) << exported;
+    if (!exported.empty()) {
+        EXPECT_NE(exported.find("\"Grüße\",\"x\",255,-32768,2147483647,1.5"), std::string::npos) << exported;
+    }
 
     // Text this file's code page cannot hold is refused, not stored as question marks.
     std::string before = dmltest::fileBytes(path);

@@ -115,10 +115,14 @@ TEST_P(PageReuse, RepeatedInsertsAndDeletesStopGrowingTheFile) {
         EXPECT_EQ(rowCount(*db, c.table), originalRows + size_t(c.rows / 2));
         EXPECT_EQ(checkProblems(*db), "");
         EXPECT_EQ(pageBookkeepingProblems(*db, uint32_t(originalSize / db->pager().pageSize())), "");
-        if (haveMdbTools()) EXPECT_EQ(mdbExportDifference(*db, path, c.table), "");
+        if (haveMdbTools()) {
+            EXPECT_EQ(mdbExportDifference(*db, path, c.table), "");
+        }
     }
     const std::string check = runQrnlCheck(path);
-    if (check != "skipped") EXPECT_EQ(check, "OK");
+    if (check != "skipped") {
+        EXPECT_EQ(check, "OK");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -197,7 +201,9 @@ TEST(PageReuse, RolledBackStatementsLeaveTheFileAsItWasAndTheNextOnesStillWork) 
     EXPECT_EQ(checkProblems(*db), "");
     const uintmax_t originalPages = fileSize(qrnl::testdata::path("mdb/jet4/northwind.mdb")) / 4096;
     EXPECT_EQ(pageBookkeepingProblems(*db, uint32_t(originalPages)), "");
-    if (haveMdbTools()) EXPECT_EQ(mdbExportDifference(*db, path, "Categories"), "");
+    if (haveMdbTools()) {
+        EXPECT_EQ(mdbExportDifference(*db, path, "Categories"), "");
+    }
 }
 
 // Sets every page's bit in the global free map (page 1, row 0), as a damaged or foreign file
@@ -255,7 +261,9 @@ TEST(PageReuse, PagesMarkedFreeButHoldingDataAreNeverHandedOut) {
 
     for (const auto& [table, rows] : rowsBefore) EXPECT_EQ(rowCount(*db, table), rows + (table == "Categories" ? 60 : 0)) << table;
     EXPECT_EQ(checkProblems(*db), "");
-    if (haveMdbTools()) EXPECT_EQ(mdbExportDifference(*db, path, "Categories"), "");
+    if (haveMdbTools()) {
+        EXPECT_EQ(mdbExportDifference(*db, path, "Categories"), "");
+    }
     const std::string after = dmltest::fileBytes(path);
     for (const char* table : {"Customers", "Orders", "Order Details", "Products"}) {
         for (const auto& [location, row] : readRows(*db, table)) {
