@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -215,6 +216,8 @@ TEST(RowStore, NewPagesAreMarkedInUseInTheGlobalMap) {
     auto db = openWritable(path);
     ASSERT_TRUE(db);
     const uint32_t pagesBefore = db->pager().pageCount();
+    const uint32_t kGlobalMap = 1u << 8;
+    const auto freeBefore = jet::readUsageMap(db->pager(), *db->format().descriptor, kGlobalMap);
     jet::Status s = jet::runAtomically(*db, [&]() -> jet::Status {
         auto w = jet::TableWriter::open(*db, "Categories");
         if (!w) return w.error();
@@ -227,9 +230,13 @@ TEST(RowStore, NewPagesAreMarkedInUseInTheGlobalMap) {
     ASSERT_TRUE(s) << s.error().description;
     db = openWritable(path);
     ASSERT_GT(db->pager().pageCount(), 704u);
-    const uint32_t kGlobalMap = 1u << 8;
+    // Turning the map into bitmap pages calls no page free that was not free before: the pages
+    // the old window did not cover read as in use.
     auto free = jet::readUsageMap(db->pager(), *db->format().descriptor, kGlobalMap);
-    for (uint32_t page : free) EXPECT_LT(page, pagesBefore) << "page " << page << " was added but reads as free";
+    for (uint32_t page : free) {
+        EXPECT_LT(page, pagesBefore) << "page " << page << " was added but reads as free";
+        EXPECT_TRUE(std::count(freeBefore.begin(), freeBefore.end(), page)) << "page " << page << " now reads as free";
+    }
     jet::PageRef page1 = db->pager().get(1);
     jet::DataPage rows(page1.view(), *db->format().descriptor);
     EXPECT_EQ(rows.rowBytes(rows.slot(0)).u8(0), 1) << "the map should now be a list of bitmap pages";

@@ -80,15 +80,15 @@ bool UsageMapWriter::isSet(uint32_t page) {
     if (row[0] == kInlineMap) {
         const uint64_t bits = uint64_t(place.size - kInlineHeader) * 8;
         const uint32_t start = readU32(row + 1);
-        if (page < start || page - start >= bits) return outOfRangeSet_;
+        if (page < start || page - start >= bits) return false;
         return bitAt(row + kInlineHeader, page - start);
     }
     if (row[0] != kPageListMap) damaged("未知の形式 " + std::to_string(row[0]));
     const uint64_t bitsPerPage = uint64_t(f_.pageSize - kMapPageHeader) * 8;
     const uint64_t slot = page / bitsPerPage;
-    if (1 + 4 * (slot + 1) > place.size) return outOfRangeSet_;
+    if (1 + 4 * (slot + 1) > place.size) return false;
     const uint32_t mapPage = readU32(row + 1 + 4 * slot);
-    if (mapPage == 0) return outOfRangeSet_;
+    if (mapPage == 0 || mapPage >= pager_.pageCount()) return false;
     if (mapPage >= pager_.pageCount()) damaged("ページ " + std::to_string(mapPage));
     PageRef map = pager_.get(mapPage);
     if (map.type() != page_type::UsageMap) damaged("ページ " + std::to_string(mapPage) + " はマップではありません");
@@ -104,8 +104,12 @@ bool UsageMapWriter::changeInline(uint8_t* row, size_t rowSize, uint32_t page, b
         putBit(bitmap, page - start, on);
         return true;
     }
-    if (on == outOfRangeSet_) return true;  // reads that way already
-    if (outOfRangeSet_) return false;       // moving the window would change what other pages read as
+    if (outOfRangeSet_) {
+        // Below the window a page reads as in use, past it as free; a page that is to read
+        // otherwise needs the map as a list of bitmap pages.
+        return page < start ? !on : on;
+    }
+    if (!on) return true;  // reads as absent already
     std::vector<uint32_t> marked{page};
     for (uint64_t b = 0; b < bits; ++b)
         if (bitAt(bitmap, b)) marked.push_back(static_cast<uint32_t>(start + b));
@@ -125,12 +129,21 @@ void UsageMapWriter::convertToList(uint8_t* row, size_t rowSize) {
     std::vector<uint8_t> old(row + kInlineHeader, row + rowSize);
     std::memset(row, 0, rowSize);
     row[0] = kPageListMap;
-    // Pages of the old window go over one by one; for a map that reads missing pages as set, the
-    // new bitmap pages start all set, which is what those pages read as before.
-    for (uint64_t b = 0; b < bits; ++b) {
-        bool on = bitAt(old.data(), b);
-        if (on != outOfRangeSet_) changeInList(row, rowSize, static_cast<uint32_t>(start + b), on);
-    }
+    // Every page of the old window goes over as it was; new bitmap pages start out as
+    // newBitmapPage() says, which is what the pages outside the window read as before.
+    for (uint64_t b = 0; b < bits; ++b) changeInList(row, rowSize, static_cast<uint32_t>(start + b), bitAt(old.data(), b));
+}
+
+// A bitmap page the map did not have: for the global map, the file's pages in use and the pages
+// past its end free; for a table's map, nothing listed.
+void UsageMapWriter::initializeBitmapPage(uint8_t* bytes, uint64_t firstPage) {
+    std::memset(bytes, 0, f_.pageSize);
+    bytes[0] = page_type::UsageMap;
+    bytes[1] = kMapPageMarker;
+    if (!outOfRangeSet_) return;
+    const uint64_t bitsPerPage = uint64_t(f_.pageSize - kMapPageHeader) * 8;
+    for (uint64_t b = 0; b < bitsPerPage; ++b)
+        if (firstPage + b >= pager_.pageCount()) putBit(bytes + kMapPageHeader, b, true);
 }
 
 void UsageMapWriter::changeInList(uint8_t* row, size_t rowSize, uint32_t page, bool on) {
@@ -141,14 +154,11 @@ void UsageMapWriter::changeInList(uint8_t* row, size_t rowSize, uint32_t page, b
     uint8_t* pointer = row + 1 + 4 * slot;
     uint32_t mapPage = readU32(pointer);
     if (mapPage == 0) {
-        if (on == outOfRangeSet_) return;
+        if (!on && !outOfRangeSet_) return;  // a table's map lists nothing there already
         mapPage = newPage_();
         auto bytes = pager_.beginChange(mapPage);
         if (!bytes) throw JetException{bytes.error()};
-        std::memset(*bytes, outOfRangeSet_ ? 0xFF : 0x00, f_.pageSize);
-        (*bytes)[0] = page_type::UsageMap;
-        (*bytes)[1] = kMapPageMarker;
-        (*bytes)[2] = (*bytes)[3] = 0;
+        initializeBitmapPage(*bytes, slot * bitsPerPage);
         writeU32(pointer, mapPage);
     }
     if (mapPage >= pager_.pageCount()) damaged("ページ " + std::to_string(mapPage));

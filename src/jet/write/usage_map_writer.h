@@ -12,16 +12,19 @@ namespace jet {
 
 class UsageMapWriter {
 public:
-    // `newPage` supplies a fresh page when the map needs a bitmap page of its own. `outOfRangeSet`:
-    // how the map's owner reads pages outside the map (the global map of free pages treats them
-    // as free, table maps as absent).
+    // `newPage` supplies a fresh page when the map needs a bitmap page of its own.
+    // `outOfRangeSet` is true for the global map of free pages. Pages past the end of its window
+    // lie past the end of the file and read as free there, as Access writes it; pages of the file
+    // it does not cover (below an inline window's start, under a missing bitmap page) are taken
+    // to be in use, since Access's own files keep their live pages there. Table maps read every
+    // page they do not cover as absent.
     UsageMapWriter(Pager& pager, const FormatDescriptor& format, uint32_t mapPointer, bool outOfRangeSet,
                    std::function<uint32_t()> newPage);
 
     // Raise a jet::Error on a damaged map.
     void set(uint32_t page);
     void clear(uint32_t page);
-    // Whether the map marks the page, reading pages outside it as `outOfRangeSet` says.
+    // Whether the map itself marks the page; a page it does not cover is never marked.
     bool isSet(uint32_t page);
 
 private:
@@ -38,6 +41,7 @@ private:
     bool changeInline(uint8_t* row, size_t rowSize, uint32_t page, bool on);
     void changeInList(uint8_t* row, size_t rowSize, uint32_t page, bool on);
     void convertToList(uint8_t* row, size_t rowSize);
+    void initializeBitmapPage(uint8_t* bytes, uint64_t firstPage);
 
     Pager& pager_;
     const FormatDescriptor& f_;
