@@ -1,7 +1,8 @@
 // qrnl check FILE [--password P]: reads every page, every row, every long value and every index
 // entry of every table and reports what does not agree: index entries for missing rows, rows
 // missing from an index, keys out of order or not matching the row's values, pages claimed twice
-// or by the wrong table. Exit status 1 when anything was found, 0 with an "OK" summary otherwise.
+// or by the wrong table, pages in use that the file's map of free pages calls free. Exit status 1
+// when anything was found, 0 with an "OK" summary otherwise.
 #include <iostream>
 #include <map>
 #include <string>
@@ -15,6 +16,9 @@
 
 namespace {
 
+// Row 0 of page 1 holds the map of the file's free pages.
+constexpr uint32_t kGlobalMap = (1u << 8) | 0;
+
 class CheckRun {
 public:
     explicit CheckRun(jet::Database& db) : db_(db) {}
@@ -22,6 +26,7 @@ public:
     int run() {
         readEveryPage();
         for (const jet::CatalogEntry* t : db_.catalog().tables(true)) checkTable(*t);
+        checkNothingInUseIsFree();
         return report();
     }
 
@@ -73,6 +78,19 @@ private:
                 problem(where + " [" + index.name + "]", "インデックス ページ " + std::to_string(n) + " の所有者が別のテーブル (" + std::to_string(owner) + ") です");
             claim(n, where + " [" + index.name + "]");
         }
+    }
+
+    // A page the global map marks free may be handed out again, by Access as by us: none of the
+    // pages the tables and indexes use may be marked so.
+    void checkNothingInUseIsFree() {
+        auto freePages = jet::guarded([&] { return jet::readUsageMap(db_.pager(), *db_.format().descriptor, kGlobalMap); });
+        if (!freePages) {
+            problem("空きページ マップ", freePages.error().description);
+            return;
+        }
+        for (uint32_t n : *freePages)
+            if (auto owner = owners_.find(n); owner != owners_.end())
+                problem("ページ " + std::to_string(n), owner->second + " が使っていますが、空きページとして記録されています");
     }
 
     void checkTable(const jet::CatalogEntry& entry) {
