@@ -4,7 +4,6 @@
 // against SQLite doing the same on a table of the same 200,000 rows (rollback journal on).
 //
 //   bench_dml COPY_OF_big_orders_200k.mdb [keyed operations]
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,19 +20,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-[[noreturn]] void fail(const std::string& what) {
-    std::fprintf(stderr, "bench_dml: %s\n", what.c_str());
-    std::exit(1);
-}
-
-struct Phase {
-    const char* name;
-    double jet = 0, sqlite = 0;
-};
+[[noreturn]] void fail(const std::string& what) { benchFail("bench_dml", what); }
 
 // --- ours -------------------------------------------------------------------------------------
 
@@ -105,29 +92,7 @@ public:
         exec("COMMIT");
         sqlite3_finalize(ins);
     }
-
-    // As JetRun::perKey: without `prepared` the text is compiled again for every row.
-    void perKey(const char* sql, int count, bool prepared, const std::function<void(sqlite3_stmt*, int)>& bind) {
-        sqlite3_stmt* s = prepared ? prepare(sql) : nullptr;
-        exec("BEGIN");
-        for (int i = 0; i < count; ++i) {
-            if (!prepared) s = prepare(sql);
-            bind(s, i);
-            step(s);
-            if (changes() != 1) fail("a key did not match one row");
-            if (!prepared) sqlite3_finalize(s);
-        }
-        exec("COMMIT");
-        if (prepared) sqlite3_finalize(s);
-    }
 };
-
-template <typename F>
-double timed(F&& work) {
-    auto start = Clock::now();
-    work();
-    return secondsSince(start);
-}
 
 }  // namespace
 
@@ -182,9 +147,7 @@ int main(int argc, char** argv) {
     }
     std::filesystem::remove(sqlitePath);
 
-    std::printf("%-20s %10s %10s %8s\n", "phase", "jet s", "sqlite s", "ratio");
-    for (const Phase& p : {first, again, parsed, deleted})
-        std::printf("%-20s %10.3f %10.3f %8.2f\n", p.name, p.jet, p.sqlite, p.sqlite > 0 ? p.jet / p.sqlite : 0.0);
+    printPhases({first, again, parsed, deleted}, 20);
     std::printf("(%d keyed updates and deletes of a %zu-row table, one statement per key in one transaction;\n"
                 " prepared statements parsed once, \"text\" parsed or compiled for every row)\n",
                 keyed, ids.size());

@@ -3,7 +3,6 @@
 // their primary key, each phase one statement (one transaction, rollback journal on in both).
 //
 //   bench_insert COPY_OF_big_orders_200k.mdb [rows] [keyed operations]
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,16 +19,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-[[noreturn]] void fail(const std::string& what) {
-    std::fprintf(stderr, "bench_insert: %s\n", what.c_str());
-    std::exit(1);
-}
+[[noreturn]] void fail(const std::string& what) { benchFail("bench_insert", what); }
 
 // The columns a generated order fills, looked up once: SQLite binds by position, and so do we.
 struct OrderColumns {
@@ -64,11 +54,6 @@ std::vector<jet::Value> orderRow(const OrderColumns& c, int i) {
     return row;
 }
 
-struct Phase {
-    const char* name;
-    double jet = 0, sqlite = 0;
-};
-
 // --- ours -------------------------------------------------------------------------------------
 
 class JetRun {
@@ -79,13 +64,18 @@ public:
         db_ = std::move(*db);
     }
 
-    void statement(const std::function<jet::Status(jet::TableWriter&)>& work) {
-        jet::Status s = jet::runAtomically(*db_, [&]() -> jet::Status {
-            auto w = jet::TableWriter::open(*db_, "Orders");
-            if (!w) return w.error();
-            return work(**w);
+    // Runs `work` on Orders as one statement; returns the seconds it took.
+    double statement(const std::function<jet::Status(jet::TableWriter&)>& work) {
+        jet::Status s;
+        const double seconds = timed([&] {
+            s = jet::runAtomically(*db_, [&]() -> jet::Status {
+                auto w = jet::TableWriter::open(*db_, "Orders");
+                if (!w) return w.error();
+                return work(**w);
+            });
         });
         if (!s) fail(s.error().description);
+        return seconds;
     }
 
     // The row with this OrderID, through the primary key.
@@ -125,8 +115,7 @@ int main(int argc, char** argv) {
 
     JetRun ours(path);
     std::vector<int32_t> ids;
-    auto start = Clock::now();
-    ours.statement([&](jet::TableWriter& w) -> jet::Status {
+    insert.jet = ours.statement([&](jet::TableWriter& w) -> jet::Status {
         const OrderColumns columns(w.table());
         for (int i = 0; i < rows; ++i) {
             auto row = orderRow(columns, i);
@@ -136,9 +125,7 @@ int main(int argc, char** argv) {
         }
         return jet::Status::ok();
     });
-    insert.jet = secondsSince(start);
-    start = Clock::now();
-    ours.statement([&](jet::TableWriter& w) -> jet::Status {
+    update.jet = ours.statement([&](jet::TableWriter& w) -> jet::Status {
         int amount = w.table().findColumn("Amount");
         for (int i = 0; i < keyed; ++i) {
             jet::RowLocation loc = ours.find(w.table(), ids[size_t(i) * 7 % ids.size()]);
@@ -149,68 +136,50 @@ int main(int argc, char** argv) {
         }
         return jet::Status::ok();
     });
-    update.jet = secondsSince(start);
-    start = Clock::now();
-    ours.statement([&](jet::TableWriter& w) -> jet::Status {
+    remove.jet = ours.statement([&](jet::TableWriter& w) -> jet::Status {
         for (int i = 0; i < keyed; ++i) {
             jet::RowLocation loc = ours.find(w.table(), ids[ids.size() - 1 - size_t(i)]);
             if (jet::Status s = w.deleteRow(loc); !s) return s;
         }
         return jet::Status::ok();
     });
-    remove.jet = secondsSince(start);
 
     const std::string sqlitePath = path + ".bench.sqlite";
     {
         SqliteYardstick lite(sqlitePath, "bench_insert");
         sqlite3_stmt* ins = lite.prepare(
             "INSERT INTO Orders (CustomerCode, OrderDate, Amount, Qty, Price, Shipped, Note) VALUES (?,?,?,?,?,?,?)");
-        start = Clock::now();
-        lite.exec("BEGIN");
-        for (int i = 0; i < rows; ++i) {
-            std::string code = "C" + std::to_string(i % 5000);
-            const char* note = i % 3 ? "ordinary order" : "特急扱いの注文";
-            sqlite3_bind_text(ins, 1, code.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_double(ins, 2, 45000.0 + i % 1000);
-            sqlite3_bind_int64(ins, 3, int64_t(i) * 1250);
-            sqlite3_bind_int(ins, 4, i % 50);
-            sqlite3_bind_double(ins, 5, i * 0.5);
-            sqlite3_bind_int(ins, 6, i % 2 == 0);
-            sqlite3_bind_text(ins, 7, note, -1, SQLITE_STATIC);
-            lite.step(ins);
-        }
-        lite.exec("COMMIT");
-        insert.sqlite = secondsSince(start);
+        insert.sqlite = timed([&] {
+            lite.exec("BEGIN");
+            for (int i = 0; i < rows; ++i) {
+                std::string code = "C" + std::to_string(i % 5000);
+                const char* note = i % 3 ? "ordinary order" : "特急扱いの注文";
+                sqlite3_bind_text(ins, 1, code.c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_double(ins, 2, 45000.0 + i % 1000);
+                sqlite3_bind_int64(ins, 3, int64_t(i) * 1250);
+                sqlite3_bind_int(ins, 4, i % 50);
+                sqlite3_bind_double(ins, 5, i * 0.5);
+                sqlite3_bind_int(ins, 6, i % 2 == 0);
+                sqlite3_bind_text(ins, 7, note, -1, SQLITE_STATIC);
+                lite.step(ins);
+            }
+            lite.exec("COMMIT");
+        });
         sqlite3_finalize(ins);
-
-        sqlite3_stmt* upd = lite.prepare("UPDATE Orders SET Amount = ? WHERE OrderID = ?");
-        start = Clock::now();
-        lite.exec("BEGIN");
-        for (int i = 0; i < keyed; ++i) {
-            sqlite3_bind_int64(upd, 1, int64_t(i) * 99);
-            sqlite3_bind_int(upd, 2, 1 + (i * 7) % rows);
-            lite.step(upd);
-        }
-        lite.exec("COMMIT");
-        update.sqlite = secondsSince(start);
-        sqlite3_finalize(upd);
-
-        sqlite3_stmt* del = lite.prepare("DELETE FROM Orders WHERE OrderID = ?");
-        start = Clock::now();
-        lite.exec("BEGIN");
-        for (int i = 0; i < keyed; ++i) {
-            sqlite3_bind_int(del, 1, rows - i);
-            lite.step(del);
-        }
-        lite.exec("COMMIT");
-        remove.sqlite = secondsSince(start);
-        sqlite3_finalize(del);
+        update.sqlite = timed([&] {
+            lite.perKey("UPDATE Orders SET Amount = ? WHERE OrderID = ?", keyed, true, [&](sqlite3_stmt* s, int i) {
+                sqlite3_bind_int64(s, 1, int64_t(i) * 99);
+                sqlite3_bind_int(s, 2, 1 + (i * 7) % rows);
+            });
+        });
+        remove.sqlite = timed([&] {
+            lite.perKey("DELETE FROM Orders WHERE OrderID = ?", keyed, true,
+                        [&](sqlite3_stmt* s, int i) { sqlite3_bind_int(s, 1, rows - i); });
+        });
     }
     std::filesystem::remove(sqlitePath);
 
-    std::printf("%-16s %10s %10s %8s\n", "phase", "jet s", "sqlite s", "ratio");
-    for (const Phase& p : {insert, update, remove})
-        std::printf("%-16s %10.3f %10.3f %8.2f\n", p.name, p.jet, p.sqlite, p.sqlite > 0 ? p.jet / p.sqlite : 0.0);
+    printPhases({insert, update, remove}, 16);
     std::printf("(%d rows inserted, %d keyed updates and deletes; target: within 3x of SQLite)\n", rows, keyed);
     return 0;
 }

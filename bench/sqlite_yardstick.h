@@ -4,10 +4,11 @@
 // the benchmark with the message.
 #include <sqlite3.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
+
+#include "bench_phases.h"
 
 class SqliteYardstick {
 public:
@@ -39,10 +40,23 @@ public:
     }
     int changes() { return sqlite3_changes(db_); }
 
-    [[noreturn]] void fail(const std::string& what) const {
-        std::fprintf(stderr, "%s: %s\n", bench_.c_str(), what.c_str());
-        std::exit(1);
+    // One statement per key in one transaction, each changing exactly one row; without
+    // `prepared` the text is compiled again for every row.
+    void perKey(const char* sql, int count, bool prepared, const std::function<void(sqlite3_stmt*, int)>& bind) {
+        sqlite3_stmt* s = prepared ? prepare(sql) : nullptr;
+        exec("BEGIN");
+        for (int i = 0; i < count; ++i) {
+            if (!prepared) s = prepare(sql);
+            bind(s, i);
+            step(s);
+            if (changes() != 1) fail("a key did not match one row");
+            if (!prepared) sqlite3_finalize(s);
+        }
+        exec("COMMIT");
+        if (prepared) sqlite3_finalize(s);
     }
+
+    [[noreturn]] void fail(const std::string& what) const { benchFail(bench_, what); }
 
 private:
     std::string bench_;
