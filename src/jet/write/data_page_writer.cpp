@@ -76,15 +76,7 @@ uint16_t DataPageWriter::append(std::span<const uint8_t> row, uint16_t flags) {
 
 bool DataPageWriter::replace(uint16_t target, std::span<const uint8_t> row, uint16_t flags) {
     const uint16_t n = rowCount();
-    const RowSlot old = slot(target);
-    // A row that keeps its length (an update of numbers, dates, same-length text) changes where
-    // it lies.
-    if (old.end > old.start && size_t(old.end - old.start) == row.size()) {
-        std::memcpy(page_ + old.start, row.data(), row.size());
-        setRawOffset(target, uint16_t(old.start | flags));
-        return true;
-    }
-    if (std::optional<bool> done = resizeInPlace(target, old, row, flags)) return *done;
+    if (std::optional<bool> done = resizeInPlace(target, slot(target), row, flags)) return *done;
     size_t total = row.size();
     for (uint16_t i = 0; i < n; ++i)
         if (i != target) {

@@ -44,7 +44,8 @@ public:
     std::span<uint8_t> rowBytes(const RowSlot& s) { return {page_ + s.start, size_t(s.end - s.start)}; }
 
 private:
-    // Gives row `target` (its slot `old`) its new bytes by shifting only the rows stored below it.
+    // Gives row `target` (its slot `old`) its new bytes by shifting only the rows stored below it
+    // (none move when its length stays).
     // Nothing when a row after it has offsets out of the usual order; false when there is no room.
     std::optional<bool> resizeInPlace(uint16_t target, const RowSlot& old, std::span<const uint8_t> row,
                                       uint16_t flags);
