@@ -5,14 +5,12 @@
 #include <cstring>
 #include <string>
 
+#include "jet/storage/byte_view.h"
+
 namespace jet::index {
 
 namespace {
 
-uint32_t le32(std::span<const uint8_t> p, size_t at) {
-    return uint32_t(p[at]) | uint32_t(p[at + 1]) << 8 | uint32_t(p[at + 2]) << 16 | uint32_t(p[at + 3]) << 24;
-}
-uint32_t le16(std::span<const uint8_t> p, size_t at) { return uint32_t(p[at]) | uint32_t(p[at + 1]) << 8; }
 // Row pointers and child links inside entries are stored most significant byte first so that
 // entries compare correctly as plain byte strings.
 uint32_t be24(const uint8_t* p) { return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]; }
@@ -61,12 +59,13 @@ int compareParts(const IndexPageView::KeyParts& k, std::span<const uint8_t> othe
 void IndexPageView::adopt(std::span<const uint8_t> page, uint32_t number, JetVersion version,
                           std::span<const uint16_t> ends) {
     const IndexPageLayout& layout = IndexPageLayout::of(version);
+    const ByteView header(page);
     number_ = number;
-    kind_ = IndexPageKind(page[0]);
-    prevPage_ = le32(page, layout.prevPageOffset);
-    nextPage_ = le32(page, layout.nextPageOffset);
-    tailPage_ = le32(page, layout.tailPageOffset);
-    prefixLength_ = layout.prefixLengthSize == 1 ? page[layout.prefixLengthOffset] : le16(page, layout.prefixLengthOffset);
+    kind_ = IndexPageKind(header.u8(0));
+    prevPage_ = header.u32(layout.prevPageOffset);
+    nextPage_ = header.u32(layout.nextPageOffset);
+    tailPage_ = header.u32(layout.tailPageOffset);
+    prefixLength_ = layout.prefixLengthSize == 1 ? header.u8(layout.prefixLengthOffset) : header.u16(layout.prefixLengthOffset);
     data_ = page.subspan(layout.firstEntryOffset());
     ends_.assign(ends.begin(), ends.end());
 }
