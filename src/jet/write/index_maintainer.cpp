@@ -4,7 +4,6 @@
 #include "jet/table/database.h"
 #include "jet/write/index_errors.h"
 #include "jet/write/page_allocator.h"
-#include "jet/write/usage_map_writer.h"
 
 namespace jet {
 
@@ -36,13 +35,9 @@ std::string unencodableReason(const TableDef& table, const index::IndexKeyLayout
 // pages given back leave it.
 Result<uint32_t> allocateIndexPage(Database& db, uint32_t indexMap) {
     auto page = allocatePage(db);
-    if (!page || indexMap == 0) return page;
-    return guarded([&]() -> uint32_t {
-        UsageMapWriter(db.pager(), *db.format().descriptor, indexMap, /*outOfRangeSet=*/false, [&db] {
-            auto mapPage = allocatePage(db);
-            if (!mapPage) throw JetException{mapPage.error()};
-            return *mapPage;
-        }).set(*page);
+    if (!page) return page;
+    return guarded([&] {
+        listInUsageMap(db, indexMap, *page);
         return *page;
     });
 }

@@ -9,7 +9,6 @@
 #include "jet/write/data_page_writer.h"
 #include "jet/write/page_allocator.h"
 #include "jet/storage/usage_map.h"
-#include "jet/write/usage_map_writer.h"
 
 namespace jet {
 
@@ -99,9 +98,7 @@ uint32_t LongValueWriter::newLongValuePage(const ColumnDef& column) {
     uint32_t page = takeNewPage(db_);
     DataPageWriter(changePage(db_.pager(), page), *db_.format().descriptor).initialize(DataPageWriter::kLongValueOwner);
     for (const auto& maps : table_.longValueMaps) {
-        if (maps.columnNumber != column.number || maps.usedPagesPointer == 0) continue;
-        UsageMapWriter(db_.pager(), *db_.format().descriptor, maps.usedPagesPointer, false, [&] { return takeNewPage(db_); })
-            .set(page);
+        if (maps.columnNumber == column.number) listInUsageMap(db_, maps.usedPagesPointer, page);
     }
     return page;
 }

@@ -125,4 +125,13 @@ Status releasePage(Database& db, uint32_t page, const std::vector<uint32_t>& own
     }).status();
 }
 
+void listInUsageMap(Database& db, uint32_t mapPointer, uint32_t page) {
+    if (mapPointer == 0) return;
+    UsageMapWriter(db.pager(), *db.format().descriptor, mapPointer, /*outOfRangeSet=*/false, [&db] {
+        auto mapPage = allocatePage(db);
+        if (!mapPage) throw JetException{mapPage.error()};
+        return *mapPage;
+    }).set(page);
+}
+
 }  // namespace jet

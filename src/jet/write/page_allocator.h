@@ -23,4 +23,9 @@ Result<uint32_t> allocatePage(Database& db);
 // at the page any more. Pages 0 and 1 (the header and the global map) are refused.
 Status releasePage(Database& db, uint32_t page, const std::vector<uint32_t>& ownerMaps = {});
 
+// Lists `page` in the usage map at `mapPointer` (a table's, a long-value column's or an index's
+// map; zero lists nothing). A map that grows takes its bitmap pages through allocatePage. Raises
+// a jet::Error, for code running under jet::guarded.
+void listInUsageMap(Database& db, uint32_t mapPointer, uint32_t page);
+
 }  // namespace jet

@@ -12,7 +12,6 @@
 #include "jet/table/row_layout.h"
 #include "jet/write/data_page_writer.h"
 #include "jet/write/page_allocator.h"
-#include "jet/write/usage_map_writer.h"
 
 namespace jet {
 
@@ -166,24 +165,12 @@ uint32_t RowStore::newDataPage() {
     auto page = allocatePage(db_);
     if (!page) throw JetException{page.error()};
     DataPageWriter(change(*page), f).initialize(table_.tdefPage);
-    auto allocate = [this] {
-        auto p = allocatePage(db_);
-        if (!p) throw JetException{p.error()};
-        return *p;
-    };
-    UsageMapWriter(db_.pager(), f, table_.usedPagesPointer, false, allocate).set(*page);
-    if (table_.freePagesPointer) UsageMapWriter(db_.pager(), f, table_.freePagesPointer, false, allocate).set(*page);
+    listInUsageMap(db_, table_.usedPagesPointer, *page);
+    listInUsageMap(db_, table_.freePagesPointer, *page);
     return *page;
 }
 
-void RowStore::noteFreeSpace(uint32_t page) {
-    if (!table_.freePagesPointer) return;
-    UsageMapWriter(db_.pager(), *db_.format().descriptor, table_.freePagesPointer, false, [this] {
-        auto p = allocatePage(db_);
-        if (!p) throw JetException{p.error()};
-        return *p;
-    }).set(page);
-}
+void RowStore::noteFreeSpace(uint32_t page) { listInUsageMap(db_, table_.freePagesPointer, page); }
 
 bool RowStore::isOwnDataPage(uint32_t page) {
     PageRef ref = db_.pager().get(page);
