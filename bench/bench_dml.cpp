@@ -13,8 +13,8 @@
 
 #include "jet/sql/database_source.h"
 #include "jet/sql/dml_execute.h"
-#include "jet/sql/parser.h"
-#include "jet/table/database.h"
+#include "jet/expr/parser.h"
+#include "jet/catalog/database.h"
 #include "jet/write/statement.h"
 #include "sqlite_yardstick.h"
 

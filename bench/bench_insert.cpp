@@ -12,7 +12,7 @@
 #include "jet/index/index_cursor.h"
 #include "jet/index/index_keys.h"
 #include "jet/index/pager_page_source.h"
-#include "jet/table/database.h"
+#include "jet/catalog/database.h"
 #include "jet/write/statement.h"
 #include "jet/write/table_writer.h"
 #include "sqlite_yardstick.h"

@@ -8,7 +8,7 @@
 #include "jet/index/index_cursor.h"
 #include "jet/index/index_keys.h"
 #include "jet/index/pager_page_source.h"
-#include "jet/table/database.h"
+#include "jet/catalog/database.h"
 
 namespace {
 

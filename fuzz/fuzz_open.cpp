@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "jet/table/database.h"
+#include "jet/catalog/database.h"
 
 namespace {
 

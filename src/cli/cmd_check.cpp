@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "cli/command.h"
-#include "jet/index/table_index_check.h"
-#include "jet/storage/data_page.h"
-#include "jet/storage/usage_map.h"
-#include "jet/table/database.h"
+#include "jet/check/table_index_check.h"
+#include "jet/pages/data_page.h"
+#include "jet/pages/usage_map.h"
+#include "jet/catalog/database.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <iostream>
 
 #include "cli/command.h"
-#include "jet/table/csv_writer.h"
-#include "jet/table/database.h"
+#include "cli/csv_writer.h"
+#include "jet/catalog/database.h"
 
 namespace {
 

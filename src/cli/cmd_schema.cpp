@@ -7,10 +7,10 @@
 #include <sstream>
 
 #include "cli/command.h"
-#include "jet/schema/lvprop_source.h"
-#include "jet/schema/relationship_source.h"
-#include "jet/schema/stored_query_source.h"
-#include "jet/table/database.h"
+#include "jet/catalog/lvprop_source.h"
+#include "jet/catalog/relationship_source.h"
+#include "jet/catalog/stored_query_source.h"
+#include "jet/catalog/database.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 
 #include "cli/command.h"
 #include "jet/sql/database_source.h"
-#include "jet/sql/date_literal.h"
+#include "jet/expr/date_literal.h"
 #include "jet/sql/dml_execute.h"
 #include "jet/sql/executor.h"
-#include "jet/sql/parser.h"
-#include "jet/table/csv_writer.h"
-#include "jet/table/database.h"
+#include "jet/expr/parser.h"
+#include "cli/csv_writer.h"
+#include "jet/catalog/database.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <iostream>
 
 #include "cli/command.h"
-#include "jet/table/database.h"
+#include "jet/catalog/database.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // since Access (and we) hand free pages out again.
 #include <gtest/gtest.h>
 
-#include "jet/table/database.h"
-#include "jet/write/usage_map_writer.h"
+#include "jet/catalog/database.h"
+#include "jet/pages/usage_map_writer.h"
 #include "qrnl_process.h"
 #include "testdata_helpers.h"
 

@@ -4,8 +4,8 @@
 
 #include "index_fixture.h"
 #include "jet/index/index_page.h"
-#include "jet/index/table_index_check.h"
-#include "jet/table/database.h"
+#include "jet/check/table_index_check.h"
+#include "jet/catalog/database.h"
 
 using namespace jet;
 

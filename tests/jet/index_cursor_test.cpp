@@ -7,7 +7,7 @@
 #include "jet/index/index_keys.h"
 #include "jet/index/key_codec.h"
 #include "jet/index/tree_check.h"
-#include "jet/table/database.h"
+#include "jet/catalog/database.h"
 
 using namespace jet;
 using namespace jet::index;

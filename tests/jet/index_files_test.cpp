@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "index_fixture.h"
-#include "jet/index/table_index_check.h"
-#include "jet/table/database.h"
+#include "jet/check/table_index_check.h"
+#include "jet/catalog/database.h"
 
 using namespace jet;
 

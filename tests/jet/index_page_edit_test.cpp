@@ -7,8 +7,8 @@
 
 #include "jet/index/index_page.h"
 #include "jet/index/index_page_view.h"
-#include "jet/write/index_page_edit.h"
-#include "jet/write/index_page_writer.h"
+#include "jet/index/index_page_edit.h"
+#include "jet/index/index_page_writer.h"
 
 namespace {
 

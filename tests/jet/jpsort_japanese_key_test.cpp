@@ -9,7 +9,7 @@
 #include "jet/index/japanese_kanji_weights.h"
 #include "jet/index/japanese_sort.h"
 #include "jet/index/pager_page_source.h"
-#include "jet/table/database.h"
+#include "jet/catalog/database.h"
 #include "util/cp932.h"
 #include "util/utf8.h"
 

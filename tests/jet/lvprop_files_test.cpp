@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "index_fixture.h"
-#include "jet/schema/lvprop_source.h"
-#include "jet/table/database.h"
+#include "jet/catalog/lvprop_source.h"
+#include "jet/catalog/database.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "jet/schema/lvprop.h"
+#include "jet/catalog/lvprop.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "jet/table/csv_format.h"
+#include "cli/csv_format.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "jet/table/database.h"
+#include "jet/catalog/database.h"
 #include "testdata_helpers.h"
 
 namespace {

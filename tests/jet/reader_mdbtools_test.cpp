@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "jet/table/csv_format.h"
-#include "jet/table/database.h"
+#include "cli/csv_format.h"
+#include "jet/catalog/database.h"
 #include "testdata_helpers.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "jet/table/database.h"
+#include "jet/catalog/database.h"
 #include "testdata_helpers.h"
 
 namespace {

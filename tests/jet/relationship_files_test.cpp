@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "index_fixture.h"
-#include "jet/schema/relationship_source.h"
-#include "jet/table/database.h"
+#include "jet/catalog/relationship_source.h"
+#include "jet/catalog/database.h"
 
 namespace {
 

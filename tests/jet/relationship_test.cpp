@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "jet/schema/relationship.h"
+#include "jet/catalog/relationship.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "jet/sql/database_source.h"
-#include "jet/table/database.h"
+#include "jet/catalog/database.h"
 #include "sql_query_fixture.h"
 #include "testdata_helpers.h"
 

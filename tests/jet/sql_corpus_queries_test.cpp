@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "jet/schema/stored_query_source.h"
+#include "jet/catalog/stored_query_source.h"
 #include "jet/sql/database_source.h"
 #include "jet/sql/executor.h"
-#include "jet/table/database.h"
+#include "jet/catalog/database.h"
 #include "testdata_helpers.h"
 
 namespace {

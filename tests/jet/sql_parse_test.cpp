@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "jet/sql/parser.h"
+#include "jet/expr/parser.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // empty text, Japanese text, mixed case, a date on day zero and an order without a customer.
 #include <string>
 
-#include "jet/sql/conversions.h"
-#include "jet/sql/date_literal.h"
+#include "jet/expr/conversions.h"
+#include "jet/expr/date_literal.h"
 #include "jet/sql/executor.h"
 #include "jet/sql/memory_source.h"
 

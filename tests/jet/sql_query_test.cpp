@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "jet/sql/sql_errors.h"
+#include "jet/expr/sql_errors.h"
 #include "sql_query_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "jet/sql/aggregates.h"
+#include "jet/expr/aggregates.h"
 #include "sqlfn_test_support.h"
 
 using namespace jet::sql;

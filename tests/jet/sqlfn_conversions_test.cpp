@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "jet/sql/conversions.h"
+#include "jet/expr/conversions.h"
 #include "sqlfn_test_support.h"
 
 using namespace jet::sql;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "jet/sql/datetime.h"
+#include "jet/expr/datetime.h"
 
 using namespace jet::sql;
 

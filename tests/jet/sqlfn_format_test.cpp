@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "jet/sql/format.h"
+#include "jet/expr/format.h"
 #include "sqlfn_test_support.h"
 
 using namespace jet::sql;

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "jet/sql/datetime.h"
-#include "jet/sql/functions.h"
+#include "jet/expr/datetime.h"
+#include "jet/expr/functions.h"
 #include "sqlfn_test_support.h"
 
 using namespace jet::sql;

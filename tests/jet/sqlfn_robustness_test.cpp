@@ -3,10 +3,10 @@
 #include <random>
 #include <string>
 
-#include "jet/sql/conversions.h"
-#include "jet/sql/datetime.h"
-#include "jet/sql/format.h"
-#include "jet/sql/like.h"
+#include "jet/expr/conversions.h"
+#include "jet/expr/datetime.h"
+#include "jet/expr/format.h"
+#include "jet/expr/like.h"
 #include "sqlfn_test_support.h"
 
 using namespace jet::sql;

@@ -6,7 +6,7 @@
 
 #include "jet/common/error.h"
 #include "jet/common/value.h"
-#include "jet/sql/conversions.h"
+#include "jet/expr/conversions.h"
 
 namespace sqlfn_test {
 

@@ -4,8 +4,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "jet/sql/like.h"
-#include "jet/sql/value_ops.h"
+#include "jet/expr/like.h"
+#include "jet/expr/value_ops.h"
 #include "sqlfn_test_support.h"
 
 using namespace jet::sql;

@@ -4,8 +4,8 @@
 #include <map>
 
 #include "index_fixture.h"
-#include "jet/schema/stored_query_source.h"
-#include "jet/table/database.h"
+#include "jet/catalog/stored_query_source.h"
+#include "jet/catalog/database.h"
 
 namespace {
 

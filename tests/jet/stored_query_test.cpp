@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "jet/schema/stored_query.h"
+#include "jet/catalog/stored_query.h"
 
 using jet::QueryRow;
 using jet::QueryType;

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "jet/sql/dml_execute.h"
-#include "jet/table/database.h"
+#include "jet/catalog/database.h"
 #include "testdata_helpers.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include <random>
 
-#include "jet/storage/data_page.h"
+#include "jet/pages/data_page.h"
 #include "jet/storage/format.h"
-#include "jet/write/data_page_writer.h"
+#include "jet/pages/data_page_writer.h"
 
 namespace {
 

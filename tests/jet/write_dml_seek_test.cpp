@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "jet/sql/database_source.h"
-#include "jet/table/table_cursor.h"
+#include "jet/rows/table_cursor.h"
 #include "write_dml_support.h"
 
 namespace {

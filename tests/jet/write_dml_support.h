@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "jet/index/table_index_check.h"
-#include "jet/sql/conversions.h"
+#include "jet/check/table_index_check.h"
+#include "jet/expr/conversions.h"
 #include "jet/sql/database_source.h"
 #include "jet/sql/dml_execute.h"
 #include "jet/sql/executor.h"
-#include "jet/table/database.h"
+#include "jet/catalog/database.h"
 #include "testdata_helpers.h"
 
 namespace dmltest {

@@ -2,7 +2,7 @@
 // errors, Required / AllowZeroLength, rules read from column properties, default expressions.
 #include <gtest/gtest.h>
 
-#include "jet/sql/value_ops.h"
+#include "jet/expr/value_ops.h"
 #include "jet/storage/text_codec.h"
 #include "jet/write/row_rules.h"
 #include "jet/write/row_rules_defaults.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "jet/index/index_page.h"
-#include "jet/write/index_page_split.h"
-#include "jet/write/index_page_writer.h"
+#include "jet/index/index_page_split.h"
+#include "jet/index/index_page_writer.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <random>
 
 #include "jet/index/index_keys.h"
-#include "jet/write/index_errors.h"
-#include "jet/write/index_maintainer.h"
+#include "jet/index/index_errors.h"
+#include "jet/index/index_maintainer.h"
 #include "write_index_support.h"
 
 namespace {
@@ -85,7 +85,7 @@ void runRandomChanges(const std::string& file, const std::string& tableName, int
     ASSERT_TRUE(copy.db);
     auto table = copy.db->tableDef(tableName);
     ASSERT_TRUE(table) << table.error().description;
-    auto maintainer = jet::IndexMaintainer::forTable(*copy.db, *table);
+    auto maintainer = jet::IndexMaintainer::forTable(copy.db->context(), copy.db->allocator(), *table);
     ASSERT_TRUE(maintainer) << maintainer.error().description;
     ASSERT_TRUE((*maintainer)->removeAll());
 

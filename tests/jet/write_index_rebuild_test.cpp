@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <random>
 
-#include "jet/write/index_maintainer.h"
+#include "jet/index/index_maintainer.h"
 #include "write_index_support.h"
 
 namespace {
@@ -36,7 +36,7 @@ std::vector<StoredRow> readRows(jet::Database& db, const jet::TableDef& table) {
 // Takes `count` rows (all when SIZE_MAX) out of every index of the table and puts them back,
 // both in random order. Returns false when the table's indexes cannot be kept (sort order).
 bool cycleIndexEntries(jet::Database& db, const jet::TableDef& table, std::mt19937& random, size_t count = SIZE_MAX) {
-    auto maintainer = jet::IndexMaintainer::forTable(db, table);
+    auto maintainer = jet::IndexMaintainer::forTable(db.context(), db.allocator(), table);
     if (!maintainer) {
         EXPECT_EQ(maintainer.error().number, jet::err::NotSupported) << maintainer.error().description;
         return false;

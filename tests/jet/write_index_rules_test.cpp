@@ -1,8 +1,8 @@
 // The rules an index enforces while rows change: duplicates in unique indexes, Nulls in primary
 // keys and in unique or IgnoreNulls indexes, updates that keep or change keys, and tables whose
 // keys cannot be made.
-#include "jet/write/index_errors.h"
-#include "jet/write/index_maintainer.h"
+#include "jet/index/index_errors.h"
+#include "jet/index/index_maintainer.h"
 #include "write_index_support.h"
 
 namespace {
@@ -48,7 +48,7 @@ protected:
         return *def;
     }
     std::unique_ptr<jet::IndexMaintainer> maintainerFor(const jet::TableDef& def) {
-        auto m = jet::IndexMaintainer::forTable(db(), def);
+        auto m = jet::IndexMaintainer::forTable(db().context(), db().allocator(), def);
         EXPECT_TRUE(m) << m.error().description;
         return m ? std::move(*m) : nullptr;
     }
@@ -149,7 +149,7 @@ TEST_F(IndexRules, TableWithAnUnencodableSortOrderIsRefused) {
     jet::TableDef def = table("Customers");
     for (auto& column : def.columns)
         if (column.name == "CustomerID") column.sortOrder = 1049;
-    auto indexes = jet::IndexMaintainer::forTable(db(), def);
+    auto indexes = jet::IndexMaintainer::forTable(db().context(), db().allocator(), def);
     ASSERT_FALSE(indexes);
     EXPECT_EQ(indexes.error().number, jet::err::NotSupported);
     EXPECT_NE(indexes.error().description.find("PrimaryKey"), std::string::npos) << indexes.error().description;

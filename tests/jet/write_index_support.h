@@ -14,11 +14,11 @@
 
 #include "jet/index/index_page.h"
 #include "jet/index/pager_page_source.h"
-#include "jet/index/table_index_check.h"
+#include "jet/check/table_index_check.h"
 #include "jet/index/tree_check.h"
-#include "jet/storage/usage_map.h"
+#include "jet/pages/usage_map.h"
 #include "jet/storage/write_transaction.h"
-#include "jet/table/database.h"
+#include "jet/catalog/database.h"
 #include "testdata_helpers.h"
 
 namespace write_index_test {

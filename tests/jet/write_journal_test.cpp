@@ -13,7 +13,7 @@
 
 #include "jet/storage/journal.h"
 #include "jet/storage/write_transaction.h"
-#include "jet/table/database.h"
+#include "jet/catalog/database.h"
 #include "testdata_helpers.h"
 
 namespace {

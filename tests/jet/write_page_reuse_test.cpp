@@ -10,8 +10,8 @@
 #include <map>
 #include <set>
 
-#include "jet/storage/usage_map.h"
-#include "jet/write/page_allocator.h"
+#include "jet/pages/usage_map.h"
+#include "jet/pages/page_allocator.h"
 #include "jet/write/statement.h"
 #include "write_dml_support.h"
 #include "write_rows_support.h"
@@ -141,14 +141,14 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-// Empties Categories' added rows once, so that the file has pages to give out again.
-std::string preparedNorthwind(int rows) {
-    const std::string path = qrnl::testdata::copyToTemp("mdb/jet4/northwind.mdb");
+// Empties Categories' added rows once, so that the open database has pages to give out again.
+// Where the free pages are is known to the database object that freed them, so it stays open.
+std::unique_ptr<jet::Database> preparedNorthwind(const std::string& path, int rows) {
     auto db = openWritable(path);
-    if (!db) return path;
+    if (!db) return db;
     EXPECT_TRUE(insertRows(*db, "Categories", 1000, rows, 3000));
     EXPECT_TRUE(jet::sql::executeRowStatement(*db, "DELETE FROM Categories WHERE CategoryID > 8"));
-    return path;
+    return db;
 }
 
 // Runs `work` on Categories as a statement that fails at its end, so that it is rolled back.
@@ -164,10 +164,10 @@ jet::Status refusedStatement(jet::Database& db, Work work) {
 
 TEST(PageReuse, RolledBackStatementsLeaveTheFileAsItWasAndTheNextOnesStillWork) {
     QRNL_REQUIRE_TESTDATA("mdb/jet4/northwind.mdb");
-    const std::string path = preparedNorthwind(40);
-    const std::string prepared = dmltest::fileBytes(path);
-    auto db = openWritable(path);
+    const std::string path = qrnl::testdata::copyToTemp("mdb/jet4/northwind.mdb");
+    auto db = preparedNorthwind(path, 40);
     ASSERT_TRUE(db);
+    const std::string prepared = dmltest::fileBytes(path);
 
     // An insert takes pages from the free ones, then fails at its end.
     ASSERT_FALSE(refusedStatement(*db, [&](jet::TableWriter& w) -> jet::Status {
@@ -246,13 +246,13 @@ TEST(PageReuse, PagesMarkedFreeButHoldingDataAreNeverHandedOut) {
     jet::Status s = jet::runAtomically(*db, [&]() -> jet::Status {
         std::vector<uint32_t> taken;
         for (int i = 0; i < 100; ++i) {
-            auto page = jet::allocatePage(*db);
+            auto page = db->allocator().allocate();
             if (!page) return page.error();
             if (!blankInOriginal(*page)) return jet::Error(jet::err::Generic, "page " + std::to_string(*page) + " with data was handed out");
             taken.push_back(*page);
         }
         for (uint32_t page : taken)
-            if (jet::Status released = jet::releasePage(*db, page); !released) return released;
+            if (jet::Status released = db->allocator().release(page); !released) return released;
         return jet::Status::ok();
     });
     ASSERT_TRUE(s) << s.error().description;
@@ -281,7 +281,7 @@ TEST(PageReuse, HeaderAndGlobalMapAndPagesOutsideTheFileAreNotReleased) {
     auto db = openWritable(path);
     ASSERT_TRUE(db);
     for (uint32_t page : {0u, 1u, uint32_t(before.size() / 4096), 0xFFFFFFu}) {
-        jet::Status s = jet::runAtomically(*db, [&] { return jet::releasePage(*db, page); });
+        jet::Status s = jet::runAtomically(*db, [&] { return db->allocator().release(page); });
         EXPECT_FALSE(s) << page;
     }
     EXPECT_TRUE(dmltest::fileBytes(path) == before);

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "jet/index/table_index_check.h"
-#include "jet/table/csv_format.h"
-#include "jet/table/database.h"
+#include "jet/check/table_index_check.h"
+#include "cli/csv_format.h"
+#include "jet/catalog/database.h"
 #include "jet/write/table_writer.h"
 #include "testdata_helpers.h"
 

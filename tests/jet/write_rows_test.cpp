@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include "jet/storage/data_page.h"
-#include "jet/storage/usage_map.h"
-#include "jet/write/lock_file.h"
+#include "jet/pages/data_page.h"
+#include "jet/pages/usage_map.h"
+#include "jet/storage/lock_file.h"
 #include "jet/write/statement.h"
 #include "write_rows_support.h"
 

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "jet/table/database.h"
-#include "jet/write/row_encoder.h"
+#include "jet/catalog/database.h"
+#include "jet/rows/row_encoder.h"
 #include "testdata_helpers.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "jet/sql/database_source.h"
 #include "jet/sql/dml_execute.h"
-#include "jet/sql/parser.h"
+#include "jet/expr/parser.h"
 #include "jet/write/statement.h"
 #include "jet/write/table_editor.h"
 

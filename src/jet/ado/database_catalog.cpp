@@ -4,9 +4,9 @@
 
 #include "jet/ado/ado_errors.h"
 #include "jet/ado/names.h"
-#include "jet/schema/lvprop_source.h"
-#include "jet/schema/relationship_source.h"
-#include "jet/table/table_cursor.h"
+#include "jet/catalog/lvprop_source.h"
+#include "jet/catalog/relationship_source.h"
+#include "jet/rows/table_cursor.h"
 
 namespace jet::ado {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "jet/ado/catalog_source.h"
-#include "jet/schema/stored_query_source.h"
-#include "jet/table/database.h"
+#include "jet/catalog/stored_query_source.h"
+#include "jet/catalog/database.h"
 
 namespace jet::ado {
 

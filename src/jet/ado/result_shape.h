@@ -7,7 +7,7 @@
 
 #include "jet/ado/column_shape.h"
 #include "jet/ado/database_catalog.h"
-#include "jet/sql/ast.h"
+#include "jet/expr/ast.h"
 #include "jet/sql/executor.h"
 
 namespace jet::ado {

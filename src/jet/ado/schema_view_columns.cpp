@@ -4,7 +4,7 @@
 #include "jet/ado/names.h"
 #include "jet/ado/result_shape.h"
 #include "jet/sql/database_source.h"
-#include "jet/sql/parser.h"
+#include "jet/expr/parser.h"
 #include "jet/sql/planner.h"
 
 namespace jet::ado {

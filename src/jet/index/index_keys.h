@@ -6,7 +6,7 @@
 #include "jet/common/error.h"
 #include "jet/common/value.h"
 #include "jet/index/key_codec.h"
-#include "jet/schema/table_def.h"
+#include "jet/tabledef/table_def.h"
 
 namespace jet::index {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "jet/sql/conversions.h"
+#include "jet/expr/conversions.h"
 #include "jet/sql/planner.h"
-#include "jet/sql/row_hash.h"
-#include "jet/sql/sql_errors.h"
-#include "jet/sql/text_util.h"
+#include "jet/expr/row_hash.h"
+#include "jet/expr/sql_errors.h"
+#include "jet/expr/text_util.h"
 
 namespace jet::sql {
 

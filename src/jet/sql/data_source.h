@@ -10,10 +10,9 @@
 #include <vector>
 
 #include "jet/common/value.h"
+#include "jet/expr/row.h"
 
 namespace jet::sql {
-
-using Row = std::vector<Value>;
 
 struct SourceColumn {
     std::string name;

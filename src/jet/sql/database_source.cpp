@@ -3,11 +3,11 @@
 #include "jet/index/index_cursor.h"
 #include "jet/index/index_keys.h"
 #include "jet/index/pager_page_source.h"
-#include "jet/schema/stored_query_source.h"
-#include "jet/sql/conversions.h"
+#include "jet/catalog/stored_query_source.h"
+#include "jet/expr/conversions.h"
 #include "jet/sql/database_source_text_keys.h"
-#include "jet/sql/value_ops.h"
-#include "jet/table/table_cursor.h"
+#include "jet/expr/value_ops.h"
+#include "jet/rows/table_cursor.h"
 
 namespace jet::sql {
 

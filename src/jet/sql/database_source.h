@@ -7,7 +7,7 @@
 #include <string>
 
 #include "jet/sql/data_source.h"
-#include "jet/table/database.h"
+#include "jet/catalog/database.h"
 
 namespace jet::sql {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "jet/index/text_sort_codes.h"
-#include "jet/sql/value_ops_text.h"
+#include "jet/expr/value_ops_text.h"
 
 namespace jet::sql {
 namespace {

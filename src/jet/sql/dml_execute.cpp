@@ -1,8 +1,8 @@
 #include "jet/sql/dml_execute.h"
 
 #include "jet/sql/dml_internal.h"
-#include "jet/sql/parser.h"
-#include "jet/sql/sql_errors.h"
+#include "jet/expr/parser.h"
+#include "jet/expr/sql_errors.h"
 #include "jet/write/statement.h"
 #include "jet/write/row_rules_errors.h"
 
@@ -11,7 +11,6 @@ namespace jet::sql {
 DmlContext::DmlContext(Database& database, const Statement& statement, const QueryParameters& params)
     : db(database), params(params), catalog(database), registry(params), planner(catalog, registry) {
     registry.declare(statement.parameters);
-    exec.catalog = &catalog;
 }
 
 void raiseIfFailed(const Status& s) {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "jet/common/error.h"
-#include "jet/sql/ast.h"
+#include "jet/expr/ast.h"
 #include "jet/sql/executor.h"
 
 namespace jet {

@@ -1,5 +1,5 @@
 // INSERT INTO t [(columns)] VALUES (...) and INSERT INTO t [(columns)] SELECT ...
-#include "jet/schema/name_compare.h"
+#include "jet/common/name_compare.h"
 #include "jet/sql/dml_internal.h"
 #include "jet/write/row_rules_errors.h"
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "jet/sql/ast.h"
+#include "jet/expr/ast.h"
 #include "jet/sql/database_source.h"
 #include "jet/sql/planner.h"
-#include "jet/table/database.h"
+#include "jet/catalog/database.h"
 #include "jet/write/table_editor.h"
 
 namespace jet::sql {

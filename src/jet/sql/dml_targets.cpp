@@ -2,7 +2,7 @@
 // their rows among the rows the plan of FROM ... WHERE ... produces.
 #include <unordered_set>
 
-#include "jet/schema/name_compare.h"
+#include "jet/common/name_compare.h"
 #include "jet/sql/dml_internal.h"
 #include "jet/write/row_rules_errors.h"
 

@@ -6,9 +6,9 @@
 // there is no record to change: Jet would append one there; we leave it alone.
 #include <algorithm>
 
-#include "jet/schema/name_compare.h"
+#include "jet/common/name_compare.h"
 #include "jet/sql/dml_internal.h"
-#include "jet/sql/sql_errors.h"
+#include "jet/expr/sql_errors.h"
 
 namespace jet::sql {
 

@@ -1,8 +1,8 @@
 #include "jet/sql/executor.h"
 
-#include "jet/sql/parser.h"
+#include "jet/expr/parser.h"
 #include "jet/sql/planner.h"
-#include "jet/sql/sql_errors.h"
+#include "jet/expr/sql_errors.h"
 
 namespace jet::sql {
 
@@ -86,7 +86,6 @@ Result<std::unique_ptr<QueryCursor>> openExecute(SqlCatalog& catalog, const Exec
         ParamRegistry registry(none);
         Planner planner(catalog, registry);
         ExecContext ctx;
-        ctx.catalog = &catalog;
         BindScope empty;
         for (size_t i = 0; i < exec.args.size(); ++i)
             merged.named.emplace_back(stored->parameters[i].name,
@@ -109,7 +108,6 @@ Result<std::unique_ptr<QueryCursor>> openQuery(SqlCatalog& catalog, const Statem
         registry.declare(statement.parameters);
         Planner planner(catalog, registry);
         auto ctx = std::make_unique<ExecContext>();
-        ctx->catalog = &catalog;
         if (select.transform) {
             auto crosstab = planner.planCrosstab(select, nullptr);
             ctx->params = registry.resolve();

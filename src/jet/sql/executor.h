@@ -10,15 +10,11 @@
 #include <vector>
 
 #include "jet/common/error.h"
-#include "jet/sql/ast.h"
+#include "jet/expr/ast.h"
+#include "jet/expr/parameters.h"
 #include "jet/sql/data_source.h"
 
 namespace jet::sql {
-
-struct QueryParameters {
-    std::vector<std::pair<std::string, Value>> named;  // by name, compared without regard to case
-    std::vector<Value> positional;                     // for '?' markers, in order
-};
 
 struct ResultColumn {
     std::string name;

@@ -1,7 +1,7 @@
 #include "jet/sql/memory_source.h"
 
-#include "jet/sql/text_util.h"
-#include "jet/sql/value_ops.h"
+#include "jet/expr/text_util.h"
+#include "jet/expr/value_ops.h"
 
 namespace jet::sql {
 

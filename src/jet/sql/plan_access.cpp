@@ -1,5 +1,5 @@
 // Reading tables (scan, index seek) and the streaming row-by-row nodes.
-#include "jet/sql/conversions.h"
+#include "jet/expr/conversions.h"
 #include "jet/sql/plan_nodes.h"
 
 namespace jet::sql {

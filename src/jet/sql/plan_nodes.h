@@ -4,7 +4,8 @@
 // the build side of a join is held in memory.
 #include <optional>
 
-#include "jet/sql/bound_expr.h"
+#include "jet/expr/bound_expr.h"
+#include "jet/sql/data_source.h"
 
 namespace jet::sql {
 
@@ -111,11 +112,6 @@ private:
     size_t leftWidth_, rightWidth_;
     JoinKind kind_;
     std::vector<BoundPtr> condition_;
-};
-
-struct AggregateSpec {
-    AggregateKind kind = AggregateKind::CountStar;
-    BoundPtr argument;  // null for Count(*)
 };
 
 // One empty accumulator per aggregate, for a new group.

@@ -2,7 +2,7 @@
 #include <unordered_set>
 
 #include "jet/sql/plan_nodes.h"
-#include "jet/sql/row_hash.h"
+#include "jet/expr/row_hash.h"
 
 namespace jet::sql {
 

@@ -5,7 +5,7 @@
 
 #include "jet/sql/plan_nodes.h"
 #include "jet/sql/spill.h"
-#include "jet/sql/value_ops.h"
+#include "jet/expr/value_ops.h"
 
 namespace jet::sql {
 

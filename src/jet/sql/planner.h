@@ -6,20 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "jet/sql/ast.h"
-#include "jet/sql/bound_expr.h"
+#include "jet/expr/ast.h"
+#include "jet/expr/binder.h"
+#include "jet/expr/bound_expr.h"
 #include "jet/sql/crosstab.h"
 #include "jet/sql/executor.h"
 #include "jet/sql/plan_nodes.h"
 
 namespace jet::sql {
-
-struct ScopeColumn {
-    std::string table;  // the alias or table name that qualifies it
-    std::string name;
-    ColumnType type = ColumnType::Text;
-    bool hidden = false;  // carried for the engine's own use (a row's identity); no name reaches it
-};
 
 // What tells the records of each table, stored query or subquery of FROM apart, in a hidden last
 // column of its rows: nothing, a running number (enough for DISTINCTROW within one statement), or
@@ -44,52 +38,21 @@ struct PlannedRowTargets {
     std::vector<FromLeaf> leaves;
 };
 
-// The names an expression can use: the columns of its row, the SELECT list's aliases (Jet lets
-// later expressions and WHERE use them), then the enclosing query's scope.
-struct BindScope {
-    std::vector<ScopeColumn> columns;
-    const std::vector<SelectItem>* aliases = nullptr;
-    const BindScope* aliasScope = nullptr;  // where alias expressions are bound (the FROM row)
-    const BindScope* outer = nullptr;
-};
-
-// Parameter slots for the whole statement: declared (PARAMETERS), named by use, or '?'.
-class ParamRegistry {
-public:
-    explicit ParamRegistry(const QueryParameters& supplied) : supplied_(supplied) {}
-    void declare(const std::vector<ParamDecl>& decls);
-    size_t slotForName(const std::string& name);
-    size_t slotForOrdinal(int ordinal);
-    // The value of every slot; a slot nobody supplied is the provider's missing-parameter error.
-    std::vector<Value> resolve() const;
-
-private:
-    struct Slot {
-        std::string name;  // empty for '?'
-        int ordinal = -1;
-    };
-    const QueryParameters& supplied_;
-    std::vector<ParamDecl> declared_;
-    std::vector<Slot> slots_;
-};
-
 struct PlannedQuery {
     PlanPtr plan;
     std::vector<ResultColumn> columns;
     std::vector<std::string> sourceTables;  // per column: the table a plain column came from
 };
 
-class Planner {
+class Planner : public ExprBinder {
 public:
-    Planner(SqlCatalog& catalog, ParamRegistry& params) : catalog_(catalog), params_(params) {}
+    Planner(SqlCatalog& catalog, ParamRegistry& params) : ExprBinder(params), catalog_(catalog) {}
 
     // A TRANSFORM query anywhere but at the top is refused.
     PlannedQuery planSelect(const SelectStmt& stmt, const BindScope* outer);
     std::shared_ptr<CrosstabPlan> planCrosstab(const SelectStmt& stmt, const BindScope* outer);
-    BoundPtr bind(const Expr& e, const BindScope& scope);
     PlannedRowTargets planRowTargets(const std::vector<TableRefPtr>& from, const ExprPtr& where);
 
-    struct AggregateBinding;
     struct Relation;
 
 private:
@@ -103,12 +66,7 @@ private:
                      std::vector<std::string>& names, std::vector<std::string>& sources);
     PlannedQuery planView(const std::string& name);
 
-    // planner_bind.cpp
-    BoundPtr bindExpr(const Expr& e, const BindScope& scope, AggregateBinding* agg);
-    BoundPtr bindColumn(const Expr& e, const BindScope& scope, AggregateBinding* agg);
-    BoundPtr bindFunction(const Expr& e, const BindScope& scope, AggregateBinding* agg);
-    BoundPtr bindSubquery(const Expr& e, const BindScope& scope, BoundExpr::Op op);
-    BoundPtr bindAggregated(const Expr& e, const BindScope& aggScope, AggregateBinding& agg);
+    BoundPtr bindSubquery(const Expr& e, const BindScope& scope, BoundExpr::Op op) override;
 
     // planner_from.cpp
     RelationPtr buildRelation(const TableRef& ref, const BindScope* outer, RecordIdentity identity);
@@ -127,25 +85,10 @@ private:
 
 
     SqlCatalog& catalog_;
-    ParamRegistry& params_;
     std::set<std::string> viewsInProgress_;
-    std::set<std::string> aliasesInProgress_;
-    int outerReferences_ = 0;  // counts references to enclosing rows, to tell correlated subqueries
 };
 
-// What a grouped query's expressions are bound against: the grouped row holds the GROUP BY keys,
-// then one value per aggregate call met while binding.
-struct Planner::AggregateBinding {
-    const BindScope* input = nullptr;
-    std::vector<BoundPtr> keys;
-    std::vector<AggregateSpec> specs;
-};
-
-// Conjuncts of an AND chain.
-void splitConjuncts(const ExprPtr& e, std::vector<ExprPtr>& out);
-bool hasAggregate(const Expr& e);
 // Parses text that must hold a statement (a stored query), raising its syntax error.
 Statement parseStatementOrThrow(std::string_view sql);
-ColumnType typeOfValue(const Value& v);
 
 }  // namespace jet::sql

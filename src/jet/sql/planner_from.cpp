@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "jet/sql/planner.h"
-#include "jet/sql/sql_errors.h"
-#include "jet/sql/text_util.h"
+#include "jet/expr/sql_errors.h"
+#include "jet/expr/text_util.h"
 
 namespace jet::sql {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "jet/sql/plan.h"
+#include "jet/expr/plan.h"
 
 namespace jet::sql {
 

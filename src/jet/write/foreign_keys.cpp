@@ -4,14 +4,14 @@
 #include <functional>
 #include <optional>
 
-#include "jet/schema/name_compare.h"
-#include "jet/schema/relationship_source.h"
+#include "jet/common/name_compare.h"
+#include "jet/catalog/relationship_source.h"
 #include "jet/index/index_cursor.h"
 #include "jet/index/index_keys.h"
 #include "jet/index/pager_page_source.h"
-#include "jet/sql/value_ops.h"
-#include "jet/table/database.h"
-#include "jet/table/row_decoder.h"
+#include "jet/expr/value_ops.h"
+#include "jet/catalog/database.h"
+#include "jet/rows/row_decoder.h"
 #include "jet/write/row_rules.h"
 
 namespace jet {

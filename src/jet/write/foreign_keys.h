@@ -8,9 +8,9 @@
 
 #include "jet/common/error.h"
 #include "jet/common/value.h"
-#include "jet/schema/relationship.h"
-#include "jet/schema/table_def.h"
-#include "jet/table/table_cursor.h"
+#include "jet/catalog/relationship.h"
+#include "jet/tabledef/table_def.h"
+#include "jet/rows/table_cursor.h"
 
 namespace jet {
 

@@ -2,8 +2,8 @@
 
 #include <cctype>
 
-#include "jet/sql/conversions.h"
-#include "jet/sql/value_ops_errors.h"
+#include "jet/expr/conversions.h"
+#include "jet/expr/value_ops_errors.h"
 #include "jet/write/row_rules_errors.h"
 
 namespace jet {

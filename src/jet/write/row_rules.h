@@ -9,8 +9,8 @@
 
 #include "jet/common/error.h"
 #include "jet/common/value.h"
-#include "jet/schema/lvprop.h"
-#include "jet/schema/table_def.h"
+#include "jet/catalog/lvprop.h"
+#include "jet/tabledef/table_def.h"
 #include "jet/storage/text_codec.h"
 
 namespace jet {

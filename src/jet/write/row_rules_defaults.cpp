@@ -3,10 +3,9 @@
 #include <random>
 #include <string>
 
-#include "jet/sql/memory_source.h"
-#include "jet/sql/parser.h"
-#include "jet/sql/planner.h"
-#include "jet/sql/text_util.h"
+#include "jet/expr/binder.h"
+#include "jet/expr/parser.h"
+#include "jet/expr/text_util.h"
 
 namespace jet {
 
@@ -51,14 +50,12 @@ Result<Value> evaluateDefaultValue(std::string_view expression) {
     if (select.cores.size() != 1 || select.cores[0].items.size() != 1 || !select.cores[0].from.empty())
         return unusable();
     auto value = guarded([&] {
-        sql::MemoryCatalog none;
         sql::QueryParameters noParams;
         sql::ParamRegistry registry(noParams);
-        sql::Planner planner(none, registry);
+        sql::ExprBinder binder(registry);
         sql::BindScope scope;
-        auto bound = planner.bind(*select.cores[0].items[0].expr, scope);
+        auto bound = binder.bind(*select.cores[0].items[0].expr, scope);
         sql::ExecContext ctx;
-        ctx.catalog = &none;
         ctx.params = registry.resolve();
         return sql::evaluate(*bound, sql::EvalScope{}, ctx);
     });

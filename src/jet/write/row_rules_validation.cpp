@@ -2,16 +2,14 @@
 
 #include <cctype>
 
-#include "jet/sql/memory_source.h"
-#include "jet/sql/parser.h"
-#include "jet/sql/planner.h"
-#include "jet/sql/value_ops.h"
+#include "jet/expr/binder.h"
+#include "jet/expr/parser.h"
+#include "jet/expr/value_ops.h"
 #include "jet/write/row_rules_errors.h"
 
 namespace jet {
 
 struct ValidationRule::Compiled {
-    sql::MemoryCatalog none;
     sql::BoundPtr condition;
 };
 
@@ -78,10 +76,10 @@ Result<ValidationRule> ValidationRule::compile(const TableDef& table, std::optio
     auto bound = guarded([&] {
         sql::QueryParameters noParams;
         sql::ParamRegistry registry(noParams);
-        sql::Planner planner(out.compiled_->none, registry);
+        sql::ExprBinder binder(registry);
         sql::BindScope scope;
         for (const auto& c : table.columns) scope.columns.push_back(sql::ScopeColumn{table.name, c.name, c.type});
-        auto condition = planner.bind(*select.cores[0].items[0].expr, scope);
+        auto condition = binder.bind(*select.cores[0].items[0].expr, scope);
         registry.resolve();  // a name that is no column would be a parameter: not a usable rule
         return condition;
     });
@@ -93,7 +91,6 @@ Result<ValidationRule> ValidationRule::compile(const TableDef& table, std::optio
 Status ValidationRule::check(const std::vector<Value>& row) const {
     auto result = guarded([&] {
         sql::ExecContext ctx;
-        ctx.catalog = &compiled_->none;
         return sql::evaluate(*compiled_->condition, sql::EvalScope{&row, nullptr}, ctx);
     });
     if (!result) return Error(err::NotSupported, "'" + subject_ + "' の入力規則 '" + rule_ + "' を評価できません。");

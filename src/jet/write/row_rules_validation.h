@@ -11,7 +11,7 @@
 
 #include "jet/common/error.h"
 #include "jet/common/value.h"
-#include "jet/schema/table_def.h"
+#include "jet/tabledef/table_def.h"
 
 namespace jet {
 

@@ -6,12 +6,12 @@
 #include <random>
 #include <string>
 
-#include "jet/storage/data_page.h"
-#include "jet/storage/usage_map.h"
-#include "jet/table/database.h"
-#include "jet/table/row_layout.h"
-#include "jet/write/data_page_writer.h"
-#include "jet/write/page_allocator.h"
+#include "jet/pages/data_page.h"
+#include "jet/pages/usage_map.h"
+#include "jet/catalog/database.h"
+#include "jet/rows/row_layout.h"
+#include "jet/pages/data_page_writer.h"
+#include "jet/pages/page_allocator.h"
 
 namespace jet {
 
@@ -47,7 +47,7 @@ RowStore::RowStore(Database& db, TableDef table, std::unique_ptr<IndexMaintainer
       indexes_(std::move(indexes)),
       encoder_(*db.format().descriptor, db.codec(), table_),
       decoder_(db.context(), table_),
-      longValues_(db, table_) {
+      longValues_(db.context(), db.allocator(), table_) {
     for (const auto& c : table_.columns) hasVarColumns_ = hasVarColumns_ || !c.isFixed();
     hasVarColumns_ = hasVarColumns_ || table_.varColumnCount > 0;
 }
@@ -162,15 +162,15 @@ Bytes RowStore::encodeRow(const std::vector<Value>& values, const std::vector<By
 
 uint32_t RowStore::newDataPage() {
     const FormatDescriptor& f = *db_.format().descriptor;
-    auto page = allocatePage(db_);
+    auto page = db_.allocator().allocate();
     if (!page) throw JetException{page.error()};
     DataPageWriter(change(*page), f).initialize(table_.tdefPage);
-    listInUsageMap(db_, table_.usedPagesPointer, *page);
-    listInUsageMap(db_, table_.freePagesPointer, *page);
+    db_.allocator().listInUsageMap(table_.usedPagesPointer, *page);
+    db_.allocator().listInUsageMap(table_.freePagesPointer, *page);
     return *page;
 }
 
-void RowStore::noteFreeSpace(uint32_t page) { listInUsageMap(db_, table_.freePagesPointer, page); }
+void RowStore::noteFreeSpace(uint32_t page) { db_.allocator().listInUsageMap(table_.freePagesPointer, page); }
 
 bool RowStore::isOwnDataPage(uint32_t page) {
     PageRef ref = db_.pager().get(page);
@@ -186,7 +186,7 @@ void RowStore::releaseIfEmpty(uint32_t page) {
         RowSlot s = dp.slot(row);
         if (!s.deleted || s.end != s.start) return;
     }
-    Status s = releasePage(db_, page, {table_.usedPagesPointer, table_.freePagesPointer});
+    Status s = db_.allocator().release(page, {table_.usedPagesPointer, table_.freePagesPointer});
     if (!s) throw JetException{s.error()};
 }
 

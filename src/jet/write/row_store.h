@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "jet/common/value.h"
-#include "jet/schema/table_def.h"
-#include "jet/table/row_decoder.h"
-#include "jet/table/table_cursor.h"
-#include "jet/write/index_maintainer.h"
-#include "jet/write/long_value_writer.h"
-#include "jet/write/row_encoder.h"
+#include "jet/tabledef/table_def.h"
+#include "jet/rows/row_decoder.h"
+#include "jet/rows/table_cursor.h"
+#include "jet/index/index_maintainer.h"
+#include "jet/rows/long_value_writer.h"
+#include "jet/rows/row_encoder.h"
 
 namespace jet {
 

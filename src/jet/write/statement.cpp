@@ -4,8 +4,8 @@
 #include <unordered_set>
 
 #include "jet/storage/write_transaction.h"
-#include "jet/table/database.h"
-#include "jet/write/lock_file.h"
+#include "jet/catalog/database.h"
+#include "jet/storage/lock_file.h"
 
 namespace jet {
 

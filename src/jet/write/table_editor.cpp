@@ -1,9 +1,9 @@
 #include "jet/write/table_editor.h"
 
-#include "jet/schema/lvprop_source.h"
-#include "jet/schema/name_compare.h"
-#include "jet/table/database.h"
-#include "jet/table/row_decoder.h"
+#include "jet/catalog/lvprop_source.h"
+#include "jet/common/name_compare.h"
+#include "jet/catalog/database.h"
+#include "jet/rows/row_decoder.h"
 #include "jet/write/row_rules_defaults.h"
 #include "jet/write/row_rules_errors.h"
 #include "jet/write/table_editor_session.h"

@@ -1,7 +1,7 @@
 #include "jet/write/table_editor_session.h"
 
-#include "jet/schema/name_compare.h"
-#include "jet/sql/conversions.h"
+#include "jet/common/name_compare.h"
+#include "jet/expr/conversions.h"
 #include "jet/write/table_editor.h"
 
 namespace jet {

@@ -1,6 +1,6 @@
 #include "jet/write/table_writer.h"
 
-#include "jet/table/database.h"
+#include "jet/catalog/database.h"
 #include "jet/write/row_store.h"
 
 namespace jet {
@@ -8,7 +8,7 @@ namespace jet {
 Result<std::unique_ptr<TableWriter>> TableWriter::open(Database& db, std::string_view tableName) {
     auto def = db.tableDef(tableName);
     if (!def) return def.error();
-    auto indexes = IndexMaintainer::forTable(db, *def);
+    auto indexes = IndexMaintainer::forTable(db.context(), db.allocator(), *def);
     if (!indexes) return indexes.error();
     return guarded([&] {
         auto store = std::make_unique<RowStore>(db, std::move(*def), std::move(*indexes));

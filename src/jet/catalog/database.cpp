@@ -1,0 +1,76 @@
+#include "jet/catalog/database.h"
+
+#include <array>
+
+#include "jet/tabledef/tdef_reader.h"
+#include "jet/storage/journal.h"
+#include "jet/catalog/catalog_reader.h"
+
+namespace jet {
+
+namespace {
+
+constexpr size_t kVersionProbeSize = 0x20;
+
+}  // namespace
+
+Result<std::unique_ptr<Database>> Database::open(const std::string& path, const std::string& password,
+                                                 OpenMode mode) {
+    // A journal left by an interrupted write means the file may be half-changed: restore it first.
+    if (auto recovered = recoverJournal(path); !recovered) return recovered.error();
+    auto file = DbFile::open(path, mode);
+    if (!file) return file.error();
+
+    std::array<uint8_t, kVersionProbeSize> probe{};
+    if ((*file)->size() < probe.size())
+        return Error(err::NotDatabase, "データベース形式 '" + path + "' を認識できません。");
+    if (Status s = (*file)->read(0, probe.data(), probe.size()); !s) return s.error();
+    auto version = detectVersion(probe, path);
+    if (!version) return version.error();
+
+    std::unique_ptr<Database> db(new Database());
+    db->path_ = path;
+    db->pager_ = std::make_unique<Pager>(std::move(*file), formatFor(*version).pageSize);
+    auto page0 = db->pager_->read(0);
+    if (!page0) return Error(err::NotDatabase, "データベース形式 '" + path + "' を認識できません。");
+    auto header = DatabaseHeader::parse(page0->span(), path);
+    if (!header) return header.error();
+    db->header_ = std::move(*header);
+    if (Status s = db->header_.checkPassword(password); !s) return s.error();
+
+    db->codec_ = std::make_unique<TextCodec>(db->format().version, db->format().codePage);
+    db->ctx_.reset(new FileContext{*db->pager_, db->header_.format(), *db->codec_});
+    db->allocator_ = std::make_unique<PageAllocator>(*db->pager_, *db->header_.format().descriptor);
+    if (Status s = db->reloadCatalog(); !s) return s.error();
+    return db;
+}
+
+Status Database::reloadCatalog() {
+    try {
+        catalog_ = readCatalog(*ctx_);
+        return Status::ok();
+    } catch (const JetException& e) {
+        return e.error;
+    }
+}
+
+Result<TableDef> Database::tableDef(std::string_view name) {
+    const CatalogEntry* e = catalog_.find(name, object_type::Table);
+    if (!e) return Error(err::NoSuchTable, "テーブル '" + std::string(name) + "' が見つかりません。");
+    return tableDefAt(e->tdefPage(), e->name);
+}
+
+Result<TableDef> Database::tableDefAt(uint32_t tdefPage, const std::string& name) {
+    try {
+        return tableDefs_.get(*pager_, format(), *codec_, tdefPage, name);
+    } catch (const JetException& e) {
+        return e.error;
+    }
+}
+
+Result<std::vector<Value>> Database::readRow(const TableDef& table, RowLocation loc) {
+    TableCursor cursor(*ctx_, table);
+    return cursor.readRow(loc);
+}
+
+}  // namespace jet

@@ -1,0 +1,73 @@
+#pragma once
+// An open Jet database file: its format, pages, catalog, table definitions and row cursors.
+//
+//   auto db = jet::Database::open(path, password);
+//   if (!db) report(db.error());
+//   auto def = (*db)->tableDef("Orders");
+//   jet::TableCursor cur = (*db)->openCursor(*def);
+//   while (cur.next()) use(cur.values());
+//   if (!cur.status()) report(cur.status().error());
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "jet/common/error.h"
+#include "jet/catalog/catalog.h"
+#include "jet/tabledef/table_def.h"
+#include "jet/tabledef/tdef_cache.h"
+#include "jet/pages/page_allocator.h"
+#include "jet/storage/db_file.h"
+#include "jet/storage/file_context.h"
+#include "jet/storage/header.h"
+#include "jet/storage/pager.h"
+#include "jet/storage/text_codec.h"
+#include "jet/rows/table_cursor.h"
+
+namespace jet {
+
+class Database {
+public:
+    static constexpr uint32_t kCatalogTdefPage = 2;
+    static constexpr const char* kCatalogTableName = "MSysObjects";
+
+    // Opens the file, checks the database password and reads the catalog. ReadOnly never writes
+    // a byte to the file.
+    static Result<std::unique_ptr<Database>> open(const std::string& path, const std::string& password = "",
+                                                  OpenMode mode = OpenMode::ReadOnly);
+
+    const std::string& path() const { return path_; }
+    const DatabaseFormat& format() const { return header_.format(); }
+    const DatabaseHeader& header() const { return header_; }
+    Pager& pager() { return *pager_; }
+    const TextCodec& codec() const { return *codec_; }
+    const FileContext& context() const { return *ctx_; }
+    const Catalog& catalog() const { return catalog_; }
+    // Every page the database takes or gives back goes through this one allocator.
+    PageAllocator& allocator() { return *allocator_; }
+
+    // The definition of a local table (system tables included), found case-insensitively.
+    Result<TableDef> tableDef(std::string_view name);
+    // The definition stored at a TDEF page, named `name`.
+    Result<TableDef> tableDefAt(uint32_t tdefPage, const std::string& name);
+
+    // `table` must outlive the cursor.
+    TableCursor openCursor(const TableDef& table) { return TableCursor(*ctx_, table); }
+    Result<std::vector<Value>> readRow(const TableDef& table, RowLocation loc);
+
+    // Re-reads MSysObjects (after the catalog was changed).
+    Status reloadCatalog();
+
+private:
+    Database() = default;
+
+    std::string path_;
+    std::unique_ptr<Pager> pager_;
+    DatabaseHeader header_;
+    std::unique_ptr<TextCodec> codec_;
+    std::unique_ptr<FileContext> ctx_;
+    std::unique_ptr<PageAllocator> allocator_;
+    Catalog catalog_;
+    TableDefCache tableDefs_;
+};
+
+}  // namespace jet

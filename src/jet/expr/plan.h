@@ -1,0 +1,53 @@
+#pragma once
+// Query plans: a tree of nodes built once per statement; open() starts a fresh pull-based
+// iterator over the node's rows, so a correlated subquery simply opens its plan again.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "jet/expr/row.h"
+
+namespace jet::sql {
+
+struct ExecContext {
+    std::vector<Value> params;  // by parameter slot, filled before execution
+};
+
+// The rows an expression can see: its own row, then the rows of the enclosing queries.
+struct EvalScope {
+    const Row* row = nullptr;
+    const EvalScope* outer = nullptr;
+};
+
+class RowIterator {
+public:
+    virtual ~RowIterator() = default;
+    virtual bool next(Row& row) = 0;
+};
+
+// Hands out rows that a blocking operator (sort, grouping, crosstab) has already gathered.
+class MaterializedRows : public RowIterator {
+public:
+    explicit MaterializedRows(std::vector<Row> rows) : rows_(std::move(rows)) {}
+    bool next(Row& row) override {
+        if (at_ >= rows_.size()) return false;
+        row = std::move(rows_[at_++]);
+        return true;
+    }
+
+private:
+    std::vector<Row> rows_;
+    size_t at_ = 0;
+};
+
+class PlanNode {
+public:
+    virtual ~PlanNode() = default;
+    virtual std::unique_ptr<RowIterator> open(ExecContext& ctx, const EvalScope* outer) const = 0;
+    // A one-line outline of the access paths, e.g. "Filter(Seek(Orders.PrimaryKey))"; tests use it
+    // to see that the planner chose an index or a hash join.
+    virtual std::string describe() const = 0;
+};
+using PlanPtr = std::shared_ptr<const PlanNode>;
+
+}  // namespace jet::sql

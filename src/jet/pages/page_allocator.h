@@ -1,0 +1,54 @@
+#pragma once
+// Pages for a table's rows, long values and index trees, and their return when nothing uses them
+// any more. The database's global usage map (page 1) records which pages are free, so that Access
+// never hands out a page twice; a page given back here is reused before the file grows.
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "jet/common/error.h"
+#include "jet/pages/page_allocator_hints.h"
+#include "jet/storage/format.h"
+#include "jet/storage/pager.h"
+
+namespace jet {
+
+class UsageMapWriter;
+
+// One per open database: it owns the hints about where free pages are, which only stay true
+// while every allocation of the file goes through the same allocator.
+class PageAllocator {
+public:
+    PageAllocator(Pager& pager, const FormatDescriptor& layout) : pager_(pager), layout_(layout) {}
+
+    // A zero-filled page, dirty in the current write transaction and marked in use in the global
+    // map. The caller sets its type and header. A page given back earlier comes first, but only
+    // one that the global map marks free and that holds nothing but zeros: whatever a damaged or
+    // foreign map claims, a page with data in it is never handed out; the file grows instead.
+    Result<uint32_t> allocate();
+
+    // Gives a page back, inside a write transaction: its bytes become zeros, the global map marks
+    // it free and each usage map in `ownerMaps` (raw data pointers of a table's or a long-value
+    // column's maps; zeros are skipped) stops listing it. The caller makes sure that nothing
+    // points at the page any more. Pages 0 and 1 (the header and the global map) are refused.
+    Status release(uint32_t page, const std::vector<uint32_t>& ownerMaps = {});
+
+    // Lists `page` in the usage map at `mapPointer` (a table's, a long-value column's or an
+    // index's map; zero lists nothing). A map that grows takes its bitmap pages through
+    // allocate(). Raises a jet::Error, for code running under jet::guarded.
+    void listInUsageMap(uint32_t mapPointer, uint32_t page);
+
+private:
+    UsageMapWriter globalMap(std::vector<uint32_t>& appendedMapPages);
+    void markInUse(uint32_t page);
+    bool markedFree(uint32_t page);
+    std::optional<uint32_t> takeReusablePage();
+
+    Pager& pager_;
+    const FormatDescriptor& layout_;
+    std::mutex lock_;  // connections on several threads may share the database
+    FreePageHints hints_;
+};
+
+}  // namespace jet

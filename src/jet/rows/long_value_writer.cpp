@@ -1,0 +1,183 @@
+#include "jet/rows/long_value_writer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "jet/rows/long_value.h"
+#include "jet/pages/data_page_writer.h"
+#include "jet/pages/page_allocator.h"
+#include "jet/pages/usage_map.h"
+
+namespace jet {
+
+namespace {
+
+constexpr uint32_t kInlineFlag = 0x80000000;
+constexpr uint32_t kSinglePageFlag = 0x40000000;
+constexpr uint32_t kMaxLength = 0x3FFFFFFF;
+constexpr size_t kChainLinkSize = 4;
+
+uint8_t* changePage(Pager& pager, uint32_t page) {
+    auto bytes = pager.beginChange(page);
+    if (!bytes) throw JetException{bytes.error()};
+    return *bytes;
+}
+
+uint32_t takeNewPage(PageAllocator& pages) {
+    auto page = pages.allocate();
+    if (!page) throw JetException{page.error()};
+    return *page;
+}
+
+[[noreturn]] void corrupt(const std::string& what) {
+    raise(err::Corrupt, "データベースが壊れています (メモ/OLE 値: " + what + ")");
+}
+
+}  // namespace
+
+LongValueWriter::LongValueWriter(const FileContext& file, PageAllocator& pages, const TableDef& table)
+    : file_(file), pages_(pages), table_(table) {}
+
+Bytes LongValueWriter::write(const ColumnDef& column, const Bytes& data) {
+    if (data.size() > kMaxLength) raise(err::Generic, "列 '" + column.name + "' の値が大きすぎます。");
+    Bytes cell(LongValueRef::kSize, 0);
+    uint32_t header = static_cast<uint32_t>(data.size());
+    uint32_t pointer = 0;
+    const size_t maxRow = DataPageWriter::maxRowSize(file_.layout());
+    if (data.size() <= kMaxInline) {
+        header |= kInlineFlag;
+        cell.insert(cell.end(), data.begin(), data.end());
+    } else if (data.size() <= maxRow) {
+        header |= kSinglePageFlag;
+        pointer = placeRow(column, data);
+    } else {
+        const size_t piece = maxRow - kChainLinkSize;
+        uint32_t previous = 0;
+        for (size_t at = 0; at < data.size(); at += piece) {
+            size_t n = std::min(piece, data.size() - at);
+            Bytes row(kChainLinkSize, 0);
+            row.insert(row.end(), data.begin() + long(at), data.begin() + long(at + n));
+            uint32_t here = placeRow(column, row);
+            if (previous)
+                setNextPointer(previous, here);
+            else
+                pointer = here;
+            previous = here;
+        }
+    }
+    std::memcpy(cell.data(), &header, 4);
+    std::memcpy(cell.data() + 4, &pointer, 4);
+    return cell;
+}
+
+uint32_t LongValueWriter::placeRow(const ColumnDef& column, const Bytes& row) {
+    Pager& pager = file_.pager;
+    const FormatDescriptor& f = file_.layout();
+    auto current = currentPage_.find(column.number);
+    uint32_t page = current != currentPage_.end() ? current->second : 0;
+    if (page != 0 && !isLongValuePage(page)) page = 0;  // given back and taken for something else
+    if (page == 0 || DataPageWriter(changePage(pager, page), f).roomForNewRow() < row.size()) {
+        page = 0;
+        std::vector<uint32_t>& candidates = pagesWithRoom(column);
+        while (!candidates.empty() && page == 0) {
+            uint32_t candidate = candidates.back();
+            if (isLongValuePage(candidate) && DataPageWriter::roomForNewRow(pager.get(candidate).view(), f) >= row.size())
+                page = candidate;
+            else
+                candidates.pop_back();
+        }
+        if (page == 0) page = newLongValuePage(column);
+        currentPage_[column.number] = page;
+    }
+    uint16_t slot = DataPageWriter(changePage(pager, page), f).append(row);
+    return page << 8 | slot;
+}
+
+uint32_t LongValueWriter::newLongValuePage(const ColumnDef& column) {
+    uint32_t page = takeNewPage(pages_);
+    DataPageWriter(changePage(file_.pager, page), file_.layout()).initialize(DataPageWriter::kLongValueOwner);
+    for (const auto& maps : table_.longValueMaps) {
+        if (maps.columnNumber == column.number) pages_.listInUsageMap(maps.usedPagesPointer, page);
+    }
+    return page;
+}
+
+std::vector<uint32_t>& LongValueWriter::pagesWithRoom(const ColumnDef& column) {
+    auto known = reusable_.find(column.number);
+    if (known != reusable_.end()) return known->second;
+    std::vector<uint32_t>& pages = reusable_[column.number];
+    const FormatDescriptor& f = file_.layout();
+    for (const auto& maps : table_.longValueMaps) {
+        if (maps.columnNumber != column.number || maps.usedPagesPointer == 0) continue;
+        for (uint32_t page : readUsageMap(file_.pager, f, maps.usedPagesPointer)) {
+            PageRef ref = file_.pager.get(page);
+            if (ref.type() == page_type::Data && DataPage(ref.view(), f).owner() == DataPageWriter::kLongValueOwner &&
+                DataPageWriter::roomForNewRow(ref.view(), f) > kMaxInline)
+                pages.push_back(page);
+        }
+    }
+    return pages;
+}
+
+void LongValueWriter::setNextPointer(uint32_t rowPointer, uint32_t next) {
+    DataPointer at = DataPointer::fromRaw(rowPointer);
+    DataPageWriter page(changePage(file_.pager, at.page), file_.layout());
+    std::memcpy(page.rowBytes(page.slot(at.row)).data(), &next, 4);
+}
+
+bool LongValueWriter::isLongValuePage(uint32_t page) {
+    PageRef ref = file_.pager.get(page);
+    return ref.type() == page_type::Data && DataPage(ref.view(), file_.layout()).owner() == DataPageWriter::kLongValueOwner;
+}
+
+// Every long-value map of the table lets go of the page: a file written by Access may share a
+// page between columns.
+void LongValueWriter::releaseEmptyPage(uint32_t page) {
+    std::vector<uint32_t> maps;
+    for (const auto& column : table_.longValueMaps) {
+        maps.push_back(column.usedPagesPointer);
+        maps.push_back(column.freePagesPointer);
+    }
+    Status s = pages_.release(page, maps);
+    if (!s) throw JetException{s.error()};
+    for (auto& [number, current] : currentPage_)
+        if (current == page) current = 0;
+    for (auto& [number, pages] : reusable_) pages.erase(std::remove(pages.begin(), pages.end(), page), pages.end());
+}
+
+void LongValueWriter::release(ByteView cell) {
+    LongValueRef ref = LongValueRef::parse(cell);
+    if (ref.storage == LongValueRef::Storage::Inline) return;
+    const FormatDescriptor& f = file_.layout();
+    Pager& pager = file_.pager;
+    uint32_t pointer = ref.pointer;
+    const bool chained = ref.storage == LongValueRef::Storage::PageChain;
+    size_t remaining = ref.length;
+    // Pages are given back after the walk: a chain may pass the same page twice.
+    std::vector<uint32_t> emptied;
+    for (uint32_t hops = 0; pointer != 0 && remaining > 0; ++hops) {
+        if (hops > pager.pageCount()) corrupt("ページの連鎖が循環しています");
+        DataPointer at = DataPointer::fromRaw(pointer);
+        if (at.page == 0 || at.page >= pager.pageCount()) corrupt("ページ " + std::to_string(at.page));
+        DataPageWriter page(changePage(pager, at.page), f);
+        if (page.owner() != DataPageWriter::kLongValueOwner || at.row >= page.rowCount())
+            corrupt("ページ " + std::to_string(at.page) + " の行 " + std::to_string(at.row));
+        RowSlot s = page.slot(at.row);
+        if (s.deleted) corrupt("参照先の行は削除されています");
+        pointer = 0;
+        size_t size = size_t(s.end - s.start);
+        if (chained && size >= kChainLinkSize) {
+            std::memcpy(&pointer, page.rowBytes(s).data(), 4);
+            size -= kChainLinkSize;
+        }
+        remaining = chained ? remaining - std::min(remaining, size) : 0;
+        page.remove(at.row);
+        if (page.rowCount() == 0) emptied.push_back(at.page);
+    }
+    std::sort(emptied.begin(), emptied.end());
+    emptied.erase(std::unique(emptied.begin(), emptied.end()), emptied.end());
+    for (uint32_t page : emptied) releaseEmptyPage(page);
+}
+
+}  // namespace jet
