@@ -79,6 +79,7 @@ TEST(GeneralKeys, CharactersOfEveryBlockGetTheKeysOfTheCodeLists) {
         {legacy, "x😀", "7F75B03FB6FC01023F3F00"},                                     // surrogates
         {legacy, "a\u200Db", "7F4A4C0100"},                                           // ignored
         {legacy, "e\u0301", "7F51010E00"},                                            // combining: as 'é'
+        {legacy, "\u0308aü", "7F4A6F0111021300"},                                     // combining, nothing before
         {v2010, "Tōkyō", "7F0E990E7C0E360EA70E7C01021702021700"},
         {v2010, "Ελλάδα", "7F0F0A0F160F160F020F080F02010202020500"},
         {v2010, "Москва", "7F103810481053102E100810020100"},

@@ -148,10 +148,12 @@ public:
             break;
         }
         case CharClass::AccentOnly:
-            // A combining mark weighs on the character before it; with none before, it stands alone.
+            // A combining mark weighs on the character before it. With none before, it takes an
+            // accent code of its own, one place ahead of the characters after it.
             if (Status s = placeAccent(unit); !s) return s;
             if (accents_.empty()) {
                 accents_.push_back(code.extra);
+                leadingMark_ = 1;
             } else {
                 if (accents_.back() + code.extra > 0xFF)
                     return cannotEncode("文字 " + hexCode(unit) + " (結合文字) が一つの文字に重なりすぎています");
@@ -185,13 +187,13 @@ private:
     static constexpr uint8_t kFullKana = 3;
     static constexpr uint8_t kSmallKana = 2;
 
-    // Gives every position so far its accent code before the next one goes in; a lone combining
-    // mark at the start can already have taken one more.
+    // Gives every position so far its accent code before the next one goes in.
     Status placeAccent(char16_t unit) {
         if (expansionBefore_)
             return cannotEncode("文字 " + hexCode(*expansionBefore_) + " の直後のアクセント (文字 " + hexCode(unit) +
                                 ") の位置は未確認です");
-        if (accents_.size() < position_) accents_.resize(position_, kAccentPlaceholder);
+        const size_t slot = position_ + leadingMark_;
+        if (accents_.size() < slot) accents_.resize(slot, kAccentPlaceholder);
         return Status::ok();
     }
 
@@ -212,6 +214,7 @@ private:
     Bytes unprintables_;
     std::vector<uint8_t> kanaSizes_;
     size_t position_ = 0;                       // character positions taken so far
+    size_t leadingMark_ = 0;                    // 1 once a combining mark opened the accent codes
     std::optional<char16_t> expansionBefore_;  // the last character, when it sorts as several
 };
 
