@@ -65,7 +65,12 @@ TEST(GeneralKeys, CharactersOfEveryBlockGetTheKeysOfTheCodeLists) {
     };
     constexpr auto legacy = TextSortOrder::GeneralLegacy;
     constexpr auto v2010 = TextSortOrder::General2010;
+    constexpr auto jet3 = TextSortOrder::General97;
     const Case cases[] = {
+        // Jet 3 holds Windows-1252 only; keys as Access wrote them in a Jet 3 file of every character
+        {jet3, "a€a", "7F60106000"},
+        {jet3, "aŠa", "7F60766002A0"},
+        {jet3, "a\u0081a", "7F60106000"},  // a byte Windows-1252 leaves undefined
         {legacy, "Tōkyō", "7F6D645C766401021702021700"},                                // Latin Extended-A
         {legacy, "Ελλάδα", "7F791079167916790C790F790C010202020500"},                 // Greek
         {legacy, "Москва", "7F79437946794979407931792F0100"},                         // Cyrillic

@@ -44,6 +44,9 @@ constexpr Cp1252Extra kCp1252Extras[] = {
     {0x0153, 0x9C}, {0x017E, 0x9E}, {0x0178, 0x9F},
 };
 
+// The bytes Windows-1252 leaves undefined read as the C1 controls of the same value.
+bool undefinedIn1252(char32_t c) { return c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D; }
+
 // Jet 3 keeps text in Windows-1252, and its sort table is indexed by those bytes. Trailing blanks
 // do not take part in the key.
 Result<std::vector<uint8_t>> windows1252Codes(std::string_view utf8) {
@@ -51,7 +54,7 @@ Result<std::vector<uint8_t>> windows1252Codes(std::string_view utf8) {
     size_t pos = 0;
     while (pos < utf8.size() && codes.size() < kMaxIndexedChars) {
         char32_t c = qrnl::utf8::next(utf8, pos);
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF) || undefinedIn1252(c)) {
             codes.push_back(uint8_t(c));
             continue;
         }
