@@ -67,7 +67,8 @@ TEST(GeneralKeys, CharactersOfEveryBlockGetTheKeysOfTheCodeLists) {
     constexpr auto v2010 = TextSortOrder::General2010;
     constexpr auto jet3 = TextSortOrder::General97;
     const Case cases[] = {
-        // Jet 3 holds Windows-1252 only; keys as Access wrote them in a Jet 3 file of every character
+        // Jet 3 holds Windows-1252 only: keys as Access wrote them in a Jet 3 file with a row for every
+        // byte (Jackcess's testIndexCodesV1997.mdb)
         {jet3, "a€a", "7F60106000"},
         {jet3, "aŠa", "7F60766002A0"},
         {jet3, "a\u0081a", "7F60106000"},  // a byte Windows-1252 leaves undefined

@@ -156,11 +156,18 @@ class Pool:
         return self.at[blob]
 
 
+# What CharSortCode (text_sort_codes.h) has room for.
+MAX_SORT_BYTES = 8
+MAX_ACCENTS = 3
+
+
 def emit_runs(out, name, runs, pool):
     out.append('const SortCodeRun %s[] = {' % name)
     rows = []
     for run in runs:
         kind, sort, accents, extra, positions = run['entry']
+        if len(sort) > MAX_SORT_BYTES or len(accents) > MAX_ACCENTS or extra > 0xFF:
+            raise ValueError('code unit 0x%04X does not fit the table format' % run['first'])
         at = pool.add(sort + accents)
         rows.append('{0x%04X,%s,%d,%d,%d,%d,%d,%d},' % (
             run['first'], kind, run['step'], len(sort), len(accents), extra, positions, at))
