@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@ constexpr uint8_t kEndOfSortBytes = 0x01;
 constexpr uint8_t kEndOfText = 0x00;
 constexpr uint8_t kAccentPlaceholder = 0x02;
 constexpr uint8_t kUnprintableMarker = 0x06;
+// Closes the kana sizes; a further section (the unprintable characters) then follows its own mark.
+constexpr uint8_t kKanaSectionEnd[] = {0xFF, 0x02, 0x80, 0xFF, 0x80};
+constexpr uint8_t kAfterKanaSectionEnd[] = {0xFF, kEndOfSortBytes};
 
 Error cannotEncode(const std::string& why) {
     return Error(err::NotSupported, "インデックス キーを作成できません: " + why);
@@ -177,10 +181,10 @@ public:
         if (kana) {
             key.insert(key.end(), {kEndOfSortBytes, kEndOfSortBytes});
             appendKanaSizes(key);
-            key.insert(key.end(), {0xFF, 0x02, 0x80, 0xFF, 0x80});
+            key.insert(key.end(), std::begin(kKanaSectionEnd), std::end(kKanaSectionEnd));
         }
         if (!unprintables_.empty()) {
-            if (kana) key.insert(key.end(), {0xFF, kEndOfSortBytes});
+            if (kana) key.insert(key.end(), std::begin(kAfterKanaSectionEnd), std::end(kAfterKanaSectionEnd));
             else key.insert(key.end(), {kEndOfSortBytes, kEndOfSortBytes, kEndOfSortBytes});
             key.insert(key.end(), unprintables_.begin(), unprintables_.end());
         }
