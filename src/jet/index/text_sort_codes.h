@@ -22,7 +22,7 @@ struct CharSortCode {
     uint8_t accentLength = 0;          // accent codes used
     std::array<uint8_t, 3> accents{};  // accent codes of its positions, from its first on
     uint8_t extra = 0;                 // unprintable code, accent added, or 1 for a small kana
-    uint8_t positions = 0;             // (Jet 4) sort weights: places it takes before an unprintable
+    uint8_t positions = 0;             // (Jet 4) character positions it takes: one per sort weight
 };
 
 // Jet 3 "General", by Windows-1252 byte.
