@@ -201,8 +201,10 @@ protected:
         if (std::filesystem::exists(jackcessVerifier()) && haveCommand("java")) {
             int status = -1;
             std::string report = shellOutput(qrnl_process::quoted(jackcessVerifier().string()) + " verify " + file, &status);
-            if (report.find("SUMMARY:") == std::string::npos)
+            if (report.find("SUMMARY:") == std::string::npos) {
+                std::filesystem::remove_all(std::filesystem::path(path).parent_path());
                 GTEST_SKIP() << "jk could not run (see its README for the Java libraries it needs):\n" << report;
+            }
             EXPECT_EQ(status, 0) << report;
             // Jackcess builds the same keys for these rows: no stored key of ours differs from its own.
             for (const auto& text : plan.present) EXPECT_EQ(report.find("='" + text), std::string::npos) << report;
