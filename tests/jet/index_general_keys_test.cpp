@@ -105,6 +105,12 @@ TEST(GeneralKeys, CharactersOfEveryBlockGetTheKeysOfTheCodeLists) {
         ASSERT_TRUE(s) << c.text << ": " << s.error().description;
         EXPECT_EQ(key, hex(c.expected)) << c.text << (c.order == legacy ? " (2000-2007)" : " (2010)");
     }
+    // Descending: every section inverted, kana sizes and unprintable positions included.
+    KeyColumn descending = textColumn(legacy);
+    descending.ascending = false;
+    Bytes key;
+    ASSERT_TRUE(appendKeyColumn(key, descending, Value::text("がぁ-xé")));
+    EXPECT_EQ(key, hex("8080F580FD8AAEFEFCFDFDF1FEFE4700FD7F007F00FE7FF0F97DFF00"));
 }
 
 // What no file settles is refused with the character named, not written in a guessed place.
