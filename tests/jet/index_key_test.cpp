@@ -171,9 +171,9 @@ TEST(IndexKey, RefusesWhatItCannotEncodeExactly) {
     const Case cases[] = {
         {TextSortOrder::Unsupported, "abc"},           // e.g. Jet 3 Japanese
         {TextSortOrder::Japanese, "ゐ"},               // a kana whose key is not known
-        {TextSortOrder::GeneralLegacy, "日本"},         // no sort codes for it
         {TextSortOrder::General97, "Ωmega"},           // not in Windows-1252
-        {TextSortOrder::GeneralLegacy, "a^-b"},        // a symbol's width decides where '-' goes
+        {TextSortOrder::GeneralLegacy, "Straßä"},      // an accent right after a letter that sorts as two
+        {TextSortOrder::General2010, "Æá"},
     };
     for (const auto& c : cases) {
         Bytes key = {0x11};

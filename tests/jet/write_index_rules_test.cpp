@@ -161,7 +161,8 @@ TEST_F(IndexRules, TextTheSortOrderCannotEncodeIsRefusedNotWrittenWrong) {
     auto indexes = maintainerFor(def);
     ASSERT_TRUE(indexes);
     FirstRow row = firstRow(db(), def);
-    row.values[size_t(def.findColumn("CustomerID"))] = jet::Value::text("\xF0\x9F\x98\x80");  // an emoji
+    // 'ß' sorts as "ss": where the accent of an 'ä' right after it goes is not known
+    row.values[size_t(def.findColumn("CustomerID"))] = jet::Value::text("Stra\xC3\x9F\xC3\xA4");
     jet::Status s = indexes->addRow(row.values, kNewLocation);
     ASSERT_FALSE(s);
     EXPECT_EQ(s.error().number, jet::err::NotSupported) << s.error().description;

@@ -1,6 +1,8 @@
 #include "jet/index/text_key.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,8 +21,9 @@ constexpr uint8_t kEndOfSortBytes = 0x01;
 constexpr uint8_t kEndOfText = 0x00;
 constexpr uint8_t kAccentPlaceholder = 0x02;
 constexpr uint8_t kUnprintableMarker = 0x06;
-// Sort bytes from here up are letters in the 2000-2007 order (A = 0x4A).
-constexpr uint8_t kFirstLetterCode = 0x4A;
+// Closes the kana sizes; a further section (the unprintable characters) then follows its own mark.
+constexpr uint8_t kKanaSectionEnd[] = {0xFF, 0x02, 0x80, 0xFF, 0x80};
+constexpr uint8_t kAfterKanaSectionEnd[] = {0xFF, kEndOfSortBytes};
 
 Error cannotEncode(const std::string& why) {
     return Error(err::NotSupported, "インデックス キーを作成できません: " + why);
@@ -45,32 +48,49 @@ constexpr Cp1252Extra kCp1252Extras[] = {
     {0x0153, 0x9C}, {0x017E, 0x9E}, {0x0178, 0x9F},
 };
 
-// The character codes the sort table is indexed by: Windows-1252 bytes for Jet 3, UTF-16 units
-// (limited to the first 256) for Jet 4. Trailing blanks do not take part in the key.
-Result<std::vector<uint8_t>> tableCodes(std::string_view utf8, TextSortOrder order) {
+// The bytes Windows-1252 leaves undefined read as the C1 controls of the same value.
+bool undefinedIn1252(char32_t c) { return c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D; }
+
+// Jet 3 keeps text in Windows-1252, and its sort table is indexed by those bytes. Trailing blanks
+// do not take part in the key.
+Result<std::vector<uint8_t>> windows1252Codes(std::string_view utf8) {
     std::vector<uint8_t> codes;
     size_t pos = 0;
     while (pos < utf8.size() && codes.size() < kMaxIndexedChars) {
         char32_t c = qrnl::utf8::next(utf8, pos);
-        if (order == TextSortOrder::General97) {
-            if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-                codes.push_back(uint8_t(c));
-                continue;
-            }
-            bool found = false;
-            for (const auto& e : kCp1252Extras)
-                if (e.unicode == c) {
-                    codes.push_back(e.byte);
-                    found = true;
-                }
-            if (!found) return cannotEncode("文字 " + hexCode(c) + " は Windows-1252 にありません");
-        } else {
-            if (c > 0xFF) return cannotEncode("文字 " + hexCode(c) + " の並べ替えコードは未対応です");
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF) || undefinedIn1252(c)) {
             codes.push_back(uint8_t(c));
+            continue;
         }
+        bool found = false;
+        for (const auto& e : kCp1252Extras)
+            if (e.unicode == c) {
+                codes.push_back(e.byte);
+                found = true;
+            }
+        if (!found) return cannotEncode("文字 " + hexCode(c) + " は Windows-1252 にありません");
     }
     while (!codes.empty() && codes.back() == ' ') codes.pop_back();
     return codes;
+}
+
+// Jet 4 keeps text as UTF-16, and its sort tables are indexed by code units: a character beyond
+// the Basic Multilingual Plane is its two surrogates.
+std::u16string utf16Units(std::string_view utf8) {
+    std::u16string units;
+    size_t pos = 0;
+    while (pos < utf8.size() && units.size() < kMaxIndexedChars) {
+        char32_t c = qrnl::utf8::next(utf8, pos);
+        if (c < 0x10000) {
+            units.push_back(char16_t(c));
+            continue;
+        }
+        c -= 0x10000;
+        units.push_back(char16_t(0xD800 + (c >> 10)));
+        if (units.size() < kMaxIndexedChars) units.push_back(char16_t(0xDC00 + (c & 0x3FF)));
+    }
+    while (!units.empty() && units.back() == u' ') units.pop_back();
+    return units;
 }
 
 void invert(Bytes& key, size_t from) {
@@ -83,13 +103,13 @@ void appendGeneral97(Bytes& key, const std::vector<uint8_t>& codes) {
     std::vector<uint8_t> nibbles;
     size_t plainLettersSinceAccent = 0;
     for (uint8_t c : codes) {
-        const CharSortCode& code = kGeneral97Codes[c];
+        const CharSortCode code = general97Code(c);
         key.insert(key.end(), code.bytes.begin(), code.bytes.begin() + code.length);
         if (code.cls == CharClass::Significant) ++plainLettersSinceAccent;
         if (code.cls != CharClass::International) continue;
         if (nibbles.empty()) nibbles.push_back(0);
         nibbles.insert(nibbles.end(), plainLettersSinceAccent, kAccentPlaceholder);
-        nibbles.push_back(code.extra & 0x0F);
+        nibbles.push_back(code.accents[0] & 0x0F);
         plainLettersSinceAccent = 0;
     }
     if (nibbles.empty()) {
@@ -101,68 +121,117 @@ void appendGeneral97(Bytes& key, const std::vector<uint8_t>& codes) {
         key.push_back(uint8_t(nibbles[i] << 4 | (i + 1 < nibbles.size() ? nibbles[i + 1] : 0)));
 }
 
-// How many character positions a Jet 4 character takes up, as counted for the accent and
-// unprintable codes. Letters that sort as two letters (ß as "ss", Æ as "ae") take two. For the
-// other multi-byte codes of the 2000-2007 order (symbols) the count is not known: nullopt.
-std::optional<size_t> positionsOf(const CharSortCode& code, TextSortOrder order) {
-    if (order == TextSortOrder::General2010) return code.length / 2;  // two bytes per letter
-    if (code.length == 1) return 1;
-    for (size_t i = 0; i < code.length; ++i)
-        if (code.bytes[i] < kFirstLetterCode) return std::nullopt;
-    return code.length;
-}
-
-// Jet 4: sort bytes, an end mark, the accent codes (one per character position, placeholders for
-// unaccented ones, trailing placeholders dropped), then the unprintable characters with their
-// positions.
-Status appendGeneral(Bytes& key, const std::vector<uint8_t>& codes, TextSortOrder order) {
-    const auto& table = order == TextSortOrder::GeneralLegacy ? kGeneralLegacyCodes : kGeneral2010Codes;
-    Bytes accents;
-    Bytes unprintables;
-    std::optional<size_t> position = 0;  // character positions taken so far; nullopt once unknown
-    auto knownPosition = [&](uint8_t c) -> Result<size_t> {
-        if (!position) return cannotEncode("記号の後の文字 " + hexCode(c) + " の位置を決められません");
-        return *position;
-    };
-    for (uint8_t c : codes) {
-        const CharSortCode& code = table[c];
+// The sections of a Jet 4 text key, filled one character at a time: sort bytes; accent codes, one
+// per character position (placeholders for plain ones); which kana are small; and the unprintable
+// characters with their positions. A letter that sorts as several ('ß' as "ss") takes a position
+// for each: in files Access wrote, 'ß' counts two before a hyphen and before the accent of a later
+// 'ä' with a plain letter between them. Where an accented letter follows such a letter directly,
+// another file holds a key that gives the letter one position, so such a value is refused until a
+// file settles it.
+class Jet4TextKey {
+public:
+    Status add(char16_t unit, const CharSortCode& code) {
         switch (code.cls) {
         case CharClass::Ignored:
             break;
         case CharClass::Simple:
         case CharClass::Significant:
-        case CharClass::International: {
-            if (code.cls == CharClass::International) {
-                auto at = knownPosition(c);
-                if (!at) return at.error();
-                if (accents.size() < *at) accents.resize(*at, kAccentPlaceholder);
-                accents.push_back(code.extra);
+        case CharClass::International:
+        case CharClass::Kana:
+            sort_.insert(sort_.end(), code.bytes.begin(), code.bytes.begin() + code.length);
+            if (code.accentLength > 0) {
+                if (Status s = placeAccent(unit); !s) return s;
+                accents_.insert(accents_.end(), code.accents.begin(), code.accents.begin() + code.accentLength);
             }
-            key.insert(key.end(), code.bytes.begin(), code.bytes.begin() + code.length);
-            auto step = positionsOf(code, order);
-            if (position && step) *position += *step;
-            else position.reset();
+            if (code.cls == CharClass::Kana) kanaSizes_.push_back(code.extra == 1 ? kSmallKana : kFullKana);
+            position_ += code.positions;
+            expansionBefore_.reset();
+            if (code.positions > std::max<size_t>(1, code.accentLength)) expansionBefore_ = unit;
             break;
-        }
         case CharClass::Unprintable: {
-            auto at = knownPosition(c);
-            if (!at) return at.error();
-            const unsigned marker = (7 + 4 * unsigned(*at)) | 0x8000;
-            unprintables.push_back(uint8_t(marker >> 8));
-            unprintables.push_back(uint8_t(marker));
-            unprintables.push_back(kUnprintableMarker);
-            unprintables.push_back(code.extra);
+            const unsigned marker = (7 + 4 * unsigned(position_)) | 0x8000;
+            unprintables_.insert(unprintables_.end(),
+                                 {uint8_t(marker >> 8), uint8_t(marker), kUnprintableMarker, code.extra});
             break;
         }
+        case CharClass::AccentOnly:
+            // A combining mark weighs on the character before it. With none before, it takes an
+            // accent code of its own, one place ahead of the characters after it.
+            if (Status s = placeAccent(unit); !s) return s;
+            if (accents_.empty()) {
+                accents_.push_back(code.extra);
+                leadingMark_ = 1;
+            } else {
+                if (accents_.back() + code.extra > 0xFF)
+                    return cannotEncode("文字 " + hexCode(unit) + " (結合文字) が一つの文字に重なりすぎています");
+                accents_.back() = uint8_t(accents_.back() + code.extra);
+            }
+            break;
+        }
+        return Status::ok();
+    }
+
+    void appendTo(Bytes& key) const {
+        key.insert(key.end(), sort_.begin(), sort_.end());
+        key.push_back(kEndOfSortBytes);
+        size_t accentEnd = accents_.size();
+        while (accentEnd > 0 && accents_[accentEnd - 1] <= kAccentPlaceholder) --accentEnd;
+        key.insert(key.end(), accents_.begin(), accents_.begin() + ptrdiff_t(accentEnd));
+        const bool kana = !kanaSizes_.empty();
+        if (kana) {
+            key.insert(key.end(), {kEndOfSortBytes, kEndOfSortBytes});
+            appendKanaSizes(key);
+            key.insert(key.end(), std::begin(kKanaSectionEnd), std::end(kKanaSectionEnd));
+        }
+        if (!unprintables_.empty()) {
+            if (kana) key.insert(key.end(), std::begin(kAfterKanaSectionEnd), std::end(kAfterKanaSectionEnd));
+            else key.insert(key.end(), {kEndOfSortBytes, kEndOfSortBytes, kEndOfSortBytes});
+            key.insert(key.end(), unprintables_.begin(), unprintables_.end());
         }
     }
-    key.push_back(kEndOfSortBytes);
-    while (!accents.empty() && accents.back() <= kAccentPlaceholder) accents.pop_back();
-    key.insert(key.end(), accents.begin(), accents.end());
-    if (!unprintables.empty()) {
-        key.insert(key.end(), {kEndOfSortBytes, kEndOfSortBytes, kEndOfSortBytes});
-        key.insert(key.end(), unprintables.begin(), unprintables.end());
+
+private:
+    static constexpr uint8_t kFullKana = 3;
+    static constexpr uint8_t kSmallKana = 2;
+
+    // Gives every position so far its accent code before the next one goes in.
+    Status placeAccent(char16_t unit) {
+        if (expansionBefore_)
+            return cannotEncode("文字 " + hexCode(*expansionBefore_) + " の直後のアクセント (文字 " + hexCode(unit) +
+                                ") の位置は未確認です");
+        const size_t slot = position_ + leadingMark_;
+        if (accents_.size() < slot) accents_.resize(slot, kAccentPlaceholder);
+        return Status::ok();
     }
+
+    // Two bits a kana, three kana a byte behind a leading 1 bit; full-size kana at the end are left
+    // out.
+    void appendKanaSizes(Bytes& key) const {
+        size_t count = kanaSizes_.size();
+        while (count > 0 && kanaSizes_[count - 1] == kFullKana) --count;
+        for (size_t i = 0; i < count; i += 3) {
+            uint8_t byte = 0x80;
+            for (size_t j = 0; j < 3 && i + j < count; ++j) byte |= uint8_t(kanaSizes_[i + j] << (4 - 2 * j));
+            key.push_back(byte);
+        }
+    }
+
+    Bytes sort_;
+    Bytes accents_;
+    Bytes unprintables_;
+    std::vector<uint8_t> kanaSizes_;
+    size_t position_ = 0;                       // character positions taken so far
+    size_t leadingMark_ = 0;                    // 1 once a combining mark opened the accent codes
+    std::optional<char16_t> expansionBefore_;  // the last character, when it sorts as several
+};
+
+Status appendGeneral(Bytes& key, const std::u16string& units, TextSortOrder order) {
+    Jet4TextKey parts;
+    for (char16_t unit : units) {
+        const CharSortCode code = order == TextSortOrder::GeneralLegacy ? generalLegacyCode(unit) : general2010Code(unit);
+        if (Status s = parts.add(unit, code); !s) return s;
+    }
+    parts.appendTo(key);
     return Status::ok();
 }
 
@@ -170,19 +239,15 @@ Status appendGeneral(Bytes& key, const std::vector<uint8_t>& codes, TextSortOrde
 
 Status appendTextKey(Bytes& key, std::string_view utf8, TextSortOrder order, bool ascending) {
     if (order == TextSortOrder::Unsupported) return cannotEncode("この並べ替え順序は未対応です");
-    auto codes = tableCodes(utf8, order);
-    if (!codes) return codes.error();
-
     const size_t start = key.size();
     if (order == TextSortOrder::General97) {
+        auto codes = windows1252Codes(utf8);
+        if (!codes) return codes.error();
         appendGeneral97(key, *codes);
         if (!ascending) invert(key, start);
         return Status::ok();
     }
-    if (Status s = appendGeneral(key, *codes, order); !s) {
-        key.resize(start);
-        return s;
-    }
+    if (Status s = appendGeneral(key, utf16Units(utf8), order); !s) return s;
     key.push_back(kEndOfText);
     if (!ascending) {
         // A descending value keeps one uninverted end byte after its inverted bytes.
