@@ -1,0 +1,90 @@
+#include "xls/spool_file.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+
+#include "util/posix_io.h"
+#include "xls/errors.h"
+
+namespace xls {
+
+namespace {
+constexpr std::size_t kGatherBytes = 64 * 1024;
+}
+
+Result<SpoolFile> SpoolFile::create() {
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "qrnl-xls-XXXXXX").string();
+    if (ec) pattern = "/tmp/qrnl-xls-XXXXXX";
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) return errors::io(errno);
+    ::unlink(pattern.c_str());
+    return SpoolFile(fd);
+}
+
+SpoolFile::SpoolFile(SpoolFile&& other) noexcept
+    : fd_(other.fd_), size_(other.size_), pending_(std::move(other.pending_)) {
+    other.fd_ = -1;
+}
+
+SpoolFile& SpoolFile::operator=(SpoolFile&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = other.fd_;
+        size_ = other.size_;
+        pending_ = std::move(other.pending_);
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+SpoolFile::~SpoolFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+Status SpoolFile::flush() {
+    if (pending_.empty()) return Status::ok();
+    if (!qrnl::posix_io::writeAll(fd_, pending_)) return errors::io(errno);
+    pending_.clear();
+    return Status::ok();
+}
+
+Result<uint64_t> SpoolFile::append(std::string_view bytes) {
+    const uint64_t offset = size_;
+    pending_.append(bytes);
+    size_ += bytes.size();
+    if (pending_.size() >= kGatherBytes) {
+        if (Status s = flush(); !s) return s.error();
+    }
+    return offset;
+}
+
+Status SpoolFile::overwrite(uint64_t offset, std::string_view bytes) {
+    if (Status s = flush(); !s) return s;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return errors::io(n < 0 ? errno : EIO);
+        done += static_cast<std::size_t>(n);
+    }
+    return Status::ok();
+}
+
+Status SpoolFile::read(uint64_t offset, std::size_t length, std::string& out) {
+    if (Status s = flush(); !s) return s;
+    out.resize(length);
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t n = ::pread(fd_, out.data() + done, length - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return errors::io(n < 0 ? errno : EIO);
+        done += static_cast<std::size_t>(n);
+    }
+    return Status::ok();
+}
+
+}  // namespace xls
