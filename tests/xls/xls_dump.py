@@ -3,6 +3,7 @@
 (usage: xls_dump.py FILE [ROW,ROW...])
 
     sheets: Name1, Name2
+    strings: 12
     Name1!col B width 4000
     Name1!A1 text "値" | ＭＳ ゴシック,220 | @ | fill=44(99ccff) | border=thin | align=center
 
@@ -57,8 +58,10 @@ def format_text(book, xf_index):
 
 
 def main(path, only_rows):
-    book = xlrd.open_workbook(path, formatting_info=True)
+    # on_demand keeps the shared string table, which a full load releases.
+    book = xlrd.open_workbook(path, formatting_info=True, on_demand=True)
     print("sheets: " + ", ".join(book.sheet_names()))
+    print("strings: %d" % len(book._sharedstrings))
     for sheet in book.sheets():
         print("%s!size %d x %d" % (sheet.name, sheet.nrows, sheet.ncols))
         for col in sorted(sheet.colinfo_map):
