@@ -24,7 +24,7 @@ class OutputFile;
 
 class SharedStringTable {
 public:
-    static constexpr std::size_t kDedupBudgetBytes = 8 * 1024 * 1024;
+    static constexpr std::size_t kDedupBudgetBytes = 4 * 1024 * 1024;
 
     static Result<SharedStringTable> create();
 
