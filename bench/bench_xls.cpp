@@ -57,10 +57,13 @@ int main(int argc, char** argv) {
     const double seconds = timed([&] {
         xls::Workbook book = must(xls::Workbook::create());
         const xls::Font gothic{"ＭＳ ゴシック"};
-        const auto heading = must(book.addStyle({.font = gothic, .fillColorIndex = 37, .thinBorders = true,
+        const auto heading = must(book.addStyle({.font = gothic,
+                                                 .fillColorIndex = 37,
+                                                 .thinBorders = true,
                                                  .alignment = xls::HorizontalAlignment::Center}));
         const auto text = must(book.addStyle({.font = gothic, .numberFormat = xls::kTextFormat, .thinBorders = true}));
-        const auto date = must(book.addStyle({.font = gothic, .numberFormat = "yyyy/mm/dd hh:mm:ss", .thinBorders = true}));
+        const auto date =
+            must(book.addStyle({.font = gothic, .numberFormat = "yyyy/mm/dd hh:mm:ss", .thinBorders = true}));
         const auto money = must(book.addStyle({.font = gothic, .numberFormat = "\"¥\"#,##0", .thinBorders = true}));
         const auto plain = must(book.addStyle({.font = gothic, .thinBorders = true}));
         for (int s = 0; s < sheets; ++s) {

@@ -42,9 +42,10 @@ xls::Result<Styles> makeStyles(xls::Workbook& book, bool borders) {
         if (r) id = *r;
         return r.status();
     };
-    for (const xls::Status& st : {add(s.heading, {.fillColorIndex = 37}), add(s.text, {.numberFormat = xls::kTextFormat}),
-                                  add(s.general, {}), add(s.date, {.numberFormat = "yyyy/m/d"}),
-                                  add(s.time, {.numberFormat = "h:mm:ss"}), add(s.dateTime, {.numberFormat = "yyyy/m/d h:mm"})})
+    for (const xls::Status& st :
+         {add(s.heading, {.fillColorIndex = 37}), add(s.text, {.numberFormat = xls::kTextFormat}), add(s.general, {}),
+          add(s.date, {.numberFormat = "yyyy/m/d"}), add(s.time, {.numberFormat = "h:mm:ss"}),
+          add(s.dateTime, {.numberFormat = "yyyy/m/d h:mm"})})
         if (!st) return st.error();
     return s;
 }
@@ -85,17 +86,28 @@ xls::Status writeValue(xls::Worksheet& sheet, uint32_t row, uint32_t col, const 
     const xls::StyleId own = textColumn ? st.text : st.general;
     switch (v.kind()) {
         case jet::ValueKind::Null:
-        case jet::ValueKind::Binary: return sheet.setBlank(row, col, own);
-        case jet::ValueKind::Boolean: return sheet.setBoolean(row, col, v.asBoolean(), own);
-        case jet::ValueKind::Byte: return sheet.setNumber(row, col, v.asByte(), own);
-        case jet::ValueKind::Integer: return sheet.setNumber(row, col, v.asInteger(), own);
-        case jet::ValueKind::Long: return sheet.setNumber(row, col, v.asLong(), own);
-        case jet::ValueKind::Currency: return sheet.setNumber(row, col, v.asCurrency().scaled / 10000.0, own);
-        case jet::ValueKind::Single: return sheet.setNumber(row, col, singleAsExcelReadsIt(v.asSingle()), own);
-        case jet::ValueKind::Double: return sheet.setNumber(row, col, v.asDouble(), own);
-        case jet::ValueKind::Decimal: return sheet.setNumber(row, col, decimalAsDouble(v.asDecimal()), own);
-        case jet::ValueKind::Text: return sheet.setText(row, col, v.asText(), own);
-        case jet::ValueKind::Guid: return sheet.setText(row, col, guidText(v.asGuid()), own);
+        case jet::ValueKind::Binary:
+            return sheet.setBlank(row, col, own);
+        case jet::ValueKind::Boolean:
+            return sheet.setBoolean(row, col, v.asBoolean(), own);
+        case jet::ValueKind::Byte:
+            return sheet.setNumber(row, col, v.asByte(), own);
+        case jet::ValueKind::Integer:
+            return sheet.setNumber(row, col, v.asInteger(), own);
+        case jet::ValueKind::Long:
+            return sheet.setNumber(row, col, v.asLong(), own);
+        case jet::ValueKind::Currency:
+            return sheet.setNumber(row, col, v.asCurrency().scaled / 10000.0, own);
+        case jet::ValueKind::Single:
+            return sheet.setNumber(row, col, singleAsExcelReadsIt(v.asSingle()), own);
+        case jet::ValueKind::Double:
+            return sheet.setNumber(row, col, v.asDouble(), own);
+        case jet::ValueKind::Decimal:
+            return sheet.setNumber(row, col, decimalAsDouble(v.asDecimal()), own);
+        case jet::ValueKind::Text:
+            return sheet.setText(row, col, v.asText(), own);
+        case jet::ValueKind::Guid:
+            return sheet.setText(row, col, guidText(v.asGuid()), own);
         case jet::ValueKind::DateTime: {
             const double days = v.asDateTime().days;
             const bool midnight = days == static_cast<double>(static_cast<int64_t>(days));
@@ -129,7 +141,8 @@ int exportXls(const qrnl::CommandArgs& args, const std::string& outPath) {
     uint32_t row = 0;
     if (!args.hasFlag("no-header")) {
         for (uint32_t c = 0; c < def->columns.size(); ++c)
-            if (auto s = sheet.setText(0, c, def->columns[c].name, styles->heading); !s) return fail(s.error().description);
+            if (auto s = sheet.setText(0, c, def->columns[c].name, styles->heading); !s)
+                return fail(s.error().description);
         row = 1;
     }
     bool stopped = false;

@@ -43,8 +43,8 @@ void appendEntry(std::string& out, const DirectoryEntry& e) {
     le::putU16(out, static_cast<uint16_t>(e.name.empty() ? 0 : (e.name.size() + 1) * 2));
     le::putU8(out, static_cast<uint8_t>(e.type));
     le::putU8(out, e.type == EntryType::Empty ? 0 : 1);  // black: a one-node tree is trivially balanced
-    le::putU32(out, kNoEntry);  // left sibling
-    le::putU32(out, kNoEntry);  // right sibling
+    le::putU32(out, kNoEntry);                           // left sibling
+    le::putU32(out, kNoEntry);                           // right sibling
     le::putU32(out, e.child);
     if (e.classId)
         out.append(reinterpret_cast<const char*>(e.classId->data()), e.classId->size());
@@ -59,13 +59,15 @@ void appendEntry(std::string& out, const DirectoryEntry& e) {
 }  // namespace
 
 CompoundFileLayout::CompoundFileLayout(uint64_t streamSize)
-    : streamSize_(streamSize), paddedStreamSize_(std::max(streamSize, kMinStreamSize)),
+    : streamSize_(streamSize),
+      paddedStreamSize_(std::max(streamSize, kMinStreamSize)),
       streamSectors_(ceilDiv(paddedStreamSize_, kSectorSize)) {
     // The FAT describes every sector, its own and the DIFAT's included, so size both until stable.
     while (true) {
         const uint32_t sectors = streamSectors_ + 1 + fatSectors_ + difatSectors_;
         const uint32_t fat = ceilDiv(sectors, kEntriesPerSector);
-        const uint32_t difat = fat > kHeaderDifatEntries ? ceilDiv(fat - kHeaderDifatEntries, kFatNumbersPerDifatSector) : 0;
+        const uint32_t difat =
+            fat > kHeaderDifatEntries ? ceilDiv(fat - kHeaderDifatEntries, kFatNumbersPerDifatSector) : 0;
         if (fat == fatSectors_ && difat == difatSectors_) break;
         fatSectors_ = std::max(fat, fatSectors_);
         difatSectors_ = std::max(difat, difatSectors_);
@@ -75,23 +77,24 @@ CompoundFileLayout::CompoundFileLayout(uint64_t streamSize)
 std::string CompoundFileLayout::header() const {
     std::string h;
     for (uint8_t b : {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1}) le::putU8(h, b);
-    h.append(16, '\0');        // class
-    le::putU16(h, 0x003E);     // minor version
-    le::putU16(h, 0x0003);     // major version 3: 512-byte sectors
-    le::putU16(h, 0xFFFE);     // little-endian
-    le::putU16(h, 9);          // sector size 2^9
-    le::putU16(h, 6);          // mini sector size 2^6
+    h.append(16, '\0');     // class
+    le::putU16(h, 0x003E);  // minor version
+    le::putU16(h, 0x0003);  // major version 3: 512-byte sectors
+    le::putU16(h, 0xFFFE);  // little-endian
+    le::putU16(h, 9);       // sector size 2^9
+    le::putU16(h, 6);       // mini sector size 2^6
     h.append(6, '\0');
-    le::putU32(h, 0);          // directory sectors: not counted in version 3
+    le::putU32(h, 0);  // directory sectors: not counted in version 3
     le::putU32(h, fatSectors_);
     le::putU32(h, directorySector());
-    le::putU32(h, 0);          // transaction signature
+    le::putU32(h, 0);  // transaction signature
     le::putU32(h, static_cast<uint32_t>(kMinStreamSize));
     le::putU32(h, kEndOfChain);  // no mini FAT
     le::putU32(h, 0);
     le::putU32(h, difatSectors_ ? firstDifatSector() : kEndOfChain);
     le::putU32(h, difatSectors_);
-    for (uint32_t i = 0; i < kHeaderDifatEntries; ++i) le::putU32(h, i < fatSectors_ ? firstFatSector() + i : kFreeSector);
+    for (uint32_t i = 0; i < kHeaderDifatEntries; ++i)
+        le::putU32(h, i < fatSectors_ ? firstFatSector() + i : kFreeSector);
     return h;
 }
 
@@ -101,7 +104,8 @@ std::string CompoundFileLayout::trailer() const {
     const DirectoryEntry entries[kDirectoryEntriesPerSector] = {
         {u"Root Entry", EntryType::Root, 1, &kExcelWorkbookClass, kEndOfChain, 0},
         {u"Workbook", EntryType::Stream, kNoEntry, nullptr, 0, paddedStreamSize_},
-        {}, {},
+        {},
+        {},
     };
     for (const DirectoryEntry& e : entries) appendEntry(t, e);
 

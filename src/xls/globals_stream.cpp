@@ -33,10 +33,20 @@ void appendBookSettings(std::string& out, std::size_t sheetCount) {
     Record(rec::Prot4Rev).u16(0).appendTo(out);
     Record(rec::Prot4RevPass).u16(0).appendTo(out);
     // Window position and size in twips; scroll bars and sheet tabs shown; the first sheet active.
-    Record(rec::Window1).u16(360).u16(270).u16(18000).u16(10800).u16(0x0038).u16(0).u16(0).u16(1).u16(600).appendTo(out);
+    Record(rec::Window1)
+        .u16(360)
+        .u16(270)
+        .u16(18000)
+        .u16(10800)
+        .u16(0x0038)
+        .u16(0)
+        .u16(0)
+        .u16(1)
+        .u16(600)
+        .appendTo(out);
     Record(rec::Backup).u16(0).appendTo(out);
     Record(rec::HideObj).u16(0).appendTo(out);
-    Record(rec::Date1904).u16(0).appendTo(out);          // dates count from 1899-12-30, as Jet's do
+    Record(rec::Date1904).u16(0).appendTo(out);  // dates count from 1899-12-30, as Jet's do
     Record(rec::CalcPrecision).u16(1).appendTo(out);
     Record(rec::RefreshAll).u16(0).appendTo(out);
     Record(rec::BookBool).u16(0).appendTo(out);

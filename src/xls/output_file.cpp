@@ -47,8 +47,11 @@ Result<OutputFile> OutputFile::begin(const std::string& path) {
 }
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
-    : fd_(other.fd_), tempPath_(std::move(other.tempPath_)), targetPath_(std::move(other.targetPath_)),
-      pending_(std::move(other.pending_)), position_(other.position_) {
+    : fd_(other.fd_),
+      tempPath_(std::move(other.tempPath_)),
+      targetPath_(std::move(other.targetPath_)),
+      pending_(std::move(other.pending_)),
+      position_(other.position_) {
     other.fd_ = -1;
 }
 

@@ -32,7 +32,7 @@ template <typename T>
 class Result {
 public:
     Result(T value) : v_(std::move(value)) {}  // NOLINT: implicit by design
-    Result(Error e) : v_(std::move(e)) {}       // NOLINT: implicit by design
+    Result(Error e) : v_(std::move(e)) {}      // NOLINT: implicit by design
     bool isOk() const { return v_.index() == 0; }
     explicit operator bool() const { return isOk(); }
     T& value() & { return std::get<0>(v_); }

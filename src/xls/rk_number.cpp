@@ -34,9 +34,9 @@ std::optional<uint32_t> encodeRk(double value) {
     // -0 and the non-finite values keep their exact bits in a NUMBER record.
     if (!std::isfinite(value) || (value == 0 && std::signbit(value))) return std::nullopt;
     const double hundredfold = value * 100;
-    const std::optional<uint32_t> candidates[] = {
-        asIntegerRk(value, 0), asDoubleRk(value, 0),
-        asIntegerRk(hundredfold, kDividedBy100), asDoubleRk(hundredfold, kDividedBy100)};
+    const std::optional<uint32_t> candidates[] = {asIntegerRk(value, 0), asDoubleRk(value, 0),
+                                                  asIntegerRk(hundredfold, kDividedBy100),
+                                                  asDoubleRk(hundredfold, kDividedBy100)};
     for (const auto& rk : candidates)
         if (rk && decodeRk(*rk) == value) return rk;
     return std::nullopt;

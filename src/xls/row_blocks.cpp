@@ -24,9 +24,15 @@ void appendCell(std::string& out, uint32_t row, uint16_t column, uint16_t xf, co
         return r;
     };
     switch (v.kind) {
-        case CellValue::Kind::Blank: cell(rec::Blank).appendTo(out); break;
-        case CellValue::Kind::SharedText: cell(rec::LabelSst).u32(v.textIndex).appendTo(out); break;
-        case CellValue::Kind::Boolean: cell(rec::BoolErr).u8(v.boolean ? 1 : 0).u8(0).appendTo(out); break;
+        case CellValue::Kind::Blank:
+            cell(rec::Blank).appendTo(out);
+            break;
+        case CellValue::Kind::SharedText:
+            cell(rec::LabelSst).u32(v.textIndex).appendTo(out);
+            break;
+        case CellValue::Kind::Boolean:
+            cell(rec::BoolErr).u8(v.boolean ? 1 : 0).u8(0).appendTo(out);
+            break;
         case CellValue::Kind::Number:
             if (const auto rk = encodeRk(v.number))
                 cell(rec::Rk).u32(*rk).appendTo(out);
@@ -64,7 +70,8 @@ Status RowBlocks::flush(SpoolFile& spool) {
     std::vector<PendingCell> cells;
     cells.reserve(pending_.size());
     for (std::size_t i = 0; i < pending_.size(); ++i)
-        if (i + 1 == pending_.size() || position(pending_[i]) != position(pending_[i + 1])) cells.push_back(pending_[i]);
+        if (i + 1 == pending_.size() || position(pending_[i]) != position(pending_[i + 1]))
+            cells.push_back(pending_[i]);
 
     std::string bytes;
     for (std::size_t i = 0; i < cells.size();) {

@@ -12,7 +12,7 @@ class RowBlocks;
 struct SheetFrame {
     const RowBlocks& cells;
     const std::map<uint16_t, uint16_t>& columnWidths;  // column → width in 1/256 of a character
-    bool active = false;                                 // the sheet shown when the file opens
+    bool active = false;                               // the sheet shown when the file opens
 };
 
 // BOF to DIMENSIONS for a sheet whose BOF stands at `sheetStart` in the workbook stream; INDEX

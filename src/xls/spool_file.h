@@ -30,8 +30,8 @@ private:
     Status flush();
 
     int fd_ = -1;
-    uint64_t size_ = 0;       // including what still waits in the buffer
-    std::string pending_;     // small appends are gathered before they go to the file
+    uint64_t size_ = 0;    // including what still waits in the buffer
+    std::string pending_;  // small appends are gathered before they go to the file
 };
 
 }  // namespace xls

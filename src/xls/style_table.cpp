@@ -26,8 +26,15 @@ struct BuiltInFormat {
     uint16_t index;
 };
 constexpr std::array<BuiltInFormat, 9> kBuiltInFormats{{
-    {"General", 0}, {"0", 1}, {"0.00", 2}, {"#,##0", 3}, {"#,##0.00", 4},
-    {"0%", 9}, {"0.00%", 10}, {"0.00E+00", 11}, {"@", 49},
+    {"General", 0},
+    {"0", 1},
+    {"0.00", 2},
+    {"#,##0", 3},
+    {"#,##0.00", 4},
+    {"0%", 9},
+    {"0.00%", 10},
+    {"0.00E+00", 11},
+    {"@", 49},
 }};
 
 // Colours in the file: the palette's first entry is 8, where Excel's ColorIndex 1 is.
@@ -46,12 +53,12 @@ void appendFont(std::string& out, const Font& font) {
     appendShortString(nameBytes, name);
     Record(rec::Font)
         .u16(font.heightTwips)
-        .u16(0)          // not italic, struck out, outlined or shadowed
-        .u16(0x7FFF)     // automatic colour
+        .u16(0)       // not italic, struck out, outlined or shadowed
+        .u16(0x7FFF)  // automatic colour
         .u16(font.bold ? 700 : 400)
-        .u16(0)          // neither superscript nor subscript
-        .u8(0)           // not underlined
-        .u8(0)           // any family
+        .u16(0)  // neither superscript nor subscript
+        .u8(0)   // not underlined
+        .u8(0)   // any family
         .u8(fitsOneByte(name) ? 0 : kShiftJisCharset)
         .u8(0)
         .bytes(nameBytes)

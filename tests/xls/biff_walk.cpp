@@ -10,10 +10,12 @@ std::string workbookStream(const std::string& file) {
     constexpr std::size_t kSector = 512;
     const auto sector = [&](uint32_t n) { return file.substr(kSector + std::size_t{n} * kSector, kSector); };
     std::vector<uint32_t> fatSectors;
-    for (uint32_t i = 0; i < 109 && fatSectors.size() < u32At(file, 0x2C); ++i) fatSectors.push_back(u32At(file, 0x4C + 4 * i));
+    for (uint32_t i = 0; i < 109 && fatSectors.size() < u32At(file, 0x2C); ++i)
+        fatSectors.push_back(u32At(file, 0x4C + 4 * i));
     for (uint32_t d = u32At(file, 0x44); d != 0xFFFFFFFE && fatSectors.size() < u32At(file, 0x2C);) {
         const std::string difat = sector(d);
-        for (int i = 0; i < 127 && fatSectors.size() < u32At(file, 0x2C); ++i) fatSectors.push_back(u32At(difat, 4 * i));
+        for (int i = 0; i < 127 && fatSectors.size() < u32At(file, 0x2C); ++i)
+            fatSectors.push_back(u32At(difat, 4 * i));
         d = u32At(difat, 508);
     }
     std::string fat;

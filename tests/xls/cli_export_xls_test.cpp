@@ -60,19 +60,26 @@ TEST_F(CliExportXls, NorthwindOrdersAsTheDataExportLaysThemOut) {
     const std::string dump = xlrdDump(file, "1,2");
     EXPECT_EQ(linesStartingWith(dump, "sheets"), "sheets: Orders");
     EXPECT_EQ(linesStartingWith(dump, "Orders!size"), "Orders!size 831 x 14");
-    EXPECT_EQ(linesStartingWith(dump, "Orders!A1 "), "Orders!A1 text \"OrderID\"" + kCell + "General | fill=44(99ccff) | border=thin | align=general");
-    EXPECT_EQ(linesStartingWith(dump, "Orders!A2 "), "Orders!A2 number 10248.0" + kCell + "General | fill=- | border=thin | align=general");
-    EXPECT_EQ(linesStartingWith(dump, "Orders!D2 "), "Orders!D2 date 35250.0" + kCell + "yyyy/m/d | fill=- | border=thin | align=general");
-    EXPECT_EQ(linesStartingWith(dump, "Orders!H2 "), "Orders!H2 number 32.38" + kCell + "General | fill=- | border=thin | align=general");
-    EXPECT_EQ(linesStartingWith(dump, "Orders!L2 "), "Orders!L2 blank" + kCell + "@ | fill=- | border=thin | align=general");
-    EXPECT_EQ(linesStartingWith(dump, "Orders!M2 "), "Orders!M2 text \"51100\"" + kCell + "@ | fill=- | border=thin | align=general");
+    EXPECT_EQ(linesStartingWith(dump, "Orders!A1 "),
+              "Orders!A1 text \"OrderID\"" + kCell + "General | fill=44(99ccff) | border=thin | align=general");
+    EXPECT_EQ(linesStartingWith(dump, "Orders!A2 "),
+              "Orders!A2 number 10248.0" + kCell + "General | fill=- | border=thin | align=general");
+    EXPECT_EQ(linesStartingWith(dump, "Orders!D2 "),
+              "Orders!D2 date 35250.0" + kCell + "yyyy/m/d | fill=- | border=thin | align=general");
+    EXPECT_EQ(linesStartingWith(dump, "Orders!H2 "),
+              "Orders!H2 number 32.38" + kCell + "General | fill=- | border=thin | align=general");
+    EXPECT_EQ(linesStartingWith(dump, "Orders!L2 "),
+              "Orders!L2 blank" + kCell + "@ | fill=- | border=thin | align=general");
+    EXPECT_EQ(linesStartingWith(dump, "Orders!M2 "),
+              "Orders!M2 text \"51100\"" + kCell + "@ | fill=- | border=thin | align=general");
 
     const auto csv = xls::testing::libreOfficeCsv(file, dir.path());
     ASSERT_EQ(csv.count("Orders"), 1u);
     const std::string& text = csv.at("Orders");
     const std::size_t second = text.find('\n') + 1;
     EXPECT_EQ(text.substr(second, text.find('\n', second) + 1 - second),
-              "10248,WILMK,5,1996/7/4,1996/8/1,1996/7/16,3,32.38,Vins et alcools Chevalier,59 rue de l'Abbaye,Reims,,51100,France\n");
+              "10248,WILMK,5,1996/7/4,1996/8/1,1996/7/16,3,32.38,Vins et alcools Chevalier,59 rue de "
+              "l'Abbaye,Reims,,51100,France\n");
 }
 
 // Without borders no cell has one and the headings keep their fill; without the heading row the
@@ -85,8 +92,10 @@ TEST_F(CliExportXls, JapaneseTableWithoutBordersOrHeadings) {
 
     const std::string dump = xlrdDump(borderless, "1,2");
     EXPECT_EQ(linesStartingWith(dump, "得意先!size"), "得意先!size 52 x 12");
-    EXPECT_EQ(linesStartingWith(dump, "得意先!A1 "), "得意先!A1 text \"得意先コード\"" + kCell + "General | fill=44(99ccff) | border=- | align=general");
-    EXPECT_EQ(linesStartingWith(dump, "得意先!C2 "), "得意先!C2 text \"喫茶たいむましん\"" + kCell + "@ | fill=- | border=- | align=general");
+    EXPECT_EQ(linesStartingWith(dump, "得意先!A1 "),
+              "得意先!A1 text \"得意先コード\"" + kCell + "General | fill=44(99ccff) | border=- | align=general");
+    EXPECT_EQ(linesStartingWith(dump, "得意先!C2 "),
+              "得意先!C2 text \"喫茶たいむましん\"" + kCell + "@ | fill=- | border=- | align=general");
     EXPECT_EQ(linesStartingWith(xlrdDump(headless, "1"), "得意先!C1 "),
               "得意先!C1 text \"喫茶たいむましん\"" + kCell + "@ | fill=- | border=thin | align=general");
 }
@@ -104,8 +113,11 @@ TEST_F(CliExportXls, TheLargeTableStopsAtTheLastRowAndKeepsWhatItWrote) {
     const std::string file = dir.file("big.xls");
     const CliRun run = runQrnl("export " + db("mdb/big/big_orders_200k.mdb") + " Orders --format xls " + file);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, "qrnl: Excelのシートの行数の上限(65,536行)に達しました。\n出力処理を中断しました。(途中までのデータは出力)\n");
+    EXPECT_EQ(
+        run.out,
+        "qrnl: Excelのシートの行数の上限(65,536行)に達しました。\n出力処理を中断しました。(途中までのデータは出力)\n");
     const std::string dump = xlrdDump(file, "65536");
     EXPECT_EQ(linesStartingWith(dump, "Orders!size"), "Orders!size 65536 x 9");
-    EXPECT_EQ(linesStartingWith(dump, "Orders!A65536 "), "Orders!A65536 number 65535.0" + kCell + "General | fill=- | border=thin | align=general");
+    EXPECT_EQ(linesStartingWith(dump, "Orders!A65536 "),
+              "Orders!A65536 number 65535.0" + kCell + "General | fill=- | border=thin | align=general");
 }

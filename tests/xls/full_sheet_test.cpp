@@ -24,8 +24,8 @@ struct Styles {
 
 Styles addStyles(Workbook& book) {
     const Font gothic{"ＭＳ ゴシック"};
-    return {ok(book.addStyle({.font = gothic, .fillColorIndex = 37, .thinBorders = true,
-                              .alignment = HorizontalAlignment::Center})),
+    return {ok(book.addStyle(
+                {.font = gothic, .fillColorIndex = 37, .thinBorders = true, .alignment = HorizontalAlignment::Center})),
             ok(book.addStyle({.font = gothic, .numberFormat = kTextFormat, .thinBorders = true})),
             ok(book.addStyle({.font = gothic, .numberFormat = "yyyy/mm/dd hh:mm:ss", .thinBorders = true})),
             ok(book.addStyle({.font = gothic, .numberFormat = "\"¥\"#,##0", .thinBorders = true})),
@@ -76,16 +76,23 @@ TEST(FullSheet, LastRowIsWrittenAndTheNextRefusedAndBothReadersAgree) {
     const std::string dump = xls::testing::xlrdDump(file, "1,2,65536");
     EXPECT_EQ(linesStartingWith(dump, "一覧!size"), "一覧!size 65536 x 10");
     const std::string g = " | ＭＳ ゴシック,220 | ";
-    EXPECT_EQ(linesStartingWith(dump, "一覧!A65536"), "一覧!A65536 number 65535.0" + g + "General | fill=- | border=thin | align=general");
-    EXPECT_EQ(linesStartingWith(dump, "一覧!B65536"), "一覧!B65536 text \"名前65535\"" + g + "@ | fill=- | border=thin | align=general");
-    EXPECT_EQ(linesStartingWith(dump, "一覧!F65536"), "一覧!F65536 text \"00535\"" + g + "@ | fill=- | border=thin | align=general");
-    EXPECT_EQ(linesStartingWith(dump, "一覧!J1"), "一覧!J1 text \"列10\"" + g + "General | fill=44(99ccff) | border=thin | align=center");
+    EXPECT_EQ(linesStartingWith(dump, "一覧!A65536"),
+              "一覧!A65536 number 65535.0" + g + "General | fill=- | border=thin | align=general");
+    EXPECT_EQ(linesStartingWith(dump, "一覧!B65536"),
+              "一覧!B65536 text \"名前65535\"" + g + "@ | fill=- | border=thin | align=general");
+    EXPECT_EQ(linesStartingWith(dump, "一覧!F65536"),
+              "一覧!F65536 text \"00535\"" + g + "@ | fill=- | border=thin | align=general");
+    EXPECT_EQ(linesStartingWith(dump, "一覧!J1"),
+              "一覧!J1 text \"列10\"" + g + "General | fill=44(99ccff) | border=thin | align=center");
 
     const auto csv = xls::testing::libreOfficeCsv(file, dir.path());
     ASSERT_EQ(csv.size(), 2u);
-    EXPECT_EQ(csv.at("日本語"), "氏名,住所\n"
-                                "山田　太郎," + std::string(3000, 'x') + "東京都千代田区" + std::string(3000, 'y') + "\n"
-                                "ｶﾀｶﾅ・ひらがな・漢字,\"\"\"引用符\"\",カンマ\"\n");
+    EXPECT_EQ(csv.at("日本語"),
+              "氏名,住所\n"
+              "山田　太郎," +
+                  std::string(3000, 'x') + "東京都千代田区" + std::string(3000, 'y') +
+                  "\n"
+                  "ｶﾀｶﾅ・ひらがな・漢字,\"\"\"引用符\"\",カンマ\"\n");
     const std::string& list = csv.at("一覧");
     EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), kRows);
     EXPECT_EQ(list.substr(0, list.find('\n')), "列1,列2,列3,列4,列5,列6,列7,列8,列9,列10");

@@ -28,8 +28,10 @@ TEST(WorkbookLimits, CellsBeyondTheSheetAndOversizedValuesAreRefused) {
     expectRefused(sheet.setBlank(0, 256), "Excelのシートの列数の上限(256列)を超えました。");
     expectRefused(sheet.setColumnWidth(256, 5), "Excelのシートの列数の上限(256列)を超えました。");
     expectRefused(sheet.setColumnWidth(0, 255.5), "列幅は0から255の範囲で指定してください。");
-    expectRefused(sheet.setText(0, 0, std::string(32768, 'x')), "セルの文字列がExcelの上限(32,767文字)を超えています。");
-    expectRefused(book.addStyle({.fillColorIndex = 57}).status(), "塗りつぶしの色番号は1から56の範囲で指定してください。");
+    expectRefused(sheet.setText(0, 0, std::string(32768, 'x')),
+                  "セルの文字列がExcelの上限(32,767文字)を超えています。");
+    expectRefused(book.addStyle({.fillColorIndex = 57}).status(),
+                  "塗りつぶしの色番号は1から56の範囲で指定してください。");
     Workbook other = ok(Workbook::create());
     const StyleId foreign = ok(other.addStyle({.thinBorders = true}));
     expectRefused(ok(book.addSheet("T"))->setBlank(0, 0, foreign), "このブックで作られていない書式です。");
@@ -39,7 +41,7 @@ TEST(WorkbookLimits, RowsOfABlockAlreadyWrittenAreRefused) {
     Workbook book = ok(Workbook::create());
     Worksheet& sheet = *ok(book.addSheet("S"));
     ok(sheet.setNumber(5, 0, 1));
-    ok(sheet.setNumber(0, 0, 1));  // same block of 32 rows: still in memory
+    ok(sheet.setNumber(0, 0, 1));   // same block of 32 rows: still in memory
     ok(sheet.setNumber(40, 0, 1));  // the first block goes to disk
     expectRefused(sheet.setNumber(31, 0, 1), "書き出し済みの行(32行目)には書き込めません。");
 }

@@ -21,8 +21,8 @@ TEST(WorkbookReadBack, EveryKindOfCellAndFormat) {
     qrnl::testing::TempDir dir;
     Workbook book = ok(Workbook::create());
     const Font gothic{kGothic};
-    const StyleId heading = ok(book.addStyle({.font = gothic, .fillColorIndex = 37, .thinBorders = true,
-                                              .alignment = HorizontalAlignment::Center}));
+    const StyleId heading = ok(book.addStyle(
+        {.font = gothic, .fillColorIndex = 37, .thinBorders = true, .alignment = HorizontalAlignment::Center}));
     const StyleId text = ok(book.addStyle({.font = gothic, .numberFormat = kTextFormat, .thinBorders = true}));
     const StyleId plain = ok(book.addStyle({.font = gothic}));
     const StyleId date = ok(book.addStyle({.font = gothic, .numberFormat = "yyyy/mm/dd hh:mm:ss"}));
@@ -50,30 +50,61 @@ TEST(WorkbookReadBack, EveryKindOfCellAndFormat) {
     ok(book.save(file));
 
     const std::string g = "ＭＳ ゴシック,220";
-    EXPECT_EQ(xlrdDump(file),
-              "sheets: 社員\n"
-              "strings: 8\n"
-              "社員!size 4 x 5\n"
-              "社員!col A width 1184\n社員!col B width 4000\n社員!col C width 4512\n社員!col D width 1440\n"
-              "社員!col E width 1440\n社員!col F width 1824\n社員!col G width 1824\n社員!col H width 2720\n"
-              "社員!col I width 1440\n社員!col J width 5280\n"
-              "社員!A1 text \"コード\" | " + g + " | General | fill=44(99ccff) | border=thin | align=center\n"
-              "社員!B1 text \"氏名\" | " + g + " | General | fill=44(99ccff) | border=thin | align=center\n"
-              "社員!C1 text \"入社日\" | " + g + " | General | fill=44(99ccff) | border=thin | align=center\n"
-              "社員!D1 text \"給与\" | " + g + " | General | fill=44(99ccff) | border=thin | align=center\n"
-              "社員!E1 text \"在籍\" | " + g + " | General | fill=44(99ccff) | border=thin | align=center\n"
-              "社員!A2 text \"00123\" | " + g + " | @ | fill=- | border=thin | align=general\n"
-              "社員!B2 text \"山田 太郎\" | " + g + " | @ | fill=- | border=thin | align=general\n"
-              "社員!C2 date 45292.5 | " + g + " | yyyy/mm/dd hh:mm:ss | fill=- | border=- | align=general\n"
-              "社員!D2 number 1234.5678 | " + g + " | \"¥\"#,##0.00 | fill=- | border=- | align=general\n"
-              "社員!E2 bool 1 | " + g + " | General | fill=- | border=- | align=center\n"
-              "社員!A3 blank | " + g + " | @ | fill=- | border=thin | align=general\n"
-              "社員!B3 blank | " + g + " | @ | fill=- | border=thin | align=general\n"
-              "社員!C3 number -7.0 | " + g + " | General | fill=- | border=- | align=general\n"
-              "社員!D3 number 0.1 | " + g + " | General | fill=- | border=- | align=general\n"
-              "社員!E3 bool 0 | " + g + " | General | fill=- | border=- | align=general\n"
-              "社員!A4 number 123456789012.0 | ＭＳ Ｐゴシック,220 | General | fill=- | border=- | align=general\n"
-              "社員!B4 text \"Ünïcödé ✓ 𠮷\" | ＭＳ Ｐゴシック,220 | General | fill=- | border=- | align=general\n");
+    EXPECT_EQ(
+        xlrdDump(file),
+        "sheets: 社員\n"
+        "strings: 8\n"
+        "社員!size 4 x 5\n"
+        "社員!col A width 1184\n社員!col B width 4000\n社員!col C width 4512\n社員!col D width 1440\n"
+        "社員!col E width 1440\n社員!col F width 1824\n社員!col G width 1824\n社員!col H width 2720\n"
+        "社員!col I width 1440\n社員!col J width 5280\n"
+        "社員!A1 text \"コード\" | " +
+            g +
+            " | General | fill=44(99ccff) | border=thin | align=center\n"
+            "社員!B1 text \"氏名\" | " +
+            g +
+            " | General | fill=44(99ccff) | border=thin | align=center\n"
+            "社員!C1 text \"入社日\" | " +
+            g +
+            " | General | fill=44(99ccff) | border=thin | align=center\n"
+            "社員!D1 text \"給与\" | " +
+            g +
+            " | General | fill=44(99ccff) | border=thin | align=center\n"
+            "社員!E1 text \"在籍\" | " +
+            g +
+            " | General | fill=44(99ccff) | border=thin | align=center\n"
+            "社員!A2 text \"00123\" | " +
+            g +
+            " | @ | fill=- | border=thin | align=general\n"
+            "社員!B2 text \"山田 太郎\" | " +
+            g +
+            " | @ | fill=- | border=thin | align=general\n"
+            "社員!C2 date 45292.5 | " +
+            g +
+            " | yyyy/mm/dd hh:mm:ss | fill=- | border=- | align=general\n"
+            "社員!D2 number 1234.5678 | " +
+            g +
+            " | \"¥\"#,##0.00 | fill=- | border=- | align=general\n"
+            "社員!E2 bool 1 | " +
+            g +
+            " | General | fill=- | border=- | align=center\n"
+            "社員!A3 blank | " +
+            g +
+            " | @ | fill=- | border=thin | align=general\n"
+            "社員!B3 blank | " +
+            g +
+            " | @ | fill=- | border=thin | align=general\n"
+            "社員!C3 number -7.0 | " +
+            g +
+            " | General | fill=- | border=- | align=general\n"
+            "社員!D3 number 0.1 | " +
+            g +
+            " | General | fill=- | border=- | align=general\n"
+            "社員!E3 bool 0 | " +
+            g +
+            " | General | fill=- | border=- | align=general\n"
+            "社員!A4 number 123456789012.0 | ＭＳ Ｐゴシック,220 | General | fill=- | border=- | align=general\n"
+            "社員!B4 text \"Ünïcödé ✓ 𠮷\" | ＭＳ Ｐゴシック,220 | General | fill=- | border=- | align=general\n");
 }
 
 // The bulk output's way: a new book's three sheets, each table's sheet moved after the one before,
@@ -120,13 +151,11 @@ TEST(WorkbookReadBack, TextsCrossContinueRecordsAndRepeatsShareEntries) {
     Workbook book = ok(Workbook::create());
     Worksheet& sheet = *ok(book.addSheet("長い文字列"));
     const std::vector<std::string> texts = {
-        std::string(8213, 'a'),                  // fills the SST record exactly
-        std::string(8218, 'b'),                  // leaves 3 bytes: the next header must move on
-        repeated("う", 5000),                     // two-byte, split with a byte left over
-        "い" + repeated("𠮷", 1700),             // the split falls inside a surrogate pair
-        std::string(32767, 'x'),
-        repeated("漢", 32767),
-        "end",
+        std::string(8213, 'a'),       // fills the SST record exactly
+        std::string(8218, 'b'),       // leaves 3 bytes: the next header must move on
+        repeated("う", 5000),         // two-byte, split with a byte left over
+        "い" + repeated("𠮷", 1700),  // the split falls inside a surrogate pair
+        std::string(32767, 'x'),     repeated("漢", 32767), "end",
     };
     for (uint32_t i = 0; i < texts.size(); ++i) ok(sheet.setText(i, 0, texts[i]));
     constexpr uint32_t kShort = 3000;
