@@ -10,6 +10,7 @@
 // --format xls to it unchanged.
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 
 #include "cli/command.h"
@@ -130,7 +131,9 @@ int exportXls(const qrnl::CommandArgs& args, const std::string& outPath) {
         return 0;
     }
 
-    auto book = xls::Workbook::create();
+    // The cells wait beside the target, on the disk the workbook goes to, rather than in /tmp.
+    const std::string folder = std::filesystem::path(outPath).parent_path().string();
+    auto book = xls::Workbook::create({.spoolDirectory = folder.empty() ? "." : folder});
     if (!book) return fail(book.error().description);
     auto styles = makeStyles(*book, !args.hasFlag("no-border"));
     if (!styles) return fail(styles.error().description);

@@ -21,8 +21,7 @@ constexpr uint16_t Bof = 0x0809, Eof = 0x000A, InterfaceHdr = 0x00E1, Mms = 0x00
                    CalcIter = 0x0011, CalcDelta = 0x0010, CalcSaveRecalc = 0x005F, PrintRowCol = 0x002A,
                    PrintGrid = 0x002B, GridSet = 0x0082, Guts = 0x0080, DefaultRowHeight = 0x0225, WsBool = 0x0081,
                    DefColWidth = 0x0055, ColInfo = 0x007D, Dimensions = 0x0200, Row = 0x0208, DbCell = 0x00D7,
-                   LabelSst = 0x00FD, Number = 0x0203, Rk = 0x027E, Blank = 0x0201, BoolErr = 0x0205, Window2 = 0x023E,
-                   Selection = 0x001D;
+                   LabelSst = 0x00FD, Number = 0x0203, Rk = 0x027E, Blank = 0x0201, BoolErr = 0x0205, Window2 = 0x023E;
 }  // namespace rec
 
 class Record {
@@ -47,10 +46,6 @@ public:
     }
     Record& bytes(std::string_view b) {
         data_.append(b);
-        return *this;
-    }
-    Record& zeros(std::size_t n) {
-        data_.append(n, '\0');
         return *this;
     }
 

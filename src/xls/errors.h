@@ -1,6 +1,7 @@
 #pragma once
 // Every error the writer gives, worded once. Refusals of cell positions, names and styles carry
 // 1004, the number Excel's automation raises when it refuses the same thing.
+#include <cstdint>
 #include <string_view>
 
 #include "xls/result.h"

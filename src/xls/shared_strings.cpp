@@ -27,10 +27,10 @@ std::string recordHeader(uint16_t id, std::size_t length) {
 }
 }  // namespace
 
-Result<SharedStringTable> SharedStringTable::create() {
-    auto records = SpoolFile::create();
+Result<SharedStringTable> SharedStringTable::create(const std::string& spoolDirectory) {
+    auto records = SpoolFile::create(spoolDirectory);
     if (!records) return records.error();
-    auto positions = SpoolFile::create();
+    auto positions = SpoolFile::create(spoolDirectory);
     if (!positions) return positions.error();
     return SharedStringTable(std::move(*records), std::move(*positions));
 }

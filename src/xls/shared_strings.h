@@ -26,7 +26,8 @@ class SharedStringTable {
 public:
     static constexpr std::size_t kDedupBudgetBytes = 4 * 1024 * 1024;
 
-    static Result<SharedStringTable> create();
+    // The table's spool files go to `spoolDirectory` (see SpoolFile::create).
+    static Result<SharedStringTable> create(const std::string& spoolDirectory);
 
     // The table index of a non-empty text of at most 32,767 units.
     Result<uint32_t> indexOf(std::u16string_view text);

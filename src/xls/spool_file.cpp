@@ -15,10 +15,12 @@ namespace {
 constexpr std::size_t kGatherBytes = 64 * 1024;
 }
 
-Result<SpoolFile> SpoolFile::create() {
+Result<SpoolFile> SpoolFile::create(const std::string& directory) {
     std::error_code ec;
-    std::string pattern = (std::filesystem::temp_directory_path(ec) / "qrnl-xls-XXXXXX").string();
-    if (ec) pattern = "/tmp/qrnl-xls-XXXXXX";
+    std::filesystem::path folder = directory;
+    if (folder.empty()) folder = std::filesystem::temp_directory_path(ec);
+    if (ec) folder = "/tmp";
+    std::string pattern = (folder / "qrnl-xls-XXXXXX").string();
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) return errors::io(errno);
     ::unlink(pattern.c_str());

@@ -12,7 +12,8 @@ namespace xls {
 
 class SpoolFile {
 public:
-    static Result<SpoolFile> create();
+    // In `directory`, or in the system's temporary folder when it is empty.
+    static Result<SpoolFile> create(const std::string& directory);
     SpoolFile(SpoolFile&& other) noexcept;
     SpoolFile& operator=(SpoolFile&& other) noexcept;
     SpoolFile(const SpoolFile&) = delete;

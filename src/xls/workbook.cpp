@@ -15,13 +15,13 @@
 
 namespace xls {
 
-Result<Workbook> Workbook::create(Font standardFont) {
-    auto cellBlocks = SpoolFile::create();
+Result<Workbook> Workbook::create(WorkbookOptions options) {
+    auto cellBlocks = SpoolFile::create(options.spoolDirectory);
     if (!cellBlocks) return cellBlocks.error();
-    auto strings = SharedStringTable::create();
+    auto strings = SharedStringTable::create(options.spoolDirectory);
     if (!strings) return strings.error();
     return Workbook(std::make_unique<WorkbookStorage>(
-        WorkbookStorage{std::move(*cellBlocks), std::move(*strings), StyleTable(std::move(standardFont))}));
+        WorkbookStorage{std::move(*cellBlocks), std::move(*strings), StyleTable(std::move(options.standardFont))}));
 }
 
 Workbook::Workbook(std::unique_ptr<WorkbookStorage> storage) : storage_(std::move(storage)) {}

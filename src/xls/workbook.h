@@ -16,11 +16,18 @@ namespace xls {
 
 struct WorkbookStorage;
 
+struct WorkbookOptions {
+    // The Normal style's font: that of every cell without a style of its own, and the unit of
+    // column widths.
+    Font standardFont;
+    // Where the cells wait until the save. Empty means the system's temporary folder, which may
+    // be held in memory (tmpfs); an export that knows its target passes the target's folder.
+    std::string spoolDirectory;
+};
+
 class Workbook {
 public:
-    // `standardFont` is the Normal style's font: that of every cell without a style of its own, and
-    // the unit of column widths.
-    static Result<Workbook> create(Font standardFont = {});
+    static Result<Workbook> create(WorkbookOptions options = {});
     Workbook(Workbook&&) noexcept;
     Workbook& operator=(Workbook&&) noexcept;
     ~Workbook();

@@ -91,6 +91,27 @@ TEST(WorkbookLimits, SavingNeedsASheetAndHappensOnce) {
     expectRefused(book.addSheet("T").status(), "保存を終えたブックには書き込めません。");
 }
 
+// The cells wait in files that are unlinked as soon as they are made: a workbook dropped unsaved,
+// the bulk output's abandon, leaves nothing, and so does one that is being filled.
+TEST(WorkbookLimits, AnAbandonedWorkbookLeavesNothingOnDisk) {
+    qrnl::testing::TempDir dir;
+    const auto entries = [&] {
+        std::size_t n = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++n;
+        return n;
+    };
+    {
+        Workbook book = ok(Workbook::create({.spoolDirectory = dir.path()}));
+        Worksheet& sheet = *ok(book.addSheet("S"));
+        for (uint32_t r = 0; r < 5000; ++r) ok(sheet.setText(r, 0, "行" + std::to_string(r)));
+        EXPECT_EQ(entries(), 0u);
+    }
+    EXPECT_EQ(entries(), 0u);
+    const Status missing = Workbook::create({.spoolDirectory = dir.file("missing")}).status();
+    ASSERT_FALSE(missing.isOk());
+    EXPECT_EQ(missing.error().number, 53);
+}
+
 // A save that cannot finish leaves the file that was there, and no temporary file beside it.
 TEST(WorkbookLimits, AFailedSaveKeepsTheOldFileAndLeavesNothingBehind) {
     qrnl::testing::TempDir dir;
