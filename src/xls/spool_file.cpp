@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include "util/posix_io.h"
 #include "xls/errors.h"
@@ -28,33 +29,26 @@ Result<SpoolFile> SpoolFile::create(const std::string& directory) {
 }
 
 SpoolFile::SpoolFile(SpoolFile&& other) noexcept
-    : fd_(other.fd_), size_(other.size_), pending_(std::move(other.pending_)) {
-    other.fd_ = -1;
-}
-
-SpoolFile& SpoolFile::operator=(SpoolFile&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = other.fd_;
-        size_ = other.size_;
-        pending_ = std::move(other.pending_);
-        other.fd_ = -1;
-    }
-    return *this;
-}
+    : fd_(std::exchange(other.fd_, -1)), writeFailure_(std::move(other.writeFailure_)), size_(other.size_),
+      pending_(std::move(other.pending_)) {}
 
 SpoolFile::~SpoolFile() {
     if (fd_ >= 0) ::close(fd_);
 }
 
 Status SpoolFile::flush() {
+    if (writeFailure_) return *writeFailure_;
     if (pending_.empty()) return Status::ok();
-    if (!qrnl::posix_io::writeAll(fd_, pending_)) return errors::io(errno);
+    if (!qrnl::posix_io::writeAll(fd_, pending_)) {
+        writeFailure_ = errors::io(errno);
+        return *writeFailure_;
+    }
     pending_.clear();
     return Status::ok();
 }
 
 Result<uint64_t> SpoolFile::append(std::string_view bytes) {
+    if (writeFailure_) return *writeFailure_;
     const uint64_t offset = size_;
     pending_.append(bytes);
     size_ += bytes.size();
@@ -70,7 +64,10 @@ Status SpoolFile::overwrite(uint64_t offset, std::string_view bytes) {
     while (done < bytes.size()) {
         const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return errors::io(n < 0 ? errno : EIO);
+        if (n <= 0) {
+            writeFailure_ = errors::io(n < 0 ? errno : EIO);
+            return *writeFailure_;
+        }
         done += static_cast<std::size_t>(n);
     }
     return Status::ok();

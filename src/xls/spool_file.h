@@ -3,6 +3,7 @@
 // the shared strings. It is unlinked as soon as it is made, so an abandoned or crashed writer
 // leaves nothing behind.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,7 +16,7 @@ public:
     // In `directory`, or in the system's temporary folder when it is empty.
     static Result<SpoolFile> create(const std::string& directory);
     SpoolFile(SpoolFile&& other) noexcept;
-    SpoolFile& operator=(SpoolFile&& other) noexcept;
+    SpoolFile& operator=(SpoolFile&&) = delete;
     SpoolFile(const SpoolFile&) = delete;
     SpoolFile& operator=(const SpoolFile&) = delete;
     ~SpoolFile();
@@ -31,6 +32,9 @@ private:
     Status flush();
 
     int fd_ = -1;
+    // After a failed write the file's content is unknown, so every later use fails the same way
+    // and a workbook built on it can never be saved.
+    std::optional<Error> writeFailure_;
     uint64_t size_ = 0;    // including what still waits in the buffer
     std::string pending_;  // small appends are gathered before they go to the file
 };
