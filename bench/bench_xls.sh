@@ -11,8 +11,8 @@ trap 'rm -rf "$work"' EXIT
 
 "$bench" 65536 1 "$work/ours.xls" "$work/rows.csv"
 echo "file size: $(stat -c %s "$work/ours.xls") bytes"
-for spec in "16384 1" "32768 1" "65536 4"; do
-  read -r rows sheets <<< "$spec"
+for size in "16384 1" "32768 1" "65536 4"; do
+  read -r rows sheets <<< "$size"
   "$bench" "$rows" "$sheets" "$work/flat.xls"
 done
 

@@ -180,11 +180,11 @@ struct ExcelFormatOption {
         if (it != registry.end()) csv = it->second.run;
         registry["export"] = qrnl::Command{
             "export",
-            "export FILE TABLE [--format xls OUT.xls [--no-header] [--no-border]]",
+            "export FILE TABLE [--format csv | --format xls OUT.xls [--no-header] [--no-border]]",
             {"format"},
             [csv](const qrnl::CommandArgs& args) {
                 const std::string format = args.option("format");
-                if (format.empty()) {
+                if (format.empty() || format == "csv") {
                     if (csv) return csv(args);
                     return fail("the CSV export is not registered");
                 }
