@@ -8,8 +8,8 @@
 // This file adds the option to the existing `export` command rather than a command of its own:
 // it wraps the registered command when the program starts, and hands every run without
 // --format xls to it unchanged.
-#include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
@@ -51,13 +51,11 @@ xls::Result<Styles> makeStyles(xls::Workbook& book, bool borders) {
     return s;
 }
 
-// A single-precision value as its 7-digit text form reads back, as Excel would read it.
+// A single-precision value as its text form (7 significant digits) reads back, as Excel reads it.
 double singleAsExcelReadsIt(float f) {
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, f).ptr;
-    double d = 0;
-    std::from_chars(buffer, end, d);
-    return d;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.7g", static_cast<double>(f));
+    return std::strtod(text, nullptr);
 }
 
 double decimalAsDouble(const jet::DecimalValue& d) {
