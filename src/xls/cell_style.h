@@ -9,6 +9,11 @@ namespace xls {
 // The standard font of a new workbook in Japanese Excel 97-2003.
 inline constexpr const char* kStandardFontName = "ＭＳ Ｐゴシック";
 inline constexpr uint16_t kStandardFontHeight = 220;  // twips: 11 points
+// The row height Japanese Excel gives that font: 13.5 points.
+inline constexpr uint16_t kStandardRowHeight = 270;  // twips
+
+// The cell format of cells without a style of their own: Excel's fifteen style formats come first.
+inline constexpr uint16_t kDefaultCellFormat = 15;
 
 // Number formats the screens use by name.
 inline constexpr const char* kGeneralFormat = "General";
@@ -39,7 +44,7 @@ struct CellStyle {
 
 // The cell format a style became in one workbook.
 struct StyleId {
-    uint16_t xf = 15;  // the workbook's default cell format
+    uint16_t xf = kDefaultCellFormat;
     bool operator==(const StyleId&) const = default;
 };
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "xls/biff_record.h"
+#include "xls/cell_style.h"
 #include "xls/rk_number.h"
 #include "xls/spool_file.h"
 
@@ -11,11 +12,9 @@ namespace xls {
 
 namespace {
 constexpr std::size_t kRowRecordSize = 20;
-// Row height in twips for the standard font: Japanese Excel's 13.5 points. Readers recompute it
-// from the fonts because the row is not marked as having a height of its own.
-constexpr uint16_t kRowHeight = 270;
-// Reserved bit that must be set, and the default cell format (15) as the row's format.
-constexpr uint32_t kRowFlags = 0x0100 | uint32_t{15} << 16;
+// A reserved bit that must be set, and the default cell format as the row's format. The row is not
+// marked as sized by hand, so Excel may fit its height to its fonts.
+constexpr uint32_t kRowFlags = 0x0100 | uint32_t{kDefaultCellFormat} << 16;
 
 void appendCell(std::string& out, uint32_t row, uint16_t column, uint16_t xf, const CellValue& v) {
     const auto cell = [&](uint16_t id) {
@@ -81,7 +80,7 @@ Status RowBlocks::flush(SpoolFile& spool) {
             .u16(static_cast<uint16_t>(cells[i].row))
             .u16(cells[i].column)
             .u16(static_cast<uint16_t>(cells[end - 1].column + 1))
-            .u16(kRowHeight)
+            .u16(kStandardRowHeight)
             .u16(0)
             .u16(0)
             .u32(kRowFlags)

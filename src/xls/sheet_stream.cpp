@@ -1,14 +1,13 @@
 #include "xls/sheet_stream.h"
 
 #include "xls/biff_record.h"
+#include "xls/cell_style.h"
 #include "xls/row_blocks.h"
 
 namespace xls {
 
 namespace {
 constexpr uint16_t kDefaultColumnWidth = 8;  // characters, without the cell's padding
-constexpr uint16_t kDefaultRowHeight = 270;  // twips
-constexpr uint16_t kDefaultCellXf = 15;
 constexpr uint16_t kAutomaticGridColour = 64;
 
 // Calculation, printing and outline settings of a new Excel sheet; the last one is DEFCOLWIDTH,
@@ -25,12 +24,12 @@ std::string settingsRecords(const SheetFrame& sheet, std::size_t& defColWidthAt)
     Record(rec::PrintGrid).u16(0).appendTo(out);
     Record(rec::GridSet).u16(1).appendTo(out);
     Record(rec::Guts).u16(0).u16(0).u16(0).u16(0).appendTo(out);
-    Record(rec::DefaultRowHeight).u16(0).u16(kDefaultRowHeight).appendTo(out);
+    Record(rec::DefaultRowHeight).u16(0).u16(kStandardRowHeight).appendTo(out);
     Record(rec::WsBool).u16(0x04C1).appendTo(out);  // show outline symbols, summary rows below and right
     defColWidthAt = out.size();
     Record(rec::DefColWidth).u16(kDefaultColumnWidth).appendTo(out);
     for (const auto& [column, width] : sheet.columnWidths)
-        Record(rec::ColInfo).u16(column).u16(column).u16(width).u16(kDefaultCellXf).u16(0).u16(0).appendTo(out);
+        Record(rec::ColInfo).u16(column).u16(column).u16(width).u16(kDefaultCellFormat).u16(0).u16(0).appendTo(out);
     const RowBlocks& cells = sheet.cells;
     Record(rec::Dimensions)
         .u32(cells.firstRow())

@@ -14,9 +14,8 @@ namespace xls {
 namespace {
 
 // Excel writes fifteen style formats and one default cell format ahead of any other.
-constexpr uint16_t kStyleXfCount = 15;
-constexpr uint16_t kDefaultCellXf = 15;
-constexpr uint16_t kFirstCellXf = 16;
+constexpr uint16_t kStyleXfCount = kDefaultCellFormat;
+constexpr uint16_t kFirstCellXf = kDefaultCellFormat + 1;
 constexpr uint16_t kFirstCustomFormat = 164;
 constexpr std::size_t kStandardFontRecords = 4;
 
@@ -125,7 +124,7 @@ uint16_t StyleTable::numberFormatIndex(const std::string& format) {
 }
 
 Result<StyleId> StyleTable::add(const CellStyle& style) {
-    if (style == CellStyle{standardFont_}) return StyleId{kDefaultCellXf};
+    if (style == CellStyle{standardFont_}) return StyleId{kDefaultCellFormat};
     const auto known = std::find(styles_.begin(), styles_.end(), style);
     if (known != styles_.end()) return StyleId{static_cast<uint16_t>(kFirstCellXf + (known - styles_.begin()))};
     if (style.fillColorIndex > kPaletteSize) return errors::colorIndexOutOfRange();
@@ -142,7 +141,7 @@ Result<StyleId> StyleTable::add(const CellStyle& style) {
 }
 
 bool StyleTable::contains(StyleId id) const {
-    return id.xf == kDefaultCellXf || (id.xf >= kFirstCellXf && id.xf < kFirstCellXf + styles_.size());
+    return id.xf == kDefaultCellFormat || (id.xf >= kFirstCellXf && id.xf < kFirstCellXf + styles_.size());
 }
 
 void StyleTable::appendRecords(std::string& globals) const {
