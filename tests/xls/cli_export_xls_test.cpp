@@ -100,6 +100,13 @@ TEST_F(CliExportXls, JapaneseTableWithoutBordersOrHeadings) {
               "得意先!C1 text \"喫茶たいむましん\"" + kCell + "@ | fill=- | border=thin | align=general");
 }
 
+// The option is added to the CSV export's command, which still answers without it.
+TEST_F(CliExportXls, WithoutTheOptionTheCsvExportAnswersAsBefore) {
+    const CliRun run = runQrnl("export " + db("mdb/jet4/northwind.mdb") + " Shippers");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "ShipperID,CompanyName,Phone");
+}
+
 TEST_F(CliExportXls, AnEmptyTableWritesNoFile) {
     const std::string file = dir.file("empty.xls");
     const CliRun run = runQrnl("export " + db("mdb/jet4/queryTestV2000.mdb") + " Table1 --format xls " + file);
