@@ -104,7 +104,7 @@ TEST_F(CliExportXls, JapaneseTableWithoutBordersOrHeadings) {
 TEST_F(CliExportXls, WithoutTheOptionTheCsvExportAnswersAsBefore) {
     const CliRun run = runQrnl("export " + db("mdb/jet4/northwind.mdb") + " Shippers");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "ShipperID,CompanyName,Phone");
+    EXPECT_EQ(run.out.substr(0, run.out.find('\r')), "ShipperID,CompanyName,Phone");
 }
 
 TEST_F(CliExportXls, AnEmptyTableWritesNoFile) {
