@@ -1,10 +1,12 @@
-// qrnl export FILE TABLE: the rows of one table as CSV on standard output.
+// qrnl export FILE TABLE: the rows of one table as CSV on standard output, or with --format xls
+// as an Excel workbook.
 #include <unistd.h>
 
 #include <iostream>
 
 #include "cli/command.h"
 #include "cli/csv_writer.h"
+#include "cli/export_xls.h"
 #include "jet/catalog/database.h"
 
 namespace {
@@ -14,9 +16,15 @@ int fail(const jet::Error& e) {
     return 1;
 }
 
+constexpr const char* kUsage =
+    "usage: qrnl export FILE TABLE [--password P]\n"
+    "       qrnl export FILE TABLE --format xls OUT.xls [--no-header] [--no-border] [--password P]\n";
+
 int runExport(const qrnl::CommandArgs& args) {
-    if (args.positional.size() != 2) {
-        std::cerr << "usage: qrnl export FILE TABLE [--password P]\n";
+    const std::string format = args.option("format", "csv");
+    if (format == "xls" && args.positional.size() == 3) return exportXls(args, args.positional[2]);
+    if (format != "csv" || args.positional.size() != 2) {
+        std::cerr << kUsage;
         return 2;
     }
     auto db = jet::Database::open(args.positional[0], args.option("password"));
@@ -36,6 +44,8 @@ int runExport(const qrnl::CommandArgs& args) {
     return 0;
 }
 
-const qrnl::RegisterCommand kExport(qrnl::Command{"export", "export FILE TABLE", {}, runExport});
+const qrnl::RegisterCommand kExport(qrnl::Command{
+    "export", "export FILE TABLE [--format csv | --format xls OUT.xls [--no-header] [--no-border]]", {"format"},
+    runExport});
 
 }  // namespace

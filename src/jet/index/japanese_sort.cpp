@@ -273,6 +273,8 @@ private:
             return Status::ok();
         }
         case CharClass::International:
+        case CharClass::AccentOnly:
+        case CharClass::Kana:
             break;
         }
         return cannotEncode("文字 " + describe(c) + " の並べ替えコードは未確認です");

@@ -1,0 +1,77 @@
+#include "xls/readers.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace xls::testing {
+
+namespace {
+std::string shellQuoted(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// Runs a command and gives its standard output; a failing command fails the test.
+std::string run(const std::string& command) {
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) {
+        ADD_FAILURE() << "cannot run: " << command;
+        return out;
+    }
+    std::array<char, 65536> buffer;
+    std::size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
+    const int status = ::pclose(pipe);
+    EXPECT_EQ(status, 0) << command << "\n(install the readers with ./dev test: python3-xlrd, libreoffice-calc-nogui)";
+    return out;
+}
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+}  // namespace
+
+std::string xlrdDump(const std::string& file, const std::string& rows) {
+    const std::string script = std::string(QRNL_SOURCE_DIR) + "/tests/xls/xls_dump.py";
+    std::string command = "/usr/bin/python3 " + shellQuoted(script) + " " + shellQuoted(file);
+    if (!rows.empty()) command += " " + rows;
+    return run(command + " 2>&1");
+}
+
+std::map<std::string, std::string> libreOfficeCsv(const std::string& file, const std::string& workDir) {
+    namespace fs = std::filesystem;
+    const fs::path outDir = fs::path(workDir) / "csv";
+    fs::create_directories(outDir);
+    // A profile of its own, so that the conversion neither meets another running LibreOffice nor
+    // leaves settings behind. Filter options: comma, double quote, UTF-8, from line 1, cells as
+    // shown, every sheet to a file of its own (FILE-SHEET.csv).
+    const std::string profile = "file://" + (fs::path(workDir) / "lo-profile").string();
+    const std::string filter = "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1";
+    run("soffice -env:UserInstallation=" + shellQuoted(profile) + " --headless --convert-to " + shellQuoted(filter) +
+        " --outdir " + shellQuoted(outDir.string()) + " " + shellQuoted(file) + " >/dev/null 2>&1");
+    const std::string stem = fs::path(file).stem().string() + "-";
+    std::map<std::string, std::string> sheets;
+    for (const auto& entry : fs::directory_iterator(outDir)) {
+        const std::string name = entry.path().stem().string();
+        if (name.rfind(stem, 0) == 0) sheets[name.substr(stem.size())] = readFile(entry.path());
+    }
+    return sheets;
+}
+
+std::string linesStartingWith(const std::string& text, const std::string& prefix) {
+    std::istringstream in(text);
+    std::string line, out;
+    while (std::getline(in, line))
+        if (line.rfind(prefix, 0) == 0) out += (out.empty() ? "" : "\n") + line;
+    return out;
+}
+
+}  // namespace xls::testing
