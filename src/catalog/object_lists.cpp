@@ -42,7 +42,7 @@ jet::ado::Connection& connection() {
 
 std::unique_ptr<Recordset> openSchema(Schema schema, std::vector<std::string> restrictions = {}) {
     auto rs = connection().OpenSchema(schema, restrictions);
-    if (!rs) fail(rs.error());
+    if (!rs.isOk()) fail(rs.error());
     return std::move(rs.value());
 }
 
@@ -399,7 +399,7 @@ jet::Result<std::unique_ptr<Recordset>> openEmptySelect(const QString& tableName
 
 void S_AddColumnNames(const QString& tableName, const ListTarget& target) {
     auto rs = openEmptySelect(tableName, " WHERE 1=0");
-    if (!rs) {
+    if (!rs.isOk()) {
         MessageService::instance().warning(
             nullptr,
             "カラム情報の取得に失敗しました！\r\n\r\n" + ErrorText(rs.error().number, QString::fromStdString(rs.error().description)),
@@ -413,7 +413,7 @@ void S_AddColumnNames(const QString& tableName, const ListTarget& target) {
 void S_AddQualifiedColumns(QListWidget* list, const QString& tableName, const QString& alias) {
     list->addItem(alias.isEmpty() ? tableName : tableName + " " + alias);
     auto rs = openEmptySelect(tableName, " WHERE 1 = 0");
-    if (!rs) throw jet::JetException{rs.error()};
+    if (!rs.isOk()) throw jet::JetException{rs.error()};
     const QString prefix = alias.isEmpty() ? tableName : alias;
     for (int i = 0; i < (*rs)->Fields().Count(); ++i)
         list->addItem(prefix + "." + QString::fromStdString((*rs)->Fields()[i].Name()));

@@ -41,7 +41,7 @@ void forEachSchemaRow(Schema schema, const std::vector<std::string>& restriction
     const auto& conn = appState().gConn;
     if (!conn || !conn->isOpen()) return;
     auto rs = conn->OpenSchema(schema, restrictions);
-    if (!rs) return;
+    if (!rs.isOk()) return;
     Recordset& r = **rs;
     try {
         while (!r.IsEOF()) {

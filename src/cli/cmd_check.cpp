@@ -40,7 +40,7 @@ private:
         jet::Pager& pager = db_.pager();
         for (uint32_t n = 1; n < pager.pageCount(); ++n) {
             auto page = pager.read(n);
-            if (!page) problem("ページ " + std::to_string(n), page.error().description);
+            if (!page.isOk()) problem("ページ " + std::to_string(n), page.error().description);
         }
         pages_ = pager.pageCount();
     }
@@ -53,13 +53,13 @@ private:
 
     void checkUsageMap(const jet::TableDef& def, const std::string& where) {
         auto pages = jet::guarded([&] { return jet::readUsageMap(db_.pager(), *db_.format().descriptor, def.usedPagesPointer); });
-        if (!pages) {
+        if (!pages.isOk()) {
             problem(where, "使用ページ マップを読めません: " + pages.error().description);
             return;
         }
         for (uint32_t n : *pages) {
             auto page = db_.pager().read(n);
-            if (!page) continue;  // already reported by the page scan
+            if (!page.isOk()) continue;  // already reported by the page scan
             jet::DataPage data(page->view(), *db_.format().descriptor);
             if (page->type() != jet::page_type::Data) continue;  // a page freed since; Jet leaves the bit
             if (data.owner() == def.tdefPage) claim(n, where);
@@ -72,7 +72,7 @@ private:
     void checkIndexPages(const jet::TableDef& def, const std::string& where, const jet::index::IndexCheckResult& index) {
         for (uint32_t n : index.pages) {
             auto page = db_.pager().read(n);
-            if (!page) continue;
+            if (!page.isOk()) continue;
             const uint32_t owner = page->view().u32(4);
             if (owner != def.tdefPage)
                 problem(where + " [" + index.name + "]", "インデックス ページ " + std::to_string(n) + " の所有者が別のテーブル (" + std::to_string(owner) + ") です");
@@ -84,7 +84,7 @@ private:
     // pages the tables and indexes use may be marked so.
     void checkNothingInUseIsFree() {
         auto freePages = jet::guarded([&] { return jet::readUsageMap(db_.pager(), *db_.format().descriptor, kGlobalMap); });
-        if (!freePages) {
+        if (!freePages.isOk()) {
             problem("空きページ マップ", freePages.error().description);
             return;
         }
@@ -96,7 +96,7 @@ private:
     void checkTable(const jet::CatalogEntry& entry) {
         const std::string where = "テーブル " + entry.name;
         auto def = db_.tableDefAt(entry.tdefPage(), entry.name);
-        if (!def) {
+        if (!def.isOk()) {
             problem(where, def.error().description);
             return;
         }
@@ -104,7 +104,7 @@ private:
         for (uint32_t p : def->tdefPages) claim(p, where + " (定義)");
         checkUsageMap(*def, where);
         auto result = jet::index::checkTable(db_, *def, /*readAllColumns=*/true);
-        if (!result) {
+        if (!result.isOk()) {
             problem(where, result.error().description);
             return;
         }
@@ -147,7 +147,7 @@ int runCheck(const qrnl::CommandArgs& args) {
         return 2;
     }
     auto db = jet::Database::open(args.positional[0], args.option("password"));
-    if (!db) {
+    if (!db.isOk()) {
         std::cerr << "qrnl: " << db.error().description << "\n";
         return 1;
     }

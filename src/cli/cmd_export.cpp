@@ -28,9 +28,9 @@ int runExport(const qrnl::CommandArgs& args) {
         return 2;
     }
     auto db = jet::Database::open(args.positional[0], args.option("password"));
-    if (!db) return fail(db.error());
+    if (!db.isOk()) return fail(db.error());
     auto def = (*db)->tableDef(args.positional[1]);
-    if (!def) return fail(def.error());
+    if (!def.isOk()) return fail(def.error());
 
     jet::csv::CsvWriter out(STDOUT_FILENO);
     std::vector<std::string> names;

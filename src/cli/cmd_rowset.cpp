@@ -90,7 +90,7 @@ int runRowset(const qrnl::CommandArgs& args) {
     }
     std::vector<std::string> restrictions(args.positional.begin() + 2, args.positional.end());
     auto rowset = connection.OpenSchema(schema, restrictions);
-    if (!rowset) {
+    if (!rowset.isOk()) {
         std::cerr << "qrnl: " << rowset.error().number << " " << rowset.error().description << "\n";
         return 1;
     }

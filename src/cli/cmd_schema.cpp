@@ -144,13 +144,13 @@ void writeTables(jet::Database& db, bool withSystem, Script& script) {
     const jet::JetVersion version = db.format().version;
     for (const jet::CatalogEntry* entry : db.catalog().tables(withSystem)) {
         auto def = db.tableDef(entry->name);
-        if (!def) {
+        if (!def.isOk()) {
             script.failure("table " + bracketed(entry->name), def.error());
             continue;
         }
         auto properties = jet::readObjectProperties(*entry, db.codec());
-        if (!properties) script.failure("properties of " + bracketed(entry->name), properties.error());
-        script.statement(createTable(*def, version, properties ? *properties : jet::PropertyMap{}));
+        if (!properties.isOk()) script.failure("properties of " + bracketed(entry->name), properties.error());
+        script.statement(createTable(*def, version, properties.isOk() ? *properties : jet::PropertyMap{}));
         for (const auto& ix : def->logicalIndexes)
             if (!ix.isForeignKey()) script.statement(createIndex(*def, ix));  // relationships bring their own
     }
@@ -167,7 +167,7 @@ bool isSystemTable(const jet::Catalog& catalog, const std::string& name) {
 
 void writeRelationships(jet::Database& db, bool withSystem, Script& script) {
     auto rels = jet::readRelationships(db.context(), db.catalog());
-    if (!rels) return script.failure("relationships", rels.error());
+    if (!rels.isOk()) return script.failure("relationships", rels.error());
     for (const auto& r : *rels) {
         bool system = isSystemTable(db.catalog(), r.foreignTable) || isSystemTable(db.catalog(), r.primaryTable);
         if (system && !withSystem) continue;
@@ -178,10 +178,10 @@ void writeRelationships(jet::Database& db, bool withSystem, Script& script) {
 
 void writeQueries(jet::Database& db, bool withSystem, Script& script) {
     auto queries = jet::readStoredQueries(db.context(), db.catalog());
-    if (!queries) return script.failure("stored queries", queries.error());
+    if (!queries.isOk()) return script.failure("stored queries", queries.error());
     for (const auto& q : *queries) {
         if (q.system && !withSystem) continue;
-        if (!q.query) script.failure("query " + bracketed(q.name), q.query.error());
+        if (!q.query.isOk()) script.failure("query " + bracketed(q.name), q.query.error());
         else script.statement(queryStatement(q));
     }
 }
@@ -192,7 +192,7 @@ int runSchema(const qrnl::CommandArgs& args) {
         return 2;
     }
     auto db = jet::Database::open(args.positional[0], args.option("password"));
-    if (!db) {
+    if (!db.isOk()) {
         std::cerr << "qrnl: " << db.error().description << "\n";
         return 1;
     }

@@ -46,23 +46,23 @@ int runSql(const qrnl::CommandArgs& args) {
         return 2;
     }
     auto statement = jet::sql::parseStatement(args.positional[1]);
-    if (!statement) return fail(statement.error());
+    if (!statement.isOk()) return fail(statement.error());
     bool writes = jet::sql::changesRows(*statement);
     auto db = jet::Database::open(args.positional[0], args.option("password"),
                                   writes ? jet::OpenMode::ReadWrite : jet::OpenMode::ReadOnly);
-    if (!db) return fail(db.error());
+    if (!db.isOk()) return fail(db.error());
 
     jet::sql::QueryParameters params;
     for (const auto& [name, value] : args.params) params.named.emplace_back(name, parameterValue(value));
     if (writes) {
         auto affected = jet::sql::executeRowStatement(**db, *statement, params);
-        if (!affected) return fail(affected.error());
+        if (!affected.isOk()) return fail(affected.error());
         std::cout << *affected << " 件のレコードが処理されました。\n";
         return 0;
     }
     jet::sql::DatabaseSource source(**db);
     auto cursor = jet::sql::openQuery(source, *statement, params);
-    if (!cursor) return fail(cursor.error());
+    if (!cursor.isOk()) return fail(cursor.error());
 
     jet::csv::CsvWriter out(STDOUT_FILENO);
     std::vector<std::string> names;
@@ -71,7 +71,7 @@ int runSql(const qrnl::CommandArgs& args) {
     jet::sql::Row row;
     while (true) {
         auto more = (*cursor)->next(row);
-        if (!more) {
+        if (!more.isOk()) {
             (void)out.flush();
             return fail(more.error());
         }

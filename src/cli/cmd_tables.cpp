@@ -12,7 +12,7 @@ int runTables(const qrnl::CommandArgs& args) {
         return 2;
     }
     auto db = jet::Database::open(args.positional[0], args.option("password"));
-    if (!db) {
+    if (!db.isOk()) {
         std::cerr << "qrnl: " << db.error().description << "\n";
         return 1;
     }

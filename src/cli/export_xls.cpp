@@ -117,9 +117,9 @@ xls::Status writeValue(xls::Worksheet& sheet, uint32_t row, uint32_t col, const 
 
 int exportXls(const qrnl::CommandArgs& args, const std::string& outPath) {
     auto db = jet::Database::open(args.positional[0], args.option("password"));
-    if (!db) return fail(db.error().description);
+    if (!db.isOk()) return fail(db.error().description);
     auto def = (*db)->tableDef(args.positional[1]);
-    if (!def) return fail(def.error().description);
+    if (!def.isOk()) return fail(def.error().description);
     jet::TableCursor cursor = (*db)->openCursor(*def);
     if (!cursor.next()) {
         if (!cursor.status()) return fail(cursor.status().error().description);

@@ -59,7 +59,7 @@ bool frmMasterA::F_BuildSearchSQL() {
 
 int frmMasterA::countRows() {
     const jet::Result<int> count = F_CountRows(countSQL_, appState().gConnectString);
-    if (count) return *count;
+    if (count.isOk()) return *count;
     ShowErrorWarning(this, count.error().number, QString::fromStdString(count.error().description), appTitle());
     return -1;
 }

@@ -47,7 +47,7 @@ QueryText readOpenQuery(jet::ado::Recordset& rs, bool header, const std::atomic<
             break;
         }
         auto row = rs.GetString(jet::ado::adClipString, 1, "\t", "\r", "");
-        if (!row) return failed(row.error());
+        if (!row.isOk()) return failed(row.error());
         text += *row;
         text += "\r\n";
         bytes += qrnl::cp932::byteLength(*row) + 2;

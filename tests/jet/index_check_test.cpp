@@ -30,13 +30,13 @@ void patchByte(const std::filesystem::path& file, uint64_t offset, uint8_t value
 std::vector<std::string> problemsOf(const std::filesystem::path& file, const std::string& table) {
     auto db = Database::open(file.string());
     EXPECT_TRUE(db);
-    if (!db) return {"cannot open"};
+    if (!db.isOk()) return {"cannot open"};
     auto def = (*db)->tableDef(table);
     EXPECT_TRUE(def);
-    if (!def) return {"no table"};
+    if (!def.isOk()) return {"no table"};
     auto result = index::checkTable(**db, *def, true);
     EXPECT_TRUE(result);
-    if (!result) return {result.error().description};
+    if (!result.isOk()) return {result.error().description};
     std::vector<std::string> all;
     for (const auto& i : result->indexes) all.insert(all.end(), i.problems.begin(), i.problems.end());
     return all;

@@ -44,11 +44,11 @@ struct OpenedFile {
 inline OpenedFile openPages(const std::filesystem::path& path) {
     OpenedFile f;
     auto file = jet::DbFile::open(path.string(), jet::OpenMode::ReadOnly);
-    if (!file) return f;
+    if (!file.isOk()) return f;
     uint8_t head[0x20] = {};
     if (!(*file)->read(0, head, sizeof head)) return f;
     auto version = jet::detectVersion(head, path.string());
-    if (!version) return f;
+    if (!version.isOk()) return f;
     f.version = *version;
     f.pager = std::make_unique<jet::Pager>(std::move(*file), jet::formatFor(*version).pageSize);
     f.source = std::make_unique<jet::index::PagerPageSource>(*f.pager, f.version);

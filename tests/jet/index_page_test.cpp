@@ -65,7 +65,7 @@ TEST(IndexPage, DamagedPagesAreErrorsNotCrashes) {
         c.damage(page);
         auto parsed = parseIndexPage(page, 3, JetVersion::Jet4);
         EXPECT_FALSE(parsed) << c.name;
-        if (!parsed) {
+        if (!parsed.isOk()) {
             EXPECT_EQ(parsed.error().number, err::Corrupt) << c.name;
         }
     }

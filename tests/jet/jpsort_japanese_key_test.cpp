@@ -66,7 +66,7 @@ TEST(JapaneseSortKeys, ReencodeEveryIndexEntryOfTheJapaneseFiles) {
     for (const auto& name : index_test::allDatabases()) {
         if (name.find("big/") == 0) continue;
         auto db = Database::open(index_test::mdbPath(name).string(), name.find("password") != std::string::npos ? "password" : "");
-        if (!db) continue;  // other tests report files that do not open
+        if (!db.isOk()) continue;  // other tests report files that do not open
         if ((*db)->format().version != JetVersion::Jet4) continue;
         index::PagerPageSource source((*db)->pager(), JetVersion::Jet4);
         for (const CatalogEntry* t : (*db)->catalog().tables(true)) {
@@ -90,7 +90,7 @@ TEST(JapaneseSortKeys, ReencodeEveryIndexEntryOfTheJapaneseFiles) {
                     auto row = (*db)->readRow(*def, RowLocation{entry.row.page, entry.row.row});
                     ASSERT_TRUE(row) << name << " " << t->name << ": " << row.error().description;
                     auto key = index::keyForRow(*layout, *row);
-                    if (key) {
+                    if (key.isOk()) {
                         ++compared;
                         EXPECT_EQ(hex(*key), hex(entry.key)) << name << " " << t->name << " #" << real.number << ": "
                                                              << describe(*layout, *row);

@@ -61,14 +61,14 @@ std::string fileBytes(const std::string& path) {
 
 std::unique_ptr<Database> openWritable(const std::string& path) {
     auto db = Database::open(path, "", OpenMode::ReadWrite);
-    if (!db) ADD_FAILURE() << path << ": " << db.error().description;
-    return db ? std::move(*db) : nullptr;
+    if (!db.isOk()) ADD_FAILURE() << path << ": " << db.error().description;
+    return db.isOk() ? std::move(*db) : nullptr;
 }
 
 // The location of the row whose `column` holds `text`.
 std::optional<RowLocation> findRow(Database& db, const std::string& table, size_t column, const std::string& text) {
     auto def = db.tableDef(table);
-    if (!def) return std::nullopt;
+    if (!def.isOk()) return std::nullopt;
     auto cursor = db.openCursor(*def);
     while (cursor.next())
         if (cursor.values()[column].kind() == ValueKind::Text && cursor.values()[column].asText() == text)
@@ -99,7 +99,7 @@ protected:
     Status write(const std::function<Status(TableWriter&)>& change) {
         return runAtomically(*db_, [&]() -> Status {
             auto writer = TableWriter::open(*db_, kPrefectures);
-            if (!writer) return writer.error();
+            if (!writer.isOk()) return writer.error();
             return change(**writer);
         });
     }
@@ -120,7 +120,7 @@ TEST_F(JapaneseSortWrites, InsertsUpdatesAndDeletesKeepTheIndexTrue) {
     };
     Status s = write([&](TableWriter& w) -> Status {
         for (auto row : inserted)
-            if (auto loc = w.insertRow(row); !loc) return loc.error();
+            if (auto loc = w.insertRow(row); !loc.isOk()) return loc.error();
         return Status::ok();
     });
     ASSERT_TRUE(s) << s.error().description;
@@ -130,8 +130,8 @@ TEST_F(JapaneseSortWrites, InsertsUpdatesAndDeletesKeepTheIndexTrue) {
     auto test = findRow(*db_, kPrefectures, 1, "試験県");
     ASSERT_TRUE(aichi && ehime && test);
     s = write([&](TableWriter& w) -> Status {
-        if (auto loc = w.updateRow(*aichi, prefecture("オワリノクニ", "尾張国")); !loc) return loc.error();
-        if (auto loc = w.updateRow(*test, prefecture("ｼｹﾝｹﾝ", "再試験県")); !loc) return loc.error();
+        if (auto loc = w.updateRow(*aichi, prefecture("オワリノクニ", "尾張国")); !loc.isOk()) return loc.error();
+        if (auto loc = w.updateRow(*test, prefecture("ｼｹﾝｹﾝ", "再試験県")); !loc.isOk()) return loc.error();
         return w.deleteRow(*ehime);
     });
     ASSERT_TRUE(s) << s.error().description;
@@ -171,14 +171,14 @@ TEST_F(JapaneseSortWrites, UnknownCharacterIsRefusedAndChangesNothing) {
     } cases[] = {
         {"insert", [](TableWriter& w) -> Status {
              auto ok = prefecture("アキタケン", "第二秋田県");
-             if (auto loc = w.insertRow(ok); !loc) return loc.error();
+             if (auto loc = w.insertRow(ok); !loc.isOk()) return loc.error();
              auto bad = prefecture("ヰ", "ゐの国");
              auto loc = w.insertRow(bad);
-             return loc ? Status::ok() : Status(loc.error());
+             return loc.isOk() ? Status::ok() : Status(loc.error());
          }},
         {"update", [&](TableWriter& w) -> Status {
              auto loc = w.updateRow(*aichi, prefecture("ヴ", "髙知県"));
-             return loc ? Status::ok() : Status(loc.error());
+             return loc.isOk() ? Status::ok() : Status(loc.error());
          }},
     };
     for (const auto& c : cases) {

@@ -27,13 +27,13 @@ void writeAll(const std::string& path, const std::string& bytes) {
 // must come back as an Error with a description.
 void readEverything(const std::string& path) {
     auto db = jet::Database::open(path);
-    if (!db) {
+    if (!db.isOk()) {
         EXPECT_FALSE(db.error().description.empty());
         return;
     }
     for (const auto* t : (*db)->catalog().tables(true)) {
         auto def = (*db)->tableDef(t->name);
-        if (!def) {
+        if (!def.isOk()) {
             EXPECT_FALSE(def.error().description.empty());
             continue;
         }

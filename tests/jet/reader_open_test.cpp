@@ -62,8 +62,8 @@ TEST_P(DatabasePassword, OnlyTheRightOneOpens) {
     const char* file = "mdb/jet4/password2000.mdb";
     QRNL_REQUIRE_TESTDATA(file);
     auto db = jet::Database::open(qrnl::testdata::path(file), GetParam().password);
-    EXPECT_EQ(bool(db), GetParam().opens);
-    if (db) {
+    EXPECT_EQ(db.isOk(), GetParam().opens);
+    if (db.isOk()) {
         EXPECT_TRUE((*db)->format().hasPassword);
         EXPECT_TRUE((*db)->tableDef("Table1"));
     } else {

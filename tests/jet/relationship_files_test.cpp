@@ -10,10 +10,10 @@ namespace {
 std::vector<jet::Relationship> relationshipsOf(const std::string& file) {
     auto db = jet::Database::open(index_test::mdbPath(file).string());
     EXPECT_TRUE(db.isOk()) << file;
-    if (!db) return {};
+    if (!db.isOk()) return {};
     auto rels = jet::readRelationships((*db)->context(), (*db)->catalog());
-    EXPECT_TRUE(rels.isOk()) << file << ": " << (rels ? "" : rels.error().description);
-    return rels ? *rels : std::vector<jet::Relationship>{};
+    EXPECT_TRUE(rels.isOk()) << file << ": " << (rels.isOk() ? "" : rels.error().description);
+    return rels.isOk() ? *rels : std::vector<jet::Relationship>{};
 }
 
 const jet::Relationship* named(const std::vector<jet::Relationship>& rels, const std::string& name) {

@@ -54,12 +54,12 @@ bool returnsRows(jet::QueryType type) {
 std::string drain(jet::sql::SqlCatalog& catalog, const std::string& sql, const jet::sql::QueryParameters& params,
                   size_t& rows) {
     auto cursor = jet::sql::openQuery(catalog, sql, params);
-    if (!cursor) return cursor.error().description;
+    if (!cursor.isOk()) return cursor.error().description;
     jet::sql::Row row;
     rows = 0;
     while (true) {
         auto more = (*cursor)->next(row);
-        if (!more) return more.error().description;
+        if (!more.isOk()) return more.error().description;
         if (!*more) return "";
         if (row.size() != (*cursor)->columns().size()) return "row width differs from the columns";
         ++rows;
@@ -72,12 +72,12 @@ TEST(SqlCorpus, EveryStoredRowQueryRuns) {
     size_t ran = 0;
     for (const auto& file : files) {
         auto db = jet::Database::open(qrnl::testdata::path(file));
-        if (!db) continue;  // password-protected and deliberately damaged files have their own tests
+        if (!db.isOk()) continue;  // password-protected and deliberately damaged files have their own tests
         auto queries = jet::readStoredQueries((*db)->context(), (*db)->catalog());
         ASSERT_TRUE(queries.isOk()) << file << ": " << queries.error().description;
         jet::sql::DatabaseSource source(**db);
         for (const auto& q : *queries) {
-            if (!q.query || !returnsRows(q.query->type)) continue;
+            if (!q.query.isOk() || !returnsRows(q.query->type)) continue;
             std::string key = file + "|" + q.name;
             if (justified(file, q.name)) {
                 // Still a clean error, never a crash or a half-read result.

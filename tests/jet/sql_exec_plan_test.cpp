@@ -10,7 +10,7 @@ namespace {
 
 std::string outlineOf(jet::sql::SqlCatalog& catalog, const std::string& sql) {
     auto cursor = jet::sql::openQuery(catalog, sql);
-    if (!cursor) return "ERROR " + cursor.error().description;
+    if (!cursor.isOk()) return "ERROR " + cursor.error().description;
     return (*cursor)->planOutline();
 }
 

@@ -60,7 +60,7 @@ inline std::string render(jet::sql::QueryCursor& cursor) {
     jet::sql::Row row;
     while (true) {
         auto more = cursor.next(row);
-        if (!more) return out + "\nERROR " + more.error().description;
+        if (!more.isOk()) return out + "\nERROR " + more.error().description;
         if (!*more) break;
         out += "\n";
         for (size_t i = 0; i < row.size(); ++i)
@@ -71,7 +71,7 @@ inline std::string render(jet::sql::QueryCursor& cursor) {
 
 inline std::string run(jet::sql::SqlCatalog& catalog, const std::string& sql, const jet::sql::QueryParameters& params = {}) {
     auto cursor = jet::sql::openQuery(catalog, sql, params);
-    if (!cursor) return "ERROR " + cursor.error().description;
+    if (!cursor.isOk()) return "ERROR " + cursor.error().description;
     return render(**cursor);
 }
 

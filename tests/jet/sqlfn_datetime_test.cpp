@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "jet/expr/datetime.h"
+#include "jet/support/fixed_clock.h"
 
 using namespace jet::sql;
 
@@ -81,7 +82,7 @@ TEST(SqlDateTime, WeekdaysFollowTheFirstDayOfWeek) {
 }
 
 TEST(SqlDateTime, DateTextsReadTheJapaneseWay) {
-    setNowForTesting(37626.5);  // 2003-01-05 12:00
+    qrnl::testing::ScopedFixedClock clock(37626.5);  // 2003-01-05 12:00
     struct Case {
         const char* text;
         DateOrder order;
@@ -118,5 +119,4 @@ TEST(SqlDateTime, DateTextsReadTheJapaneseWay) {
             EXPECT_NEAR(*s, c.expected, 1e-9) << c.text;
         }
     }
-    setNowForTesting(std::nullopt);
 }

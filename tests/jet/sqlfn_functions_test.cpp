@@ -5,6 +5,7 @@
 #include "jet/expr/datetime.h"
 #include "jet/expr/functions.h"
 #include "sqlfn_test_support.h"
+#include "jet/support/fixed_clock.h"
 
 using namespace jet::sql;
 using jet::Value;
@@ -198,7 +199,7 @@ TEST(SqlFunctions, ConversionAndChoiceFunctions) {
 }
 
 TEST(SqlFunctions, DateFunctions) {
-    setNowForTesting(37626.5);
+    qrnl::testing::ScopedFixedClock clock(37626.5);
     expectCalls({
         {"Now", {}, "Date:2003/01/05 12:00:00"},
         {"Date", {}, "Date:2003/01/05"},
@@ -249,5 +250,4 @@ TEST(SqlFunctions, DateFunctions) {
         {"TimeValue", {D2003_01_05}, "Date:9:05:03"},
         {"DateValue", {txt("x")}, "型が一致しません。"},
     });
-    setNowForTesting(std::nullopt);
 }

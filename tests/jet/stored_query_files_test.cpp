@@ -13,15 +13,15 @@ using Expected = std::map<std::string, std::string>;
 
 std::unique_ptr<jet::Database> openDb(const std::string& relative) {
     auto db = jet::Database::open(index_test::mdbPath(relative).string());
-    EXPECT_TRUE(db.isOk()) << relative << ": " << (db ? "" : db.error().description);
-    return db ? std::move(*db) : nullptr;
+    EXPECT_TRUE(db.isOk()) << relative << ": " << (db.isOk() ? "" : db.error().description);
+    return db.isOk() ? std::move(*db) : nullptr;
 }
 
 std::map<std::string, jet::CatalogStoredQuery> queriesOf(jet::Database& db) {
     auto all = jet::readStoredQueries(db.context(), db.catalog());
-    EXPECT_TRUE(all.isOk()) << (all ? "" : all.error().description);
+    EXPECT_TRUE(all.isOk()) << (all.isOk() ? "" : all.error().description);
     std::map<std::string, jet::CatalogStoredQuery> byName;
-    if (all)
+    if (all.isOk())
         for (auto& q : *all) byName.emplace(q.name, std::move(q));
     return byName;
 }

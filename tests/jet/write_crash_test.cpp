@@ -26,11 +26,11 @@ constexpr int kRowsPerStatement = 400;
 jet::Status runStatement(jet::Database& db, int round) {
     return jet::runAtomically(db, [&]() -> jet::Status {
         auto w = jet::TableWriter::open(db, kTable);
-        if (!w) return w.error();
+        if (!w.isOk()) return w.error();
         if (round % 2 == 0) {
             for (int i = 0; i < kRowsPerStatement; ++i) {
                 Row row = sampleRow(db, (*w)->table(), round * kRowsPerStatement + i, 200);
-                if (auto loc = (*w)->insertRow(row); !loc) return loc.error();
+                if (auto loc = (*w)->insertRow(row); !loc.isOk()) return loc.error();
             }
             return jet::Status::ok();
         }
@@ -74,7 +74,7 @@ TEST(CrashDuringStatements, KilledWritersLeaveTheStatementWhollyAppliedOrNotAtAl
             ASSERT_GE(child, 0);
             if (child == 0) {
                 auto db = jet::Database::open(path, "", jet::OpenMode::ReadWrite);
-                _exit(db && runStatement(**db, round) ? 0 : 1);
+                _exit(db.isOk() && runStatement(**db, round) ? 0 : 1);
             }
             if (round != 0) {
                 if (round != 1) usleep(useconds_t(when(random)));

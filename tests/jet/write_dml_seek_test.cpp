@@ -19,9 +19,9 @@ const char* const kBigOrders = "mdb/big/big_orders_200k.mdb";
 
 std::string plan(const std::string& path, const std::string& sql) {
     auto db = jet::Database::open(path);
-    if (!db) return db.error().description;
+    if (!db.isOk()) return db.error().description;
     auto outline = jet::sql::rowStatementPlan(**db, sql);
-    return outline ? *outline : "error: " + outline.error().description;
+    return outline.isOk() ? *outline : "error: " + outline.error().description;
 }
 
 TEST(DmlSeek, StatementsOnIndexedColumnsSeek) {
@@ -180,9 +180,9 @@ struct Ends {
 Ends findEnds(const std::string& path) {
     Ends ends;
     auto db = jet::Database::open(path);
-    if (!db) return ends;
+    if (!db.isOk()) return ends;
     auto def = (*db)->tableDef("Orders");
-    if (!def) return ends;
+    if (!def.isOk()) return ends;
     int id = def->findColumn("OrderID");
     jet::TableCursor cursor = (*db)->openCursor(*def);
     std::vector<bool> wanted(def->columns.size(), false);

@@ -30,7 +30,7 @@ inline std::string fileBytes(const std::string& path) {
 inline jet::Result<int64_t> run(const std::string& path, const std::string& sql,
                                 const jet::sql::QueryParameters& params = {}) {
     auto db = jet::Database::open(path, "", jet::OpenMode::ReadWrite);
-    if (!db) return db.error();
+    if (!db.isOk()) return db.error();
     return jet::sql::executeRowStatement(**db, sql, params);
 }
 
@@ -49,15 +49,15 @@ inline void expectEachOnACopy(const std::string& relative, std::initializer_list
 inline std::string query(const std::string& path, const std::string& sql,
                          const jet::sql::QueryParameters& params = {}) {
     auto db = jet::Database::open(path);
-    if (!db) return "open failed: " + db.error().description;
+    if (!db.isOk()) return "open failed: " + db.error().description;
     jet::sql::DatabaseSource source(**db);
     auto cursor = jet::sql::openQuery(source, sql, params);
-    if (!cursor) return "query failed: " + cursor.error().description;
+    if (!cursor.isOk()) return "query failed: " + cursor.error().description;
     std::string out;
     jet::sql::Row row;
     for (bool first = true;; first = false) {
         auto more = (*cursor)->next(row);
-        if (!more) return out + " read failed: " + more.error().description;
+        if (!more.isOk()) return out + " read failed: " + more.error().description;
         if (!*more) break;
         if (!first) out += " | ";
         for (size_t i = 0; i < row.size(); ++i)
@@ -80,11 +80,11 @@ inline void expectEachOnACopy(const std::string& relative, std::initializer_list
 // Problems the index checker finds in one table (empty when every index matches the rows).
 inline std::string indexProblems(const std::string& path, const std::string& table) {
     auto db = jet::Database::open(path);
-    if (!db) return db.error().description;
+    if (!db.isOk()) return db.error().description;
     auto def = (*db)->tableDef(table);
-    if (!def) return def.error().description;
+    if (!def.isOk()) return def.error().description;
     auto result = jet::index::checkTable(**db, *def);
-    if (!result) return result.error().description;
+    if (!result.isOk()) return result.error().description;
     std::string problems;
     for (const auto& index : result->indexes)
         for (const auto& p : index.problems) problems += index.name + ": " + p + "\n";

@@ -37,7 +37,7 @@ std::vector<StoredRow> readRows(jet::Database& db, const jet::TableDef& table) {
 // both in random order. Returns false when the table's indexes cannot be kept (sort order).
 bool cycleIndexEntries(jet::Database& db, const jet::TableDef& table, std::mt19937& random, size_t count = SIZE_MAX) {
     auto maintainer = jet::IndexMaintainer::forTable(db.context(), db.allocator(), table);
-    if (!maintainer) {
+    if (!maintainer.isOk()) {
         EXPECT_EQ(maintainer.error().number, jet::err::NotSupported) << maintainer.error().description;
         return false;
     }

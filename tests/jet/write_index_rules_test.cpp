@@ -50,7 +50,7 @@ protected:
     std::unique_ptr<jet::IndexMaintainer> maintainerFor(const jet::TableDef& def) {
         auto m = jet::IndexMaintainer::forTable(db().context(), db().allocator(), def);
         EXPECT_TRUE(m) << m.error().description;
-        return m ? std::move(*m) : nullptr;
+        return m.isOk() ? std::move(*m) : nullptr;
     }
 
     std::unique_ptr<WritableCopy> copy_;

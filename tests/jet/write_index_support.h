@@ -39,13 +39,13 @@ struct WritableCopy {
     void reopen() {
         close();
         auto opened = jet::Database::open(path, "", jet::OpenMode::ReadWrite);
-        if (!opened) {
+        if (!opened.isOk()) {
             ADD_FAILURE() << opened.error().description;
             return;
         }
         db = std::move(*opened);
         auto begun = jet::WriteTransaction::begin(db->pager(), path);
-        if (!begun) {
+        if (!begun.isOk()) {
             ADD_FAILURE() << begun.error().description;
             return;
         }

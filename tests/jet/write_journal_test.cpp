@@ -30,8 +30,8 @@ std::vector<uint8_t> fileBytes(const std::string& path) {
 
 std::unique_ptr<jet::Database> openWritable(const std::string& path) {
     auto db = jet::Database::open(path, "", jet::OpenMode::ReadWrite);
-    if (!db) ADD_FAILURE() << db.error().description;
-    return db ? std::move(*db) : nullptr;
+    if (!db.isOk()) ADD_FAILURE() << db.error().description;
+    return db.isOk() ? std::move(*db) : nullptr;
 }
 
 // Changes a few existing pages and adds one: the shape of a statement that also grows the file.
@@ -94,15 +94,15 @@ void crashChild(const std::string& path, Crash crash) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         auto db = jet::Database::open(path, "", jet::OpenMode::ReadWrite);
-        if (!db) ::_exit(2);
+        if (!db.isOk()) ::_exit(2);
         auto tx = jet::WriteTransaction::begin((*db)->pager(), path);
-        if (!tx) ::_exit(3);
+        if (!tx.isOk()) ::_exit(3);
         for (uint32_t page : {3u, 5u, 7u}) {
             auto bytes = (*db)->pager().beginChange(page);
-            if (!bytes) ::_exit(4);
+            if (!bytes.isOk()) ::_exit(4);
             std::fill_n(*bytes, 4096, uint8_t(0x5A));
         }
-        if (!(*db)->pager().appendPage()) ::_exit(4);
+        if (!(*db)->pager().appendPage().isOk()) ::_exit(4);
         if (crash == Crash::TornJournal) {
             // The last record only half made it to disk.
             std::string journal = jet::RollbackJournal::pathFor(path);

@@ -26,10 +26,10 @@ uintmax_t fileSize(const std::string& path) { return std::filesystem::file_size(
 jet::Status insertRows(jet::Database& db, const std::string& table, int firstSeed, int count, size_t longSize) {
     return jet::runAtomically(db, [&]() -> jet::Status {
         auto w = jet::TableWriter::open(db, table);
-        if (!w) return w.error();
+        if (!w.isOk()) return w.error();
         for (int seed = firstSeed; seed < firstSeed + count; ++seed) {
             Row row = sampleRow(db, (*w)->table(), seed, longSize);
-            if (auto loc = (*w)->insertRow(row); !loc) return loc.error();
+            if (auto loc = (*w)->insertRow(row); !loc.isOk()) return loc.error();
         }
         return jet::Status::ok();
     });
@@ -57,12 +57,12 @@ std::string pageBookkeepingProblems(jet::Database& db, uint32_t firstNewPage) {
     };
     for (const jet::CatalogEntry* e : db.catalog().tables(true)) {
         auto def = db.tableDef(e->name);
-        if (!def) continue;
+        if (!def.isOk()) continue;
         checkPages(e->name, jet::readUsageMap(db.pager(), f, def->usedPagesPointer));
         for (const auto& lv : def->longValueMaps)
             if (lv.usedPagesPointer) checkPages(e->name + " long values", jet::readUsageMap(db.pager(), f, lv.usedPagesPointer));
         auto indexes = jet::index::checkTable(db, *def);
-        if (!indexes) continue;
+        if (!indexes.isOk()) continue;
         for (const auto& ix : indexes->indexes)
             for (uint32_t page : ix.pages)
                 if (free.count(page)) problems += e->name + " [" + ix.name + "]: page " + std::to_string(page) + "\n";
@@ -156,7 +156,7 @@ template <typename Work>
 jet::Status refusedStatement(jet::Database& db, Work work) {
     return jet::runAtomically(db, [&]() -> jet::Status {
         auto w = jet::TableWriter::open(db, "Categories");
-        if (!w) return w.error();
+        if (!w.isOk()) return w.error();
         if (jet::Status s = work(**w); !s) return s;
         return jet::Error(jet::err::Generic, "refused on purpose");
     });
@@ -173,7 +173,7 @@ TEST(PageReuse, RolledBackStatementsLeaveTheFileAsItWasAndTheNextOnesStillWork) 
     ASSERT_FALSE(refusedStatement(*db, [&](jet::TableWriter& w) -> jet::Status {
         for (int seed = 2000; seed < 2040; ++seed) {
             Row row = sampleRow(*db, w.table(), seed, 3000);
-            if (auto loc = w.insertRow(row); !loc) return loc.error();
+            if (auto loc = w.insertRow(row); !loc.isOk()) return loc.error();
         }
         return jet::Status::ok();
     }));
@@ -247,7 +247,7 @@ TEST(PageReuse, PagesMarkedFreeButHoldingDataAreNeverHandedOut) {
         std::vector<uint32_t> taken;
         for (int i = 0; i < 100; ++i) {
             auto page = db->allocator().allocate();
-            if (!page) return page.error();
+            if (!page.isOk()) return page.error();
             if (!blankInOriginal(*page)) return jet::Error(jet::err::Generic, "page " + std::to_string(*page) + " with data was handed out");
             taken.push_back(*page);
         }

@@ -23,14 +23,14 @@ void keepAutoNumbers(const jet::TableDef& t, const Row& old, Row& row) {
 // Inserts, updates and deletes in one table; `expected` follows every change.
 jet::Status changeTable(jet::Database& db, const std::string& table, bool japanese, RowsByLocation& expected) {
     auto w = jet::TableWriter::open(db, table);
-    if (!w) return w.error();
+    if (!w.isOk()) return w.error();
     const jet::TableDef& t = (*w)->table();
     std::vector<jet::RowLocation> inserted;
     int seed = 901;  // values unlikely to meet a unique index's existing keys
     for (size_t longSize : {20u, 600u, 5000u}) {  // inline, one page, a chain of pages
         Row row = sampleRow(db, t, seed++, longSize, japanese);
         auto loc = (*w)->insertRow(row);
-        if (!loc) return loc.error();
+        if (!loc.isOk()) return loc.error();
         expected[{loc->page, loc->row}] = row;
         inserted.push_back(*loc);
     }
@@ -47,7 +47,7 @@ jet::Status changeTable(jet::Database& db, const std::string& table, bool japane
         Row& old = expected[{c.loc.page, c.loc.row}];
         keepAutoNumbers(t, old, row);
         auto loc = (*w)->updateRow(c.loc, row);
-        if (!loc) return loc.error();
+        if (!loc.isOk()) return loc.error();
         if (!(*loc == c.loc)) return jet::Error(jet::err::Generic, "update moved the row's location");
         old = row;
     }
@@ -71,7 +71,7 @@ TEST_P(RowRoundTrip, EveryWritableTableKeepsExactlyTheExpectedRows) {
         std::vector<std::string> tables;  // names, not entries: a rolled-back statement reloads the catalog
         for (const jet::CatalogEntry* e : (*db)->catalog().tables()) tables.push_back(e->name);
         for (const std::string& name : tables) {
-            if (!jet::TableWriter::open(**db, name)) continue;  // a table the row store refuses
+            if (!jet::TableWriter::open(**db, name).isOk()) continue;  // a table the row store refuses
             // Japanese text first; an index whose sort order cannot hold it refuses the whole
             // statement, which is then tried again with plain text.
             const RowsByLocation original = readRows(**db, name);

@@ -26,14 +26,14 @@ using RowsByLocation = std::map<std::pair<uint32_t, uint16_t>, Row>;
 
 inline std::unique_ptr<jet::Database> openWritable(const std::string& path) {
     auto db = jet::Database::open(path, "", jet::OpenMode::ReadWrite);
-    if (!db) ADD_FAILURE() << path << ": " << db.error().description;
-    return db ? std::move(*db) : nullptr;
+    if (!db.isOk()) ADD_FAILURE() << path << ": " << db.error().description;
+    return db.isOk() ? std::move(*db) : nullptr;
 }
 
 inline RowsByLocation readRows(jet::Database& db, const std::string& table) {
     RowsByLocation rows;
     auto def = db.tableDef(table);
-    if (!def) {
+    if (!def.isOk()) {
         ADD_FAILURE() << def.error().description;
         return rows;
     }
@@ -120,12 +120,12 @@ inline std::string checkProblems(jet::Database& db) {
     std::string problems;
     for (const jet::CatalogEntry* e : db.catalog().tables(true)) {
         auto def = db.tableDef(e->name);
-        if (!def) {
+        if (!def.isOk()) {
             problems += e->name + ": " + def.error().description + "\n";
             continue;
         }
         auto result = jet::index::checkTable(db, *def, true);
-        if (!result) {
+        if (!result.isOk()) {
             problems += e->name + ": " + result.error().description + "\n";
             continue;
         }
@@ -227,7 +227,7 @@ inline bool sameCell(std::string a, std::string b) {
 // Where mdb-export's reading of the table differs from ours; empty when they agree cell for cell.
 inline std::string mdbExportDifference(jet::Database& db, const std::string& path, const std::string& table) {
     auto def = db.tableDef(table);
-    if (!def) return def.error().description;
+    if (!def.isOk()) return def.error().description;
     std::string ours;
     std::vector<std::string> names;
     for (const auto& c : def->columns) names.push_back(c.name);

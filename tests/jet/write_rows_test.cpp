@@ -31,10 +31,10 @@ std::vector<uint8_t> fileBytes(const std::string& path) {
 jet::Status insertRows(jet::Database& db, const std::string& table, int firstSeed, int count) {
     return jet::runAtomically(db, [&]() -> jet::Status {
         auto w = jet::TableWriter::open(db, table);
-        if (!w) return w.error();
+        if (!w.isOk()) return w.error();
         for (int i = firstSeed; i < firstSeed + count; ++i) {
             Row row = sampleRow(db, (*w)->table(), i, 0);
-            if (auto loc = (*w)->insertRow(row); !loc) return loc.error();
+            if (auto loc = (*w)->insertRow(row); !loc.isOk()) return loc.error();
         }
         return jet::Status::ok();
     });
@@ -56,14 +56,14 @@ TEST(RowStore, Jet3RowsLongerThan256BytesReadBackHereAndInMdbExport) {
     auto before = rowsOf(*db, "Table2");
     jet::Status s = jet::runAtomically(*db, [&]() -> jet::Status {
         auto w = jet::TableWriter::open(*db, "Table2");
-        if (!w) return w.error();
+        if (!w.isOk()) return w.error();
         const auto& t = (*w)->table();
         // Rows of about 300, 700 and 1,500 bytes: one, two and several segment boundaries.
         for (size_t filled : {size_t(6), size_t(14), t.columns.size()}) {
             Row row(t.columns.size());
             for (size_t i = 0; i < filled && i < t.columns.size(); ++i)
                 row[i] = jet::Value::text(std::to_string(filled) + std::string(filled == t.columns.size() ? 12 : 30 + i % 17, char('a' + i % 26)));
-            if (auto loc = (*w)->insertRow(row); !loc) return loc.error();
+            if (auto loc = (*w)->insertRow(row); !loc.isOk()) return loc.error();
             before.push_back(row);
         }
         return jet::Status::ok();
@@ -90,12 +90,12 @@ TEST(RowStore, ManyRowsFillNewPagesAndGrowTheUsageMap) {
     // map's 512.
     jet::Status s = jet::runAtomically(*db, [&]() -> jet::Status {
         auto w = jet::TableWriter::open(*db, "Table1");
-        if (!w) return w.error();
+        if (!w.isOk()) return w.error();
         for (int i = 0; i < 7000; ++i) {
             Row row = sampleRow(*db, (*w)->table(), i, 0);
             row[0] = jet::Value::text("row " + std::to_string(i) + std::string(40, '.'));
             row[1] = jet::Value::text(std::string(100, char('a' + i % 26)));
-            if (auto loc = (*w)->insertRow(row); !loc) return loc.error();
+            if (auto loc = (*w)->insertRow(row); !loc.isOk()) return loc.error();
             written.push_back(row);
         }
         return jet::Status::ok();
@@ -126,15 +126,15 @@ TEST(RowStore, AFailedStatementChangesNothing) {
     ASSERT_TRUE(db);
     jet::Status s = jet::runAtomically(*db, [&]() -> jet::Status {
         auto w = jet::TableWriter::open(*db, "Table1");
-        if (!w) return w.error();
+        if (!w.isOk()) return w.error();
         for (int i = 0; i < 500; ++i) {
             Row row = sampleRow(*db, (*w)->table(), i, 0);
-            if (auto loc = (*w)->insertRow(row); !loc) return loc.error();
+            if (auto loc = (*w)->insertRow(row); !loc.isOk()) return loc.error();
         }
         Row bad = sampleRow(*db, (*w)->table(), 1, 0);
         bad[0] = jet::Value::longInt(5);  // a number in a text column
         auto loc = (*w)->insertRow(bad);
-        return loc ? jet::Status::ok() : jet::Status(loc.error());
+        return loc.isOk() ? jet::Status::ok() : jet::Status(loc.error());
     });
     ASSERT_FALSE(s);
     EXPECT_EQ(s.error().number, jet::err::TypeMismatch);
@@ -158,11 +158,11 @@ TEST(RowStore, ValuesThatDoNotSuitTheColumnAreRefused) {
                           Case{2, jet::Value::text("1")}}) {
         jet::Status s = jet::runAtomically(*db, [&]() -> jet::Status {
             auto w = jet::TableWriter::open(*db, "Table1");
-            if (!w) return w.error();
+            if (!w.isOk()) return w.error();
             Row row((*w)->table().columns.size());
             row[c.column] = c.value;
             auto loc = (*w)->insertRow(row);
-            return loc ? jet::Status::ok() : jet::Status(loc.error());
+            return loc.isOk() ? jet::Status::ok() : jet::Status(loc.error());
         });
         EXPECT_FALSE(s) << "column " << c.column;
     }
@@ -180,7 +180,7 @@ TEST(RowStore, ReplacedAndDeletedLongValuesAreFreed) {
     std::string table;
     for (const auto* e : db->catalog().tables()) {
         auto def = db->tableDef(e->name);
-        if (!def || !jet::TableWriter::open(*db, e->name)) continue;
+        if (!def.isOk() || !jet::TableWriter::open(*db, e->name).isOk()) continue;
         for (const auto& c : def->columns)
             if (c.type == jet::ColumnType::Memo) table = e->name;
         if (!table.empty()) break;
@@ -189,12 +189,12 @@ TEST(RowStore, ReplacedAndDeletedLongValuesAreFreed) {
     auto cycle = [&](int seed) {
         return jet::runAtomically(*db, [&]() -> jet::Status {
             auto w = jet::TableWriter::open(*db, table);
-            if (!w) return w.error();
+            if (!w.isOk()) return w.error();
             Row row = sampleRow(*db, (*w)->table(), seed, 3000);
             auto loc = (*w)->insertRow(row);
-            if (!loc) return loc.error();
+            if (!loc.isOk()) return loc.error();
             Row bigger = sampleRow(*db, (*w)->table(), seed + 1, 4000);
-            if (auto u = (*w)->updateRow(*loc, bigger); !u) return u.error();
+            if (auto u = (*w)->updateRow(*loc, bigger); !u.isOk()) return u.error();
             return (*w)->deleteRow(*loc);
         });
     };
@@ -220,10 +220,10 @@ TEST(RowStore, NewPagesAreMarkedInUseInTheGlobalMap) {
     const auto freeBefore = jet::readUsageMap(db->pager(), *db->format().descriptor, kGlobalMap);
     jet::Status s = jet::runAtomically(*db, [&]() -> jet::Status {
         auto w = jet::TableWriter::open(*db, "Categories");
-        if (!w) return w.error();
+        if (!w.isOk()) return w.error();
         for (int i = 0; i < 40; ++i) {
             Row row = sampleRow(*db, (*w)->table(), 500 + i, 9000);  // a three-page OLE picture each
-            if (auto loc = (*w)->insertRow(row); !loc) return loc.error();
+            if (auto loc = (*w)->insertRow(row); !loc.isOk()) return loc.error();
         }
         return jet::Status::ok();
     });

@@ -34,10 +34,10 @@ std::string Connection::Version() { return "2.8"; }
 Status Connection::Open(const std::string& connectionString) {
     if (isOpen()) return objectOpen();
     auto settings = parseConnectionString(connectionString);
-    if (!settings) return settings.error();
+    if (!settings.isOk()) return settings.error();
     if (Status s = checkFileForProvider(settings->dataSource, settings->provider); !s) return s;
     auto backend = openBackend(settings->dataSource, settings->password);
-    if (!backend) {
+    if (!backend.isOk()) {
         // Whatever words the engine chose, a refused password is reported as the provider does.
         if (backend.error().number == err::BadPassword) return badPassword();
         return backend.error();
@@ -56,7 +56,7 @@ void Connection::Close() {
 Status Connection::Execute(const std::string& sql, int32_t* recordsAffected) {
     if (!isOpen()) return connectionUnusable();
     auto affected = guarded([&] { return backend_->execute(sql); });
-    if (!affected) return affected.error();
+    if (!affected.isOk()) return affected.error();
     if (!affected->isOk()) return affected->error();
     if (recordsAffected) {
         int64_t n = affected->value();

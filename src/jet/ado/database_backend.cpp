@@ -24,7 +24,7 @@ public:
     explicit QueryRows(std::unique_ptr<sql::QueryCursor> cursor) : cursor_(std::move(cursor)) {}
     Result<bool> next(std::vector<Value>& row) override {
         auto r = guarded([&] { return cursor_->next(row); });
-        if (!r) return r.error();
+        if (!r.isOk()) return r.error();
         return *r;
     }
 
@@ -42,9 +42,9 @@ public:
 
     Result<QueryResult> query(const std::string& sqlText) override {
         auto statement = sql::parseStatement(sqlText);
-        if (!statement) return statement.error();
+        if (!statement.isOk()) return statement.error();
         auto cursor = guarded([&] { return sql::openQuery(sqlCatalog_, *statement); });
-        if (!cursor) return cursor.error();
+        if (!cursor.isOk()) return cursor.error();
         if (!cursor->isOk()) return cursor->error();
         std::unique_ptr<sql::QueryCursor> open = std::move(cursor->value());
         ResultShape shape = shapeResult(*statement, open->columns(), catalog_);
@@ -54,11 +54,11 @@ public:
 
     Result<int64_t> execute(const std::string& sqlText) override {
         auto statement = sql::parseStatement(sqlText);
-        if (!statement) return statement.error();
+        if (!statement.isOk()) return statement.error();
         if (sql::changesRows(*statement)) return sql::executeRowStatement(*db_, *statement);
         // A query run as a statement changes nothing; its rows are not read.
         auto cursor = guarded([&] { return sql::openQuery(sqlCatalog_, *statement); });
-        if (!cursor) return cursor.error();
+        if (!cursor.isOk()) return cursor.error();
         if (!cursor->isOk()) return cursor->error();
         if (!sql::returnsRows(*statement)) return notSupportedYet("データを変更する SQL 文の実行");
         return int64_t{-1};
@@ -74,7 +74,7 @@ public:
         std::vector<Value> stored;
         Status s = runAtomically(*db_, [&]() -> Status {
             auto editor = TableEditor::open(*db_, table);
-            if (!editor) return editor.error();
+            if (!editor.isOk()) return editor.error();
             const TableDef& def = (*editor)->table();
             std::vector<Value> row(def.columns.size());
             std::vector<bool> given(def.columns.size(), false);
@@ -87,7 +87,7 @@ public:
                 given[static_cast<size_t>(at)] = true;
             }
             auto loc = (*editor)->insertRow(row, given);
-            if (!loc) return loc.error();
+            if (!loc.isOk()) return loc.error();
             for (int at : positions) stored.push_back(at < 0 ? Value() : row[static_cast<size_t>(at)]);
             return Status::ok();
         });
@@ -142,7 +142,7 @@ Result<std::unique_ptr<Backend>> openDatabaseBackend(const std::string& path, co
         return std::unique_ptr<Backend>(std::make_unique<DatabaseBackend>(std::move(db)));
     }
     auto db = Database::open(path, password, modeFor(path));
-    if (!db) return db.error();
+    if (!db.isOk()) return db.error();
     std::shared_ptr<Database> shared(std::move(db.value()));
     openDatabases()[key] = shared;
     return std::unique_ptr<Backend>(std::make_unique<DatabaseBackend>(std::move(shared)));

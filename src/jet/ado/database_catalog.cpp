@@ -46,7 +46,7 @@ ColumnShape DatabaseCatalog::shapeOf(const ColumnDef& c) const {
 Status DatabaseCatalog::loadQueries() {
     if (queries_) return Status::ok();
     auto all = readStoredQueries(db_.context(), db_.catalog());
-    if (!all) return all.error();
+    if (!all.isOk()) return all.error();
     queries_ = std::move(all.value());
     return Status::ok();
 }
@@ -72,7 +72,7 @@ ObjectClass DatabaseCatalog::classify(const CatalogEntry& e) {
         default: break;
     }
     const CatalogStoredQuery* q = storedQuery(e.name);
-    if (q && q->query) return q->query->isView() ? ObjectClass::View : ObjectClass::Procedure;
+    if (q && q->query.isOk()) return q->query->isView() ? ObjectClass::View : ObjectClass::Procedure;
     auto type = queryTypeFromObjectFlags(e.flags);
     return type == QueryType::Select ? ObjectClass::View : ObjectClass::Procedure;
 }
@@ -95,7 +95,7 @@ Result<std::vector<CatalogObject>> DatabaseCatalog::objects() {
         o.objectClass = classify(e);
         o.created = e.dateCreate;
         o.modified = e.dateUpdate;
-        if (auto props = readObjectProperties(e, db_.codec()); props)
+        if (auto props = readObjectProperties(e, db_.codec()); props.isOk())
             o.description = propertyText(props->object(), "Description");
         out.push_back(std::move(o));
     }
@@ -106,11 +106,11 @@ Result<CatalogTable> DatabaseCatalog::table(const std::string& name) {
     std::string key = lowered(name);
     if (auto it = tables_.find(key); it != tables_.end()) return it->second;
     auto def = db_.tableDef(name);
-    if (!def) return def.error();
+    if (!def.isOk()) return def.error();
     const CatalogEntry* entry = db_.catalog().find(name, object_type::Table);
     std::optional<PropertyMap> props;
     if (entry) {
-        if (auto p = readObjectProperties(*entry, db_.codec()); p) props = std::move(p.value());
+        if (auto p = readObjectProperties(*entry, db_.codec()); p.isOk()) props = std::move(p.value());
     }
 
     CatalogTable t;
@@ -154,13 +154,13 @@ Result<CatalogQuery> DatabaseCatalog::query(const std::string& name) {
     if (Status s = loadQueries(); !s) return s.error();
     const CatalogStoredQuery* q = storedQuery(name);
     if (!q) return Error(err::NoSuchTable, "クエリ '" + name + "' が見つかりません。");
-    if (!q->query) return q->query.error();
+    if (!q->query.isOk()) return q->query.error();
     return CatalogQuery{q->name, q->query->sql};
 }
 
 Result<std::vector<CatalogRelationship>> DatabaseCatalog::relationships() {
     auto all = readRelationships(db_.context(), db_.catalog());
-    if (!all) return all.error();
+    if (!all.isOk()) return all.error();
     std::vector<CatalogRelationship> out;
     for (const auto& r : *all) {
         CatalogRelationship c;

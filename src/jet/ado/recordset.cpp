@@ -43,7 +43,7 @@ Status Recordset::Open(const std::string& sql, Connection& connection, CursorTyp
 
 Status Recordset::openOn(Backend& backend, Provider provider, const std::string& sql, LockType lockType) {
     auto result = backend.query(sql);
-    if (!result) return result.error();
+    if (!result.isOk()) return result.error();
     std::vector<FieldInfo> infos;
     for (const auto& c : result->columns) infos.push_back(FieldInfo::fromColumn(c, provider));
     setFields(std::move(infos));
@@ -55,7 +55,7 @@ Status Recordset::openOn(Backend& backend, Provider provider, const std::string&
     lockType_ = lockType;
     open_ = true;
     position_ = 0;
-    if (auto first = fetchUpTo(0); !first) {
+    if (auto first = fetchUpTo(0); !first.isOk()) {
         Close();
         return first.error();
     }
@@ -78,7 +78,7 @@ Result<bool> Recordset::fetchUpTo(size_t index) {
     while (rows_.size() <= index && !streamDone_) {
         std::vector<Value> row;
         auto more = stream_->next(row);
-        if (!more) return more.error();
+        if (!more.isOk()) return more.error();
         if (!*more) {
             streamDone_ = true;
             stream_.reset();
@@ -106,13 +106,13 @@ Status Recordset::MoveNext() {
     if (IsEOF()) return noCurrentRecord();
     pendingRow_.reset();
     ++position_;
-    if (auto r = fetchUpTo(static_cast<size_t>(position_)); !r) return r.error();
+    if (auto r = fetchUpTo(static_cast<size_t>(position_)); !r.isOk()) return r.error();
     return Status::ok();
 }
 
 Status Recordset::MoveLast() {
     if (!open_) return objectClosed();
-    if (auto r = fetchUpTo(SIZE_MAX - 1); !r) return r.error();
+    if (auto r = fetchUpTo(SIZE_MAX - 1); !r.isOk()) return r.error();
     if (rows_.empty()) return noCurrentRecord();
     position_ = static_cast<int64_t>(rows_.size()) - 1;
     return Status::ok();
@@ -120,7 +120,7 @@ Status Recordset::MoveLast() {
 
 int32_t Recordset::RecordCount() {
     if (!open_) return -1;
-    if (auto r = fetchUpTo(SIZE_MAX - 1); !r) return -1;
+    if (auto r = fetchUpTo(SIZE_MAX - 1); !r.isOk()) return -1;
     return static_cast<int32_t>(rows_.size());
 }
 
@@ -171,11 +171,11 @@ Status Recordset::Update() {
     if (!open_) return objectClosed();
     if (!pendingRow_) return Status::ok();
     // The new row goes after every row of the result, as a client cursor shows it.
-    if (auto r = fetchUpTo(SIZE_MAX - 1); !r) return r.error();
+    if (auto r = fetchUpTo(SIZE_MAX - 1); !r.isOk()) return r.error();
     std::vector<std::string> names;
     for (const auto& f : fields_) names.push_back(f.Name());
     auto stored = backend_->addRow(baseTable_, names, *pendingRow_, pendingAssigned_);
-    if (!stored) return stored.error();
+    if (!stored.isOk()) return stored.error();
     rows_.push_back(std::move(stored.value()));
     pendingRow_.reset();
     position_ = static_cast<int64_t>(rows_.size()) - 1;

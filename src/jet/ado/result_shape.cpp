@@ -41,7 +41,7 @@ ResultShape shapeResult(const sql::Statement& statement, const std::vector<sql::
     std::string tableName = singleTableOf(statement);
     std::optional<CatalogTable> table;
     if (!tableName.empty()) {
-        if (auto t = catalog.table(tableName); t) table = std::move(t.value());
+        if (auto t = catalog.table(tableName); t.isOk()) table = std::move(t.value());
     }
     bool allFromTable = table.has_value();
     for (const auto& c : columns) {

@@ -38,20 +38,20 @@ void addColumnRows(const std::string& owner, const std::vector<CatalogColumn>& c
 Result<SchemaRows> buildColumnsRows(CatalogSource& catalog, const RowsetRequest& request) {
     std::string onlyName = request.wanted("TABLE_NAME");
     auto tables = tablesOf(catalog, onlyName);
-    if (!tables) return tables.error();
+    if (!tables.isOk()) return tables.error();
     SchemaRows rows;
     for (const auto& t : *tables) {
         auto def = catalog.table(t.name);
-        if (!def) return def.error();
+        if (!def.isOk()) return def.error();
         addColumnRows(def->name, def->columns, request, rows);
     }
     // Like Jet's provider, the columns of views are listed too, with the types their queries give.
     auto objects = catalog.objects();
-    if (!objects) return objects.error();
+    if (!objects.isOk()) return objects.error();
     for (const auto& o : *objects) {
         if (o.objectClass != ObjectClass::View || (!onlyName.empty() && !namesEqual(o.name, onlyName))) continue;
         auto columns = catalog.viewColumns(o.name);
-        if (!columns) return columns.error();
+        if (!columns.isOk()) return columns.error();
         addColumnRows(o.name, *columns, request, rows);
     }
     return rows;

@@ -24,7 +24,7 @@ struct TableConstraint {
 
 Result<std::vector<CatalogRelationship>> enforcedRelationships(CatalogSource& catalog) {
     auto all = catalog.relationships();
-    if (!all) return all.error();
+    if (!all.isOk()) return all.error();
     std::vector<CatalogRelationship> enforced;
     for (auto& r : *all)
         if (r.enforced) enforced.push_back(std::move(r));
@@ -54,7 +54,7 @@ std::string ruleText(bool cascade, bool setNull) {
 // The unique index of the referenced table that covers exactly the referenced columns.
 std::optional<std::string> referencedKeyName(CatalogSource& catalog, const CatalogRelationship& r) {
     auto table = catalog.table(r.primaryTable);
-    if (!table) return std::nullopt;
+    if (!table.isOk()) return std::nullopt;
     for (const auto& index : table->indexes) {
         if (!(index.primaryKey || index.unique) || index.columns.size() != r.primaryColumns.size()) continue;
         bool same = true;
@@ -69,12 +69,12 @@ std::optional<std::string> referencedKeyName(CatalogSource& catalog, const Catal
 
 Result<SchemaRows> buildIndexesRows(CatalogSource& catalog, const RowsetRequest& request) {
     auto tables = tablesOf(catalog, request.wanted("TABLE_NAME"));
-    if (!tables) return tables.error();
+    if (!tables.isOk()) return tables.error();
     std::string onlyIndex = request.wanted("INDEX_NAME");
     SchemaRows rows;
     for (const auto& t : *tables) {
         auto def = catalog.table(t.name);
-        if (!def) return def.error();
+        if (!def.isOk()) return def.error();
         for (const auto& index : def->indexes) {
             if (!onlyIndex.empty() && !namesEqual(index.name, onlyIndex)) continue;
             int32_t nulls = index.ignoreNulls ? kNullsIgnored : index.disallowNulls ? kNullsDisallowed : kNullsAllowed;
@@ -106,13 +106,13 @@ Result<SchemaRows> buildIndexesRows(CatalogSource& catalog, const RowsetRequest&
 template <typename Visit>
 Result<SchemaRows> rowsPerConstraint(CatalogSource& catalog, const RowsetRequest& request, Visit&& visit) {
     auto tables = tablesOf(catalog, request.wanted("TABLE_NAME"));
-    if (!tables) return tables.error();
+    if (!tables.isOk()) return tables.error();
     auto relationships = enforcedRelationships(catalog);
-    if (!relationships) return relationships.error();
+    if (!relationships.isOk()) return relationships.error();
     SchemaRows rows;
     for (const auto& t : *tables) {
         auto def = catalog.table(t.name);
-        if (!def) return def.error();
+        if (!def.isOk()) return def.error();
         for (const auto& c : constraintsOf(*def, *relationships)) visit(*def, c, rows);
     }
     return rows;
@@ -144,7 +144,7 @@ Result<SchemaRows> buildConstraintColumnUsageRows(CatalogSource& catalog, const 
 
 Result<SchemaRows> buildForeignKeysRows(CatalogSource& catalog, const RowsetRequest& request) {
     auto relationships = enforcedRelationships(catalog);
-    if (!relationships) return relationships.error();
+    if (!relationships.isOk()) return relationships.error();
     std::string onlyForeign = request.wanted("FK_TABLE_NAME");
     std::string onlyPrimary = request.wanted("PK_TABLE_NAME");
     SchemaRows rows;

@@ -15,12 +15,12 @@ constexpr int16_t kProcedureType = 3;
 // A query whose rows cannot be rebuilt shows without a definition rather than hiding the others.
 Value definitionOf(CatalogSource& catalog, const std::string& name) {
     auto query = catalog.query(name);
-    return query ? Value::text(query->sql) : Value();
+    return query.isOk() ? Value::text(query->sql) : Value();
 }
 
 Result<std::vector<CatalogObject>> objectsNamed(CatalogSource& catalog, const std::string& onlyName) {
     auto all = catalog.objects();
-    if (!all || onlyName.empty()) return all;
+    if (!all.isOk() || onlyName.empty()) return all;
     std::vector<CatalogObject> picked;
     for (auto& o : *all)
         if (namesEqual(o.name, onlyName)) picked.push_back(std::move(o));
@@ -44,7 +44,7 @@ const char* tableTypeName(ObjectClass c) {
 
 Result<std::vector<CatalogObject>> tablesOf(CatalogSource& catalog, const std::string& onlyName) {
     auto objects = objectsNamed(catalog, onlyName);
-    if (!objects) return objects.error();
+    if (!objects.isOk()) return objects.error();
     std::vector<CatalogObject> tables;
     for (auto& o : *objects) {
         switch (o.objectClass) {
@@ -62,7 +62,7 @@ Result<std::vector<CatalogObject>> tablesOf(CatalogSource& catalog, const std::s
 
 Result<SchemaRows> buildTablesRows(CatalogSource& catalog, const RowsetRequest& request) {
     auto objects = objectsNamed(catalog, request.wanted("TABLE_NAME"));
-    if (!objects) return objects.error();
+    if (!objects.isOk()) return objects.error();
     SchemaRows rows;
     for (const auto& o : *objects) {
         if (o.objectClass == ObjectClass::Procedure) continue;
@@ -79,7 +79,7 @@ Result<SchemaRows> buildTablesRows(CatalogSource& catalog, const RowsetRequest& 
 
 Result<SchemaRows> buildViewsRows(CatalogSource& catalog, const RowsetRequest& request) {
     auto objects = objectsNamed(catalog, request.wanted("TABLE_NAME"));
-    if (!objects) return objects.error();
+    if (!objects.isOk()) return objects.error();
     SchemaRows rows;
     for (const auto& o : *objects) {
         if (o.objectClass != ObjectClass::View) continue;
@@ -98,7 +98,7 @@ Result<SchemaRows> buildViewsRows(CatalogSource& catalog, const RowsetRequest& r
 
 Result<SchemaRows> buildProceduresRows(CatalogSource& catalog, const RowsetRequest& request) {
     auto objects = objectsNamed(catalog, request.wanted("PROCEDURE_NAME"));
-    if (!objects) return objects.error();
+    if (!objects.isOk()) return objects.error();
     SchemaRows rows;
     for (const auto& o : *objects) {
         if (o.objectClass != ObjectClass::Procedure) continue;

@@ -90,7 +90,7 @@ Result<std::unique_ptr<Recordset>> openSchemaRowset(CatalogSource& catalog, Prov
         if (!restrictions[i].empty()) request.restrictions[restrictable[i]] = restrictions[i];
 
     auto rows = guarded([&] { return buildRows(catalog, request); });
-    if (!rows) return rows.error();
+    if (!rows.isOk()) return rows.error();
     if (!rows->isOk()) return rows->error();
     SchemaRows& all = rows->value();
 

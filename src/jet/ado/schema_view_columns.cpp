@@ -38,9 +38,9 @@ std::string baseColumnName(const std::string& resultName, const std::string& lab
 Result<std::vector<CatalogColumn>> DatabaseCatalog::viewColumns(const std::string& name) {
     std::vector<CatalogColumn> out;
     const CatalogStoredQuery* stored = storedQuery(name);
-    if (!stored || !stored->query || !stored->query->isView()) return out;
+    if (!stored || !stored->query.isOk() || !stored->query->isView()) return out;
     auto statement = sql::parseStatement(stored->query->sql);
-    if (!statement || statement->kind() != sql::StatementKind::Select) return out;
+    if (!statement.isOk() || statement->kind() != sql::StatementKind::Select) return out;
     const auto& select = std::get<sql::SelectStmt>(statement->body);
 
     sql::PlannedQuery planned;
@@ -65,7 +65,7 @@ Result<std::vector<CatalogColumn>> DatabaseCatalog::viewColumns(const std::strin
         const std::string& label = planned.sourceTables[i];
         std::string table = label.empty() ? "" : tableForLabel(select.cores[0].from, label);
         if (!table.empty()) {
-            if (auto def = this->table(table)) {
+            if (auto def = this->table(table); def.isOk()) {
                 std::string base = baseColumnName(planned.columns[i].name, label);
                 for (const auto& c : def->columns)
                     if (namesEqual(c.shape.name, base)) {

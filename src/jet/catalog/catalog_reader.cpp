@@ -72,7 +72,7 @@ Catalog readCatalog(const FileContext& ctx) {
         e.foreignName = asText(row, cols.foreignName);
         entries.push_back(std::move(e));
     }
-    if (!cursor.status()) throw JetException{cursor.status().error()};
+    if (!cursor.status()) raise(cursor.status().error());
     return Catalog(std::move(entries));
 }
 

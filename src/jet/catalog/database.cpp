@@ -17,24 +17,24 @@ constexpr size_t kVersionProbeSize = 0x20;
 Result<std::unique_ptr<Database>> Database::open(const std::string& path, const std::string& password,
                                                  OpenMode mode) {
     // A journal left by an interrupted write means the file may be half-changed: restore it first.
-    if (auto recovered = recoverJournal(path); !recovered) return recovered.error();
+    if (auto recovered = recoverJournal(path); !recovered.isOk()) return recovered.error();
     auto file = DbFile::open(path, mode);
-    if (!file) return file.error();
+    if (!file.isOk()) return file.error();
 
     std::array<uint8_t, kVersionProbeSize> probe{};
     if ((*file)->size() < probe.size())
         return Error(err::NotDatabase, "データベース形式 '" + path + "' を認識できません。");
     if (Status s = (*file)->read(0, probe.data(), probe.size()); !s) return s.error();
     auto version = detectVersion(probe, path);
-    if (!version) return version.error();
+    if (!version.isOk()) return version.error();
 
     std::unique_ptr<Database> db(new Database());
     db->path_ = path;
     db->pager_ = std::make_unique<Pager>(std::move(*file), formatFor(*version).pageSize);
     auto page0 = db->pager_->read(0);
-    if (!page0) return Error(err::NotDatabase, "データベース形式 '" + path + "' を認識できません。");
+    if (!page0.isOk()) return Error(err::NotDatabase, "データベース形式 '" + path + "' を認識できません。");
     auto header = DatabaseHeader::parse(page0->span(), path);
-    if (!header) return header.error();
+    if (!header.isOk()) return header.error();
     db->header_ = std::move(*header);
     if (Status s = db->header_.checkPassword(password); !s) return s.error();
 

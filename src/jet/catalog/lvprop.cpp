@@ -151,11 +151,11 @@ Result<PropertyMap> parseLvProp(std::span<const uint8_t> blob, const StoredTextD
         Chunk chunk{pos, pos + length, r.u16(pos + 4)};
         if (chunk.kind == kNamePoolChunk) {
             auto pool = readNamePool(r, chunk, decodeText);
-            if (!pool) return pool.error();
+            if (!pool.isOk()) return pool.error();
             names = std::move(*pool);
         } else if (chunk.kind <= 0x02) {
             auto block = readBlock(r, chunk, names, decodeText);
-            if (!block) return block.error();
+            if (!block.isOk()) return block.error();
             map.blocks.push_back(std::move(*block));
         }
         // Other kinds are skipped whole: their length is all we need to step over them.

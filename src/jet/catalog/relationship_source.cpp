@@ -24,7 +24,7 @@ std::vector<RelationshipRow> relationshipRowsOf(const SystemTableRows& t) {
 
 Result<std::vector<Relationship>> readRelationships(const FileContext& ctx, const Catalog& catalog) {
     auto table = readSystemTableRows(ctx, catalog, "MSysRelationships");
-    if (!table) return table.error();
+    if (!table.isOk()) return table.error();
     return groupRelationships(relationshipRowsOf(*table));
 }
 

@@ -87,7 +87,7 @@ std::string targetDatabase(const QueryRow& typeRow) {
 // The clauses from FROM on, each on its own line.
 Result<std::string> fromAndAfter(const QueryParts& parts, const Rows& groupBy) {
     auto from = buildFromList(parts);
-    if (!from) return from.error();
+    if (!from.isOk()) return from.error();
     std::string text;
     if (!from->empty()) text += kNewline + std::string("FROM ") + *from;
     auto expr = [](const QueryRow& r) { return r.expression; };
@@ -112,7 +112,7 @@ std::string ownerAccess(const QueryParts& parts) {
 Result<std::string> selectText(const QueryParts& parts, const Rows& columns, const Rows& groupBy,
                                const std::string& into) {
     auto rest = fromAndAfter(parts, groupBy);
-    if (!rest) return rest.error();
+    if (!rest.isOk()) return rest.error();
     return "SELECT " + selectPredicates(parts) + columnList(columns, parts.optionBits() & kAllFields) + into +
            *rest + orderByClause(parts) + ownerAccess(parts);
 }
@@ -124,7 +124,7 @@ Result<std::string> crosstabText(const QueryParts& parts) {
         return Error(err::Corrupt, "クエリの定義が壊れています: クロス集計の TRANSFORM/PIVOT がありません");
     auto select = selectText(parts, withFlag(parts.columns, kCrosstabRowHeading),
                              withFlag(parts.groupBy, kCrosstabRowHeading), "");
-    if (!select) return select.error();
+    if (!select.isOk()) return select.error();
     return "TRANSFORM " + columnItem(*transform[0]) + kNewline + *select + kNewline + "PIVOT " +
            pivot[0]->expression;
 }
@@ -143,13 +143,13 @@ Result<std::string> appendText(const QueryParts& parts) {
     if (!values.empty())
         return text + kNewline + "VALUES (" + listOf(values, [](const QueryRow& r) { return r.expression; }) + ")";
     auto select = selectText(parts, selected, parts.groupBy, "");
-    if (!select) return select.error();
+    if (!select.isOk()) return select.error();
     return text + kNewline + *select;
 }
 
 Result<std::string> updateText(const QueryParts& parts) {
     auto from = buildFromList(parts);
-    if (!from) return from.error();
+    if (!from.isOk()) return from.error();
     std::string text = "UPDATE " + selectPredicates(parts) + *from + " SET " +
                        listOf(parts.columns, [](const QueryRow& r) { return r.name2 + " = " + r.expression; });
     auto expr = [](const QueryRow& r) { return r.expression; };
@@ -159,7 +159,7 @@ Result<std::string> updateText(const QueryParts& parts) {
 
 Result<std::string> deleteText(const QueryParts& parts) {
     auto rest = fromAndAfter(parts, parts.groupBy);
-    if (!rest) return rest.error();
+    if (!rest.isOk()) return rest.error();
     std::string columns = columnList(parts.columns, parts.optionBits() & kAllFields);
     return "DELETE " + selectPredicates(parts) + columns + *rest + orderByClause(parts) + ownerAccess(parts);
 }
@@ -271,11 +271,11 @@ Result<StoredQuery> rebuildStoredQuery(const std::vector<QueryRow>& rows, std::o
     if (query.type == QueryType::PassThrough && parts.typeRow) query.connect = parts.typeRow->name1;
 
     auto params = readParameters(parts);
-    if (!params) return params.error();
+    if (!params.isOk()) return params.error();
     query.parameters = std::move(*params);
 
     auto statement = statementText(query.type, parts);
-    if (!statement) return statement.error();
+    if (!statement.isOk()) return statement.error();
     bool storedWhole = query.type == QueryType::DataDefinition || query.type == QueryType::PassThrough;
     if (storedWhole) {
         query.sql = *statement;
@@ -288,7 +288,7 @@ Result<StoredQuery> rebuildStoredQuery(const std::vector<QueryRow>& rows, std::o
 
 std::string buildQuerySql(const std::vector<QueryRow>& rows) {
     auto q = rebuildStoredQuery(rows);
-    return q ? q->sql : std::string();
+    return q.isOk() ? q->sql : std::string();
 }
 
 }  // namespace jet

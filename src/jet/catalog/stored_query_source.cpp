@@ -27,7 +27,7 @@ std::vector<QueryRow> queryRowsOf(const SystemTableRows& t) {
 
 Result<std::vector<CatalogStoredQuery>> readStoredQueries(const FileContext& ctx, const Catalog& catalog) {
     auto table = readSystemTableRows(ctx, catalog, "MSysQueries");
-    if (!table) return table.error();
+    if (!table.isOk()) return table.error();
     std::map<int32_t, std::vector<QueryRow>> byObject;
     for (auto& row : queryRowsOf(*table)) byObject[row.objectId].push_back(std::move(row));
 
@@ -47,7 +47,7 @@ Result<StoredQuery> readStoredQuery(const FileContext& ctx, const Catalog& catal
     const CatalogEntry* entry = catalog.find(name, object_type::Query);
     if (!entry) return Error(err::NoSuchTable, "クエリ '" + std::string(name) + "' が見つかりません");
     auto table = readSystemTableRows(ctx, catalog, "MSysQueries");
-    if (!table) return table.error();
+    if (!table.isOk()) return table.error();
     std::vector<QueryRow> rows;
     for (auto& row : queryRowsOf(*table))
         if (row.objectId == entry->id) rows.push_back(std::move(row));

@@ -67,7 +67,7 @@ Result<TableCheckResult> checkTable(Database& db, const TableDef& table, bool re
         results[i].name = indexNamesOf(table, real);
         results[i].rootPage = real.firstPage;
         auto layout = keyLayoutFor(table, real, version);
-        if (!layout) {
+        if (!layout.isOk()) {
             results[i].problems.push_back(layout.error().description);
             layouts.emplace_back();
             continue;
@@ -77,7 +77,7 @@ Result<TableCheckResult> checkTable(Database& db, const TableDef& table, bool re
         layouts.emplace_back(std::move(*layout));
     }
     auto homes = movedRowHomes(db, table);
-    if (!homes) return homes.error();
+    if (!homes.isOk()) return homes.error();
     TableCursor cursor = db.openCursor(table);
     if (!readAllColumns) cursor.setWantedColumns(wanted);
     while (cursor.next()) {
@@ -92,7 +92,7 @@ Result<TableCheckResult> checkTable(Database& db, const TableDef& table, bool re
             if (results[i].keysEncodable) {
                 auto key = keyForRow(*layouts[i], cursor.values());
                 // A value outside what the encoder knows is checked by its position only.
-                if (key) rk.key = std::move(*key);
+                if (key.isOk()) rk.key = std::move(*key);
                 else if (key.error().number != err::NotSupported && results[i].problems.size() < 50)
                     results[i].problems.push_back("行 " + std::to_string(at.page) + ":" + std::to_string(at.row) +
                                                   " のキーを作成できません: " + key.error().description);

@@ -37,8 +37,11 @@ struct JetException {
     Error error;
 };
 
+// The one way engine code raises: deep code throws, and guarded() at a public API turns the
+// exception back into an Error value.
+[[noreturn]] inline void raise(Error error) { raise(std::move(error)); }
 [[noreturn]] inline void raise(int32_t number, std::string description) {
-    throw JetException{Error{number, std::move(description)}};
+    raise(Error{number, std::move(description)});
 }
 
 class Status {
@@ -60,7 +63,7 @@ public:
     Result(T value) : v_(std::move(value)) {}   // NOLINT: implicit by design
     Result(Error e) : v_(std::move(e)) {}        // NOLINT: implicit by design
     bool isOk() const { return v_.index() == 0; }
-    explicit operator bool() const { return isOk(); }
+    [[deprecated("isOk()")]] explicit operator bool() const { return isOk(); }
     T& value() & { return std::get<0>(v_); }
     const T& value() const& { return std::get<0>(v_); }
     T&& value() && { return std::get<0>(std::move(v_)); }

@@ -14,9 +14,9 @@ namespace {
 constexpr int64_t kEpochShift = 25569;  // 1970-01-01 is day 25569 after 1899-12-30
 constexpr int kSecondsPerDay = 86400;
 
-std::optional<double>& nowOverride() {
-    static std::optional<double> value;
-    return value;
+ClockSource& clockSource() {
+    static ClockSource source;
+    return source;
 }
 
 int expandTwoDigitYear(int year, int digits) {
@@ -129,7 +129,7 @@ int weekdayOf(double serial, int firstDayOfWeek) {
 }
 
 double nowSerial() {
-    if (nowOverride()) return *nowOverride();
+    if (clockSource()) return clockSource()();
     std::time_t t = std::time(nullptr);
     std::tm local{};
     localtime_r(&t, &local);
@@ -138,7 +138,7 @@ double nowSerial() {
     return serialFromParts(p).value_or(0.0);
 }
 
-void setNowForTesting(std::optional<double> serial) { nowOverride() = serial; }
+void setClockSource(ClockSource source) { clockSource() = std::move(source); }
 
 // ---- reading date texts ----
 

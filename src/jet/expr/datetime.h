@@ -4,6 +4,7 @@
 // midnight, so -1.25 is 1899-12-29 06:00 (not 1899-12-28 18:00). Valid dates run from 100-01-01
 // to 9999-12-31.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -55,8 +56,11 @@ enum class DateOrder { YearMonthDay, MonthDayYear };
 // nullopt when unreadable.
 std::optional<double> parseDateText(std::string_view text, DateOrder order = DateOrder::YearMonthDay);
 
-// The current local date and time as a serial (tests may fix it).
+// The current local date and time as a serial, from the clock source.
 double nowSerial();
-void setNowForTesting(std::optional<double> serial);
+// Where the current time comes from: the system's local clock, unless another source is set
+// (a fixed moment makes Now() and Date() reproducible). An empty source restores the system's.
+using ClockSource = std::function<double()>;
+void setClockSource(ClockSource source);
 
 }  // namespace jet::sql

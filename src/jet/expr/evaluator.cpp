@@ -168,7 +168,7 @@ Value evaluate(const BoundExpr& e, const EvalScope& scope, ExecContext& ctx) {
     }
     case Op::ScalarSubquery: {
         readSubquery(*e.subquery, scope, ctx, 2, false);
-        if (e.subquery->firstColumn.size() > 1) throw JetException{subqueryManyRowsError()};
+        if (e.subquery->firstColumn.size() > 1) raise(subqueryManyRowsError());
         return e.subquery->firstColumn.empty() ? Value() : e.subquery->firstColumn[0];
     }
     case Op::Quantified: return evaluateQuantified(e, scope, ctx);

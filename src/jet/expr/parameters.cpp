@@ -83,7 +83,7 @@ std::vector<Value> ParamRegistry::resolve() const {
         }
         values.push_back(std::move(*v));
     }
-    if (missing) throw JetException{missingParameterError(missing)};
+    if (missing) raise(missingParameterError(missing));
     return values;
 }
 

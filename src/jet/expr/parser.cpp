@@ -27,7 +27,7 @@ bool isReservedWord(std::string_view word) {
 
 Result<Statement> parseStatement(std::string_view sql) {
     auto tokens = tokenize(sql);
-    if (!tokens) return tokens.error();
+    if (!tokens.isOk()) return tokens.error();
     return guarded([&] {
         Parser parser(sql, std::move(tokens.value()));
         return parser.parseWholeStatement();
@@ -93,12 +93,12 @@ std::string Parser::expectName(SyntaxContext context) {
 bool Parser::atStatementEnd() const { return peek().kind == TokenKind::End || isSymbol(";"); }
 
 void Parser::fail(SyntaxContext context, std::string_view expected) {
-    throw JetException{syntaxError(context, sql_, peek().pos, expected)};
+    raise(syntaxError(context, sql_, peek().pos, expected));
 }
 
 void Parser::failExpression(size_t exprStart, std::string_view expected) {
     std::string text = trimStatementText(sql_.substr(std::min(exprStart, sql_.size())));
-    throw JetException{syntaxError(SyntaxContext::Expression, sql_, peek().pos, expected, text)};
+    raise(syntaxError(SyntaxContext::Expression, sql_, peek().pos, expected, text));
 }
 
 // ---- statements ---------------------------------------------------------------------------

@@ -274,7 +274,7 @@ ExprPtr Parser::parsePrimary() {
         auto e = makeExpr(ExprKind::Literal, pos);
         std::string text = advance().text;
         auto days = parseDateLiteral(text);
-        if (!days) throw JetException{badDateError(trimStatementText(sql_.substr(exprStart_)))};
+        if (!days) raise(badDateError(trimStatementText(sql_.substr(exprStart_))));
         e->literal = Value::dateTime(*days);
         finish(e);
         return e;

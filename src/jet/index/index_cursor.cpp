@@ -19,7 +19,7 @@ Error corrupt(const std::string& what) {
 Result<bool> IndexCursor::read(uint32_t number) {
     ++pagesRead_;
     auto raw = source_.page(number);
-    if (!raw) return raw.error();
+    if (!raw.isOk()) return raw.error();
     // A page source's span lasts only until its next read: a leaf, which the cursor keeps using,
     // gets a copy, while a page on the way down is done with before the next read.
     if (raw->empty() || (*raw)[0] != uint8_t(IndexPageKind::Leaf)) {
@@ -42,7 +42,7 @@ Status IndexCursor::descend(Descent how, std::span<const uint8_t> key) {
     for (int depth = 0;; ++depth) {
         if (depth >= kMaxDepth) return corrupt("ページ " + std::to_string(root_) + " からの階層が深すぎます (循環?)");
         auto isLeaf = read(number);
-        if (!isLeaf) return isLeaf.error();
+        if (!isLeaf.isOk()) return isLeaf.error();
         if (*isLeaf) break;
         const IndexPageView& page = path_;
         uint32_t child = 0;
@@ -75,7 +75,7 @@ Status IndexCursor::settle() {
         if (!leavesSeen_.insert(nextPage).second)
             return corrupt("リーフ ページ " + std::to_string(nextPage) + " への参照が循環しています");
         auto isLeaf = read(nextPage);
-        if (!isLeaf) return isLeaf.error();
+        if (!isLeaf.isOk()) return isLeaf.error();
         if (!*isLeaf) return corrupt("ページ " + std::to_string(nextPage) + " はリーフ ページではありません");
         position_ = 0;
     }

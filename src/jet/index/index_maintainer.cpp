@@ -35,7 +35,7 @@ std::string unencodableReason(const TableDef& table, const index::IndexKeyLayout
 // pages given back leave it.
 Result<uint32_t> allocateIndexPage(PageAllocator& pages, uint32_t indexMap) {
     auto page = pages.allocate();
-    if (!page) return page;
+    if (!page.isOk()) return page;
     return guarded([&] {
         pages.listInUsageMap(indexMap, *page);
         return *page;
@@ -59,7 +59,7 @@ Result<std::unique_ptr<IndexMaintainer>> IndexMaintainer::forTable(const FileCon
     for (const RealIndex& real : table.realIndexes) {
         const std::string name = index::indexNamesOf(table, real);
         auto layout = index::keyLayoutFor(table, real, version);
-        if (!layout) return indexNotMaintainableError(table.name, name, layout.error().description);
+        if (!layout.isOk()) return indexNotMaintainableError(table.name, name, layout.error().description);
         if (!layout->encodable()) return indexNotMaintainableError(table.name, name, unencodableReason(table, *layout));
         if (real.firstPage == 0 || real.firstPage >= pager.pageCount())
             return indexNotMaintainableError(table.name, name, "ルート ページ " + std::to_string(real.firstPage) + " がファイルの範囲外です");
@@ -91,9 +91,9 @@ Result<IndexMaintainer::RowEntry> IndexMaintainer::entryFor(const Maintained& in
     }
     if (allNull && index.ignoresNulls) return out;
     auto key = index::keyForRow(index.layout, row);
-    if (!key) return Error(key.error().number, "インデックス '" + index.name + "': " + key.error().description);
+    if (!key.isOk()) return Error(key.error().number, "インデックス '" + index.name + "': " + key.error().description);
     auto pointer = rowPointerOf(loc);
-    if (!pointer) return pointer.error();
+    if (!pointer.isOk()) return pointer.error();
     out.present = true;
     out.entry.key = std::move(*key);
     out.entry.row = *pointer;
@@ -107,7 +107,7 @@ Status IndexMaintainer::checkNewEntry(Maintained& index, const RowEntry& entry) 
     if (entry.anyNull && index.refusesNull) return nullKeyError();
     if (!index.unique || entry.anyNull) return Status::ok();
     auto taken = index.tree.containsKey(entry.entry.key);
-    if (!taken) return taken.error();
+    if (!taken.isOk()) return taken.error();
     return *taken ? Status(duplicateKeyError()) : Status::ok();
 }
 
@@ -115,7 +115,7 @@ Status IndexMaintainer::addRow(const std::vector<Value>& row, RowLocation loc) {
     std::vector<RowEntry> entries;
     for (auto& index : indexes_) {
         auto entry = entryFor(index, row, loc);
-        if (!entry) return entry.error();
+        if (!entry.isOk()) return entry.error();
         if (Status s = checkNewEntry(index, *entry); !s) return s;
         entries.push_back(std::move(*entry));
     }
@@ -129,7 +129,7 @@ Status IndexMaintainer::removeRow(const std::vector<Value>& row, RowLocation loc
     std::vector<RowEntry> entries;
     for (auto& index : indexes_) {
         auto entry = entryFor(index, row, loc);
-        if (!entry) return entry.error();
+        if (!entry.isOk()) return entry.error();
         entries.push_back(std::move(*entry));
     }
     for (size_t i = 0; i < indexes_.size(); ++i)
@@ -148,9 +148,9 @@ Status IndexMaintainer::replaceRow(const std::vector<Value>& oldRow, RowLocation
     for (auto& index : indexes_) {
         Change c;
         auto before = entryFor(index, oldRow, oldLoc);
-        if (!before) return before.error();
+        if (!before.isOk()) return before.error();
         auto after = entryFor(index, newRow, newLoc);
-        if (!after) return after.error();
+        if (!after.isOk()) return after.error();
         c.before = std::move(*before);
         c.after = std::move(*after);
         c.unchanged = c.before.present == c.after.present &&

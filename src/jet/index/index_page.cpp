@@ -55,7 +55,7 @@ Result<IndexPage> parseIndexPage(std::span<const uint8_t> page, uint32_t number,
 
 Result<IndexPage> readIndexPage(PageSource& source, uint32_t number) {
     auto raw = source.page(number);
-    if (!raw) return raw.error();
+    if (!raw.isOk()) return raw.error();
     return parseIndexPage(*raw, number, source.version());
 }
 

@@ -146,7 +146,7 @@ std::optional<IndexTree::LeafPosition> IndexTree::locateInLeaf(const IndexEntry&
 
 std::span<uint8_t> IndexTree::changeLeaf() {
     auto bytes = pager_.beginChange(leaf_.number());
-    if (!bytes) raise(bytes.error().number, bytes.error().description);
+    if (!bytes.isOk()) raise(bytes.error().number, bytes.error().description);
     return {*bytes, pager_.pageSize()};
 }
 
@@ -191,7 +191,7 @@ Status IndexTree::clear() {
 
 void IndexTree::writePage(IndexPage page) {
     auto bytes = pager_.beginChange(page.number);
-    if (!bytes) raise(bytes.error().number, bytes.error().description);
+    if (!bytes.isOk()) raise(bytes.error().number, bytes.error().description);
     Status s = encodeIndexPage(page, tdefPage_, version_, std::span<uint8_t>(*bytes, pager_.pageSize()));
     if (!s) raise(s.error().number, s.error().description);
     pages_.remember(std::make_shared<IndexPage>(std::move(page)));
@@ -200,7 +200,7 @@ void IndexTree::writePage(IndexPage page) {
 void IndexTree::setLink(uint32_t page, uint32_t offset, uint32_t value) {
     if (page == 0) return;
     auto bytes = pager_.beginChange(page);
-    if (!bytes) raise(bytes.error().number, bytes.error().description);
+    if (!bytes.isOk()) raise(bytes.error().number, bytes.error().description);
     if (!index::isIndexPage(std::span<const uint8_t>(*bytes, pager_.pageSize())))
         corrupt("隣のページ " + std::to_string(page) + " がインデックス ページではありません");
     uint8_t* p = *bytes + offset;
@@ -217,7 +217,7 @@ void IndexTree::releasePage(uint32_t number) {
 
 uint32_t IndexTree::newPage() {
     auto page = allocate_();
-    if (!page) raise(page.error().number, page.error().description);
+    if (!page.isOk()) raise(page.error().number, page.error().description);
     return *page;
 }
 

@@ -353,7 +353,7 @@ Result<std::vector<Value>> decodeKey(std::span<const KeyColumn> columns, std::sp
         if (flag != (c.ascending ? kAscendingStart : kDescendingStart))
             return Error(err::Corrupt, "インデックス キーのフラグ バイトが不正です");
         auto v = decodeNumber(in, c);
-        if (!v) return v.error();
+        if (!v.isOk()) return v.error();
         out.push_back(std::move(*v));
     }
     return out;

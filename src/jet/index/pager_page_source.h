@@ -16,7 +16,7 @@ public:
         if (number == 0 || number >= pager_.pageCount())
             return Error(err::Corrupt, "ページ番号 " + std::to_string(number) + " はファイルの範囲外です");
         auto ref = pager_.read(number);
-        if (!ref) return ref.error();
+        if (!ref.isOk()) return ref.error();
         current_ = std::move(*ref);
         return current_.span();
     }

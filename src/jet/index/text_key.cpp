@@ -242,7 +242,7 @@ Status appendTextKey(Bytes& key, std::string_view utf8, TextSortOrder order, boo
     const size_t start = key.size();
     if (order == TextSortOrder::General97) {
         auto codes = windows1252Codes(utf8);
-        if (!codes) return codes.error();
+        if (!codes.isOk()) return codes.error();
         appendGeneral97(key, *codes);
         if (!ascending) invert(key, start);
         return Status::ok();

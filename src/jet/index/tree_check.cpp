@@ -44,7 +44,7 @@ private:
             return;
         }
         auto page = readIndexPage(source_, number);
-        if (!page) {
+        if (!page.isOk()) {
             problem(page.error().description);
             return;
         }

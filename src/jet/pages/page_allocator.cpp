@@ -25,13 +25,13 @@ constexpr int kRejectionsPerAllocation = 16;
 
 uint32_t appendOrRaise(Pager& pager) {
     auto page = pager.appendPage();
-    if (!page) throw JetException{page.error()};
+    if (!page.isOk()) raise(page.error());
     return *page;
 }
 
 uint8_t* changeOrRaise(Pager& pager, uint32_t page) {
     auto bytes = pager.beginChange(page);
-    if (!bytes) throw JetException{bytes.error()};
+    if (!bytes.isOk()) raise(bytes.error());
     return *bytes;
 }
 
@@ -125,7 +125,7 @@ void PageAllocator::listInUsageMap(uint32_t mapPointer, uint32_t page) {
     if (mapPointer == 0) return;
     UsageMapWriter(pager_, layout_, mapPointer, /*outOfRangeSet=*/false, [this] {
         auto mapPage = allocate();
-        if (!mapPage) throw JetException{mapPage.error()};
+        if (!mapPage.isOk()) raise(mapPage.error());
         return *mapPage;
     }).set(page);
 }

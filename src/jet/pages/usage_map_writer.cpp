@@ -61,7 +61,7 @@ UsageMapWriter::RowPlace UsageMapWriter::locateRow(ByteView page) {
 void UsageMapWriter::change(uint32_t page, bool on) {
     const uint32_t holder = rowPage();
     auto bytes = pager_.beginChange(holder);
-    if (!bytes) throw JetException{bytes.error()};
+    if (!bytes.isOk()) raise(bytes.error());
     RowPlace place = locateRow(ByteView(*bytes, pager_.pageSize()));
     uint8_t* row = *bytes + place.start;
     if (row[0] == kInlineMap) {
@@ -157,13 +157,13 @@ void UsageMapWriter::changeInList(uint8_t* row, size_t rowSize, uint32_t page, b
         if (!on && !outOfRangeSet_) return;  // a table's map lists nothing there already
         mapPage = newPage_();
         auto bytes = pager_.beginChange(mapPage);
-        if (!bytes) throw JetException{bytes.error()};
+        if (!bytes.isOk()) raise(bytes.error());
         initializeBitmapPage(*bytes, slot * bitsPerPage);
         writeU32(pointer, mapPage);
     }
     if (mapPage >= pager_.pageCount()) damaged("ページ " + std::to_string(mapPage));
     auto bytes = pager_.beginChange(mapPage);
-    if (!bytes) throw JetException{bytes.error()};
+    if (!bytes.isOk()) raise(bytes.error());
     if ((*bytes)[0] != page_type::UsageMap) damaged("ページ " + std::to_string(mapPage) + " はマップではありません");
     putBit(*bytes + kMapPageHeader, page - slot * bitsPerPage, on);
 }

@@ -20,13 +20,13 @@ constexpr size_t kChainLinkSize = 4;
 
 uint8_t* changePage(Pager& pager, uint32_t page) {
     auto bytes = pager.beginChange(page);
-    if (!bytes) throw JetException{bytes.error()};
+    if (!bytes.isOk()) raise(bytes.error());
     return *bytes;
 }
 
 uint32_t takeNewPage(PageAllocator& pages) {
     auto page = pages.allocate();
-    if (!page) throw JetException{page.error()};
+    if (!page.isOk()) raise(page.error());
     return *page;
 }
 
@@ -140,7 +140,7 @@ void LongValueWriter::releaseEmptyPage(uint32_t page) {
         maps.push_back(column.freePagesPointer);
     }
     Status s = pages_.release(page, maps);
-    if (!s) throw JetException{s.error()};
+    if (!s) raise(s.error());
     for (auto& [number, current] : currentPage_)
         if (current == page) current = 0;
     for (auto& [number, pages] : reusable_) pages.erase(std::remove(pages.begin(), pages.end(), page), pages.end());

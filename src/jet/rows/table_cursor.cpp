@@ -59,7 +59,7 @@ void TableCursor::reset() {
 bool TableCursor::next() {
     if (!status_) return false;
     auto r = guarded([&] { return advance(); });
-    if (!r) {
+    if (!r.isOk()) {
         status_ = r.error();
         return false;
     }

@@ -128,7 +128,7 @@ std::unique_ptr<RowIterator> CrosstabNode::open(ExecContext& ctx, const EvalScop
 }
 
 std::shared_ptr<CrosstabPlan> Planner::planCrosstab(const SelectStmt& stmt, const BindScope* outer) {
-    if (stmt.cores.size() != 1 || outer) throw JetException{notSupportedError("サブクエリとしての TRANSFORM")};
+    if (stmt.cores.size() != 1 || outer) raise(notSupportedError("サブクエリとしての TRANSFORM"));
     const SelectCore& core = stmt.cores[0];
     auto plan = std::make_shared<CrosstabPlan>();
     std::vector<ScopeColumn> columns;
@@ -161,7 +161,7 @@ std::shared_ptr<CrosstabPlan> Planner::planCrosstab(const SelectStmt& stmt, cons
     for (const auto& e : stmt.transform->pivotIn) {
         plan->pivotIn.push_back(bindExpr(*e, empty, nullptr));
         if (plan->pivotIn.back()->op != BoundExpr::Op::Constant)
-            throw JetException{syntaxError(SyntaxContext::Transform, e->text, 0, "定数", e->text)};
+            raise(syntaxError(SyntaxContext::Transform, e->text, 0, "定数", e->text));
     }
     plan->rowAggregates = rows.specs;
     plan->cellAggregates = cells.specs;
@@ -170,7 +170,7 @@ std::shared_ptr<CrosstabPlan> Planner::planCrosstab(const SelectStmt& stmt, cons
         std::optional<size_t> position;
         for (size_t i = 0; i < plan->items.size() && !position; ++i)
             if (sameBound(*b, *plan->items[i])) position = i;
-        if (!position) throw JetException{notSupportedError("SELECT 句にない式による TRANSFORM の並べ替え")};
+        if (!position) raise(notSupportedError("SELECT 句にない式による TRANSFORM の並べ替え"));
         plan->order.push_back({*position, o.descending});
     }
     plan->rowAggregates = rows.specs;

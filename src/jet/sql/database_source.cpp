@@ -98,7 +98,7 @@ public:
             raiseStatus(cursor_.next());
             if (skip) continue;
             auto values = rows_.readRow(loc);
-            if (!values) raise(values.error().number, values.error().description);
+            if (!values.isOk()) raise(values.error().number, values.error().description);
             row = std::move(values.value());
             last_ = loc;
             return true;
@@ -163,7 +163,7 @@ private:
             if (r.number == logical.realIndexNumber) real = &r;
         if (!real || real->firstPage == 0) return;
         auto layout = index::keyLayoutFor(*def_, *real, db_.format().version);
-        if (!layout) return;
+        if (!layout.isOk()) return;
         size_t usable = 0;
         auto ascendingOf = [&](size_t i, auto test) {
             return i < real->columns.size() && real->columns[i].ascending && layout->positions[i] >= 0 &&
@@ -250,14 +250,14 @@ std::shared_ptr<TableSource> DatabaseSource::openTable(std::string_view name) {
     const CatalogEntry* entry = db_.catalog().find(name, object_type::Table);
     if (!entry) return nullptr;
     auto def = db_.tableDef(entry->name);
-    if (!def) raise(def.error().number, def.error().description);
+    if (!def.isOk()) raise(def.error().number, def.error().description);
     return std::make_shared<DatabaseTable>(db_, std::move(def.value()));
 }
 
 std::optional<std::string> DatabaseSource::viewSql(std::string_view name) {
     if (!db_.catalog().find(name, object_type::Query)) return std::nullopt;
     auto query = readStoredQuery(db_.context(), db_.catalog(), name);
-    if (!query) raise(query.error().number, query.error().description);
+    if (!query.isOk()) raise(query.error().number, query.error().description);
     switch (query->type) {
     case QueryType::Select:
     case QueryType::Union:

@@ -27,7 +27,7 @@ std::unique_ptr<TableEditor> openTarget(Database& db, const std::string& name) {
         raise(e.number, e.description);
     }
     auto editor = TableEditor::open(db, name);
-    if (!editor) raise(editor.error().number, editor.error().description);
+    if (!editor.isOk()) raise(editor.error().number, editor.error().description);
     return std::move(editor.value());
 }
 
@@ -68,7 +68,7 @@ Result<int64_t> executeRowStatement(Database& db, const Statement& statement, co
 
 Result<std::string> rowStatementPlan(Database& db, std::string_view sql) {
     auto statement = parseStatement(sql);
-    if (!statement) return statement.error();
+    if (!statement.isOk()) return statement.error();
     const std::vector<TableRefPtr>* from = nullptr;
     ExprPtr where;
     if (auto* update = std::get_if<UpdateStmt>(&statement->body)) from = &update->targets, where = update->where;
@@ -85,7 +85,7 @@ Result<std::string> rowStatementPlan(Database& db, std::string_view sql) {
 
 Result<int64_t> executeRowStatement(Database& db, std::string_view sql, const QueryParameters& params) {
     auto statement = parseStatement(sql);
-    if (!statement) return statement.error();
+    if (!statement.isOk()) return statement.error();
     return executeRowStatement(db, statement.value(), params);
 }
 

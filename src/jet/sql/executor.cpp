@@ -22,7 +22,7 @@ public:
             if (!iterator_) iterator_ = plan_->open(*ctx_, nullptr);
             return iterator_->next(row);
         });
-        if (!r) failed_ = true;
+        if (!r.isOk()) failed_ = true;
         return r;
     }
 
@@ -72,13 +72,13 @@ namespace {
 Result<std::unique_ptr<QueryCursor>> openExecute(SqlCatalog& catalog, const ExecuteStmt& exec,
                                                  const QueryParameters& params) {
     auto sql = guarded([&] { return catalog.viewSql(exec.name); });
-    if (!sql) return sql.error();
+    if (!sql.isOk()) return sql.error();
     if (!sql.value()) {
         if (catalog.openTable(exec.name)) return notSupportedError(statementName(StatementKind::Execute));
         return noSuchTableError(exec.name);
     }
     auto stored = parseStatement(**sql);
-    if (!stored) return stored.error();
+    if (!stored.isOk()) return stored.error();
     if (exec.args.size() > stored->parameters.size()) return missingParameterError(0);
     QueryParameters merged = params;
     auto evaluated = guarded([&] {
@@ -92,7 +92,7 @@ Result<std::unique_ptr<QueryCursor>> openExecute(SqlCatalog& catalog, const Exec
                                       evaluate(*planner.bind(*exec.args[i], empty), EvalScope{}, ctx));
         return true;
     });
-    if (!evaluated) return evaluated.error();
+    if (!evaluated.isOk()) return evaluated.error();
     return openQuery(catalog, stored.value(), merged);
 }
 
@@ -128,7 +128,7 @@ Result<std::unique_ptr<QueryCursor>> openQuery(SqlCatalog& catalog, const Statem
 
 Result<std::unique_ptr<QueryCursor>> openQuery(SqlCatalog& catalog, std::string_view sql, const QueryParameters& params) {
     auto statement = parseStatement(sql);
-    if (!statement) return statement.error();
+    if (!statement.isOk()) return statement.error();
     return openQuery(catalog, statement.value(), params);
 }
 

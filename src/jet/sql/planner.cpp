@@ -11,7 +11,7 @@ namespace jet::sql {
 
 Statement parseStatementOrThrow(std::string_view sql) {
     auto parsed = parseStatement(sql);
-    if (!parsed) throw JetException{parsed.error()};
+    if (!parsed.isOk()) raise(parsed.error());
     return std::move(parsed.value());
 }
 
@@ -82,8 +82,8 @@ void Planner::expandItems(const SelectCore& core, const BindScope& scope, std::v
             items.push_back(SelectItem{col, {}});
             any = true;
         }
-        if (!any && !item.expr->qualifier.empty()) throw JetException{noSuchTableError(item.expr->qualifier)};
-        if (!any) throw JetException{syntaxError(SyntaxContext::Select, "*", 0, "FROM 句")};
+        if (!any && !item.expr->qualifier.empty()) raise(noSuchTableError(item.expr->qualifier));
+        if (!any) raise(syntaxError(SyntaxContext::Select, "*", 0, "FROM 句"));
     }
     int exprNumber = 1000;
     for (const auto& item : items) {
@@ -113,7 +113,7 @@ void Planner::expandItems(const SelectCore& core, const BindScope& scope, std::v
 
 PlannedQuery Planner::planCore(const SelectCore& core, const std::vector<OrderItem>& orderBy, const BindScope* outer,
                                bool applyOrder) {
-    if (!core.intoTable.empty()) throw JetException{notSupportedError("SELECT ... INTO")};
+    if (!core.intoTable.empty()) raise(notSupportedError("SELECT ... INTO"));
     std::vector<ScopeColumn> columns;
     std::vector<SelectItem> items;
     // DISTINCTROW compares records, not values, and only a join has records to fold.
@@ -164,7 +164,7 @@ PlannedQuery Planner::planCore(const SelectCore& core, const std::vector<OrderIt
             std::optional<size_t> position;
             if (e.kind == ExprKind::Literal && e.literal.kind() == ValueKind::Long) {
                 long n = e.literal.asLong();
-                if (n < 1 || static_cast<size_t>(n) > items.size()) throw JetException{badOrderByOrdinalError(e.text)};
+                if (n < 1 || static_cast<size_t>(n) > items.size()) raise(badOrderByOrdinalError(e.text));
                 position = static_cast<size_t>(n - 1);
             } else if (e.kind == ExprKind::Column && e.qualifier.empty()) {
                 for (size_t i = 0; i < items.size() && !position; ++i)
@@ -208,7 +208,7 @@ PlannedQuery Planner::planUnion(const SelectStmt& stmt, const BindScope* outer) 
     for (size_t i = 0; i < stmt.cores.size(); ++i) {
         PlannedQuery part = planCore(stmt.cores[i], {}, outer, false);
         if (i == 0) first = part;
-        else if (part.columns.size() != first.columns.size()) throw JetException{unionColumnCountError()};
+        else if (part.columns.size() != first.columns.size()) raise(unionColumnCountError());
         if (i > 0 && !stmt.unionAll[i - 1]) distinct = true;
         parts.push_back(part.plan);
     }
@@ -227,7 +227,7 @@ PlannedQuery Planner::planUnion(const SelectStmt& stmt, const BindScope* outer) 
                     equalsIgnoreCase(first.columns[i].name, e.qualifier + "." + e.name))
                     position = i;
         }
-        if (!position) throw JetException{syntaxError(SyntaxContext::OrderBy, e.text, 0, "結果の列名", e.text)};
+        if (!position) raise(syntaxError(SyntaxContext::OrderBy, e.text, 0, "結果の列名", e.text));
         keys.push_back({*position, o.descending});
     }
     if (!keys.empty()) plan = std::make_shared<SortNode>(plan, keys);

@@ -96,10 +96,10 @@ void collectLeaves(const Planner::Relation& rel, size_t offset, std::vector<From
 
 PlannedQuery Planner::planView(const std::string& name) {
     std::string key = upperAscii(name);
-    if (viewsInProgress_.count(key)) throw JetException{circularViewError(name)};
+    if (viewsInProgress_.count(key)) raise(circularViewError(name));
     auto text = catalog_.viewSql(name);
     auto stmt = parseStatementOrThrow(*text);
-    if (stmt.kind() != StatementKind::Select) throw JetException{notSupportedError("クエリ '" + name + "' の実行")};
+    if (stmt.kind() != StatementKind::Select) raise(notSupportedError("クエリ '" + name + "' の実行"));
     params_.declare(stmt.parameters);
     viewsInProgress_.insert(key);
     struct Done {
@@ -114,7 +114,7 @@ Planner::RelationPtr Planner::buildRelation(const TableRef& ref, const BindScope
     auto rel = std::make_unique<Relation>();
     switch (ref.kind) {
     case TableRef::Kind::Named: {
-        if (!ref.externalDatabase.empty()) throw JetException{notSupportedError("外部データベース '" + ref.externalDatabase + "' の参照")};
+        if (!ref.externalDatabase.empty()) raise(notSupportedError("外部データベース '" + ref.externalDatabase + "' の参照"));
         std::string label = ref.alias.empty() ? ref.name : ref.alias;
         if (auto table = catalog_.openTable(ref.name)) {
             rel->kind = Relation::Kind::Table;
@@ -126,7 +126,7 @@ Planner::RelationPtr Planner::buildRelation(const TableRef& ref, const BindScope
             rel->derived = q.plan;
             for (const auto& c : q.columns) rel->columns.push_back({label, c.name, c.type});
         } else {
-            throw JetException{noSuchTableError(ref.name)};
+            raise(noSuchTableError(ref.name));
         }
         break;
     }

@@ -7,7 +7,7 @@ namespace jet::sql {
 BoundPtr Planner::bindSubquery(const Expr& e, const BindScope& scope, BoundExpr::Op op) {
     int before = outerReferences_;
     PlannedQuery q = planSelect(*e.subquery, &scope);
-    if (op != BoundExpr::Op::Exists && q.columns.size() != 1) throw JetException{subqueryColumnsError()};
+    if (op != BoundExpr::Op::Exists && q.columns.size() != 1) raise(subqueryColumnsError());
     auto b = makeBound(op, e);
     b->subquery = std::make_shared<SubqueryState>();
     b->subquery->plan = q.plan;

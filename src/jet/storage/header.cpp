@@ -39,7 +39,7 @@ Result<JetVersion> detectVersion(std::span<const uint8_t> firstBytes, const std:
 
 Result<DatabaseHeader> DatabaseHeader::parse(std::span<const uint8_t> page0, const std::string& path) {
     auto version = detectVersion(page0, path);
-    if (!version) return version.error();
+    if (!version.isOk()) return version.error();
     const FormatDescriptor& fmt = formatFor(*version);
     if (page0.size() < fmt.pageSize) return notDatabase(path);
 

@@ -65,7 +65,7 @@ Result<PageRef> Pager::read(uint32_t pageNumber) {
 
 PageRef Pager::get(uint32_t pageNumber) {
     auto r = read(pageNumber);
-    if (!r) throw JetException{r.error()};
+    if (!r.isOk()) raise(r.error());
     return std::move(r).value();
 }
 
@@ -74,7 +74,7 @@ Result<uint8_t*> Pager::beginChange(uint32_t pageNumber) {
         return Error(err::NotSupported, "データベースは読み取り専用で開かれています。");
     if (auto d = dirty_.find(pageNumber); d != dirty_.end()) return d->second->data();
     auto original = read(pageNumber);
-    if (!original) return original.error();
+    if (!original.isOk()) return original.error();
     if (journal_) {
         Status s = journal_->beforeFirstChange(pageNumber, original->span());
         if (!s) return s.error();

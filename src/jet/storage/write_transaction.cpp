@@ -8,7 +8,7 @@ Result<std::unique_ptr<WriteTransaction>> WriteTransaction::begin(Pager& pager, 
     if (!pager.dirtyPages().empty())
         return Error(err::Generic, "前の書き込みが終わっていないため、新しい書き込みを始められません。");
     auto journal = RollbackJournal::create(databasePath, pager.pageSize(), uint64_t(pager.pageCount()) * pager.pageSize());
-    if (!journal) return journal.error();
+    if (!journal.isOk()) return journal.error();
     pager.setJournal(journal->get());
     return std::unique_ptr<WriteTransaction>(new WriteTransaction(pager, databasePath, std::move(*journal)));
 }
@@ -38,7 +38,7 @@ Status WriteTransaction::commit() {
         finish();
         journal_.reset();
         auto restored = recoverJournal(databasePath_);
-        if (!restored)
+        if (!restored.isOk())
             return Error(s.error().number, s.error().description +
                                                "\nデータベースは次に開くときに元の状態へ戻されます: " +
                                                restored.error().description);

@@ -18,7 +18,7 @@ namespace jet {
 
 Result<ForeignKeys> ForeignKeys::load(Database& db) {
     auto all = readRelationships(db.context(), db.catalog());
-    if (!all) return all.error();
+    if (!all.isOk()) return all.error();
     std::vector<Relationship> enforced;
     for (auto& r : *all)
         if (r.enforced()) enforced.push_back(std::move(r));
@@ -89,7 +89,7 @@ std::optional<Bytes> encodedPrefix(Database& db, const TableDef& table, const in
     for (size_t i = 0; i < key.size(); ++i) {
         const ColumnDef& column = table.columns[static_cast<size_t>(layout.positions[i])];
         auto converted = toColumnValue(key[i], column, db.codec());
-        if (!converted || converted->isNull() || !sql::sameGroup(*converted, key[i])) return std::nullopt;
+        if (!converted.isOk() || converted->isNull() || !sql::sameGroup(*converted, key[i])) return std::nullopt;
         if (!index::appendKeyColumn(bytes, layout.columns[i], *converted)) return std::nullopt;
     }
     return bytes;
@@ -105,7 +105,7 @@ std::optional<std::vector<RowLocation>> candidatesFromIndex(Database& db, const 
     for (const RealIndex& real : table.realIndexes) {
         if (real.firstPage == 0 || real.columns.size() < positions.size()) continue;
         auto layout = index::keyLayoutFor(table, real, db.format().version);
-        if (!layout || !layout->encodable()) continue;
+        if (!layout.isOk() || !layout->encodable()) continue;
         bool leading = true;
         for (size_t i = 0; i < positions.size(); ++i)
             leading = leading && layout->positions[i] == static_cast<int>(positions[i]) && real.columns[i].ascending;

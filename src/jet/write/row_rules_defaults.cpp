@@ -45,7 +45,7 @@ Result<Value> evaluateDefaultValue(std::string_view expression) {
     auto unusable = [&] {
         return Error(err::NotSupported, "既定値 '" + std::string(expression) + "' を評価できません。");
     };
-    if (!statement || statement->kind() != sql::StatementKind::Select) return unusable();
+    if (!statement.isOk() || statement->kind() != sql::StatementKind::Select) return unusable();
     const auto& select = std::get<sql::SelectStmt>(statement->body);
     if (select.cores.size() != 1 || select.cores[0].items.size() != 1 || !select.cores[0].from.empty())
         return unusable();
@@ -59,7 +59,7 @@ Result<Value> evaluateDefaultValue(std::string_view expression) {
         ctx.params = registry.resolve();
         return sql::evaluate(*bound, sql::EvalScope{}, ctx);
     });
-    if (!value) return unusable();
+    if (!value.isOk()) return unusable();
     return value;
 }
 

@@ -68,7 +68,7 @@ Result<ValidationRule> ValidationRule::compile(const TableDef& table, std::optio
     if (mentionsLike(expression)) return unusable();
     if (column && isPartialExpression(expression)) expression = bracketed(table.columns[*column].name) + " " + expression;
     auto statement = sql::parseStatement("SELECT " + expression);
-    if (!statement || statement->kind() != sql::StatementKind::Select) return unusable();
+    if (!statement.isOk() || statement->kind() != sql::StatementKind::Select) return unusable();
     const auto& select = std::get<sql::SelectStmt>(statement->body);
     if (select.cores.size() != 1 || select.cores[0].items.size() != 1 || !select.cores[0].from.empty())
         return unusable();
@@ -83,7 +83,7 @@ Result<ValidationRule> ValidationRule::compile(const TableDef& table, std::optio
         registry.resolve();  // a name that is no column would be a parameter: not a usable rule
         return condition;
     });
-    if (!bound) return unusable();
+    if (!bound.isOk()) return unusable();
     out.compiled_->condition = std::move(bound.value());
     return out;
 }
@@ -93,10 +93,10 @@ Status ValidationRule::check(const std::vector<Value>& row) const {
         sql::ExecContext ctx;
         return sql::evaluate(*compiled_->condition, sql::EvalScope{&row, nullptr}, ctx);
     });
-    if (!result) return Error(err::NotSupported, "'" + subject_ + "' の入力規則 '" + rule_ + "' を評価できません。");
+    if (!result.isOk()) return Error(err::NotSupported, "'" + subject_ + "' の入力規則 '" + rule_ + "' を評価できません。");
     if (result->isNull()) return Status::ok();
     auto truth = guarded([&] { return sql::toBool(*result); });
-    if (truth && truth->has_value() && **truth) return Status::ok();
+    if (truth.isOk() && truth->has_value() && **truth) return Status::ok();
     if (!text_.empty()) return ruleError(RuleError::ValidationRule, {text_});
     return ruleError(RuleError::ValidationRule,
                      {"1 つ以上の値が、'" + subject_ + "' に設定されている入力規則 '" + rule_ +

@@ -20,7 +20,7 @@ namespace {
 constexpr size_t kPointerSize = 4;
 
 void orRaise(const Status& s) {
-    if (!s) throw JetException{s.error()};
+    if (!s) raise(s.error());
 }
 
 [[noreturn]] void noSuchRow(RowLocation loc, const std::string& why) {
@@ -56,7 +56,7 @@ RowStore::~RowStore() = default;
 
 uint8_t* RowStore::change(uint32_t page) {
     auto bytes = db_.pager().beginChange(page);
-    if (!bytes) throw JetException{bytes.error()};
+    if (!bytes.isOk()) raise(bytes.error());
     return *bytes;
 }
 
@@ -163,7 +163,7 @@ Bytes RowStore::encodeRow(const std::vector<Value>& values, const std::vector<By
 uint32_t RowStore::newDataPage() {
     const FormatDescriptor& f = *db_.format().descriptor;
     auto page = db_.allocator().allocate();
-    if (!page) throw JetException{page.error()};
+    if (!page.isOk()) raise(page.error());
     DataPageWriter(change(*page), f).initialize(table_.tdefPage);
     db_.allocator().listInUsageMap(table_.usedPagesPointer, *page);
     db_.allocator().listInUsageMap(table_.freePagesPointer, *page);
@@ -187,7 +187,7 @@ void RowStore::releaseIfEmpty(uint32_t page) {
         if (!s.deleted || s.end != s.start) return;
     }
     Status s = db_.allocator().release(page, {table_.usedPagesPointer, table_.freePagesPointer});
-    if (!s) throw JetException{s.error()};
+    if (!s) raise(s.error());
 }
 
 RowLocation RowStore::place(const Bytes& row, uint16_t flags) {
@@ -289,7 +289,7 @@ uint64_t RowStore::removeAll() {
         TableCursor cursor(db_.context(), table_);
         cursor.setWantedColumns(std::vector<bool>(table_.columns.size(), false));
         while (cursor.next()) rows.push_back(cursor.location());
-        if (!cursor.status()) throw JetException{cursor.status().error()};
+        if (!cursor.status()) raise(cursor.status().error());
     }
     for (RowLocation loc : rows) removeStored(fetch(loc));
     orRaise(indexes_->removeAll());

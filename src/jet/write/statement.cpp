@@ -34,9 +34,9 @@ Status runAtomically(Database& db, const std::function<Status()>& work) {
     if (db.pager().mode() != OpenMode::ReadWrite)
         return Error(err::NotSupported, "データベースは読み取り専用で開かれています。");
     auto lock = WriterLock::acquire(db.path());
-    if (!lock) return lock.error();
+    if (!lock.isOk()) return lock.error();
     auto tx = WriteTransaction::begin(db.pager(), db.path());
-    if (!tx) return tx.error();
+    if (!tx.isOk()) return tx.error();
 
     tRunning.insert(&db);
     Status result = runGuarded(work);

@@ -33,7 +33,7 @@ const TableDef& TableEditor::table() const { return writer_->table(); }
 Result<std::unique_ptr<TableEditor>> TableEditor::open(Database& db, std::string_view tableName) {
     auto session = std::make_unique<EditSession>(db);
     auto editor = openIn(*session, tableName);
-    if (!editor) return editor.error();
+    if (!editor.isOk()) return editor.error();
     (*editor)->ownSession_ = std::move(session);
     (*editor)->session_.first = editor->get();
     return editor;
@@ -44,13 +44,13 @@ Result<std::unique_ptr<TableEditor>> TableEditor::openIn(EditSession& session, s
     const CatalogEntry* entry = db.catalog().find(tableName, object_type::Table);
     if (!entry) return Error(err::NoSuchTable, "テーブル '" + std::string(tableName) + "' が見つかりません。");
     auto def = db.tableDef(entry->name);
-    if (!def) return def.error();
+    if (!def.isOk()) return def.error();
     if (def->tableType == kSystemTableType) return ruleError(RuleError::ReadOnlyObject);
     std::optional<PropertyMap> properties;
-    if (auto p = readObjectProperties(*entry, db.codec()); p) properties = std::move(p.value());
+    if (auto p = readObjectProperties(*entry, db.codec()); p.isOk()) properties = std::move(p.value());
     else return p.error();
     auto writer = TableWriter::open(db, entry->name);
-    if (!writer) return writer.error();
+    if (!writer.isOk()) return writer.error();
     auto rules = columnRulesOf(*def, properties ? &*properties : nullptr);
     std::string tableRule, tableRuleText;
     if (const PropertyBlock* own = properties ? properties->object() : nullptr) {
@@ -74,7 +74,7 @@ Result<std::vector<Value>> TableEditor::convertRow(const std::vector<Value>& val
     for (size_t i = 0; i < values.size(); ++i) {
         const ColumnDef& column = def.columns[i];
         auto converted = toColumnValue(values[i], column, session_.db.codec());
-        if (!converted) return converted.error();
+        if (!converted.isOk()) return converted.error();
         if (check[i] && !(isAutomatic(column) && converted->isNull())) {
             if (Status s = checkColumnValue(*converted, column, rules_[i], def.name); !s) return s.error();
         }
@@ -89,12 +89,12 @@ Status TableEditor::checkValidationRules(const std::vector<Value>& row, const st
         for (size_t i = 0; i < rules_.size(); ++i) {
             if (rules_[i].validationRule.empty()) continue;
             auto rule = ValidationRule::compile(table(), i, rules_[i].validationRule, rules_[i].validationText);
-            if (!rule) return rule.error();
+            if (!rule.isOk()) return rule.error();
             compiled.push_back(std::move(rule.value()));
         }
         if (!tableRule_.empty()) {
             auto rule = ValidationRule::compile(table(), std::nullopt, tableRule_, tableRuleText_);
-            if (!rule) return rule.error();
+            if (!rule.isOk()) return rule.error();
             compiled.push_back(std::move(rule.value()));
         }
         validation_ = std::move(compiled);
@@ -110,22 +110,22 @@ Status TableEditor::checkValidationRules(const std::vector<Value>& row, const st
 // changed are looked up again.
 Status TableEditor::requireReferencedRows(const std::vector<Value>& row, const std::vector<Value>* oldRow) {
     auto keys = session_.foreignKeys();
-    if (!keys) return keys.error();
+    if (!keys.isOk()) return keys.error();
     for (const Relationship* r : (*keys)->referencing(table().name)) {
         auto positions = columnPositions(table(), r->foreignColumns);
-        if (!positions) return positions.error();
+        if (!positions.isOk()) return positions.error();
         std::vector<Value> key = keyOf(row, *positions);
         if (key.empty()) continue;
         if (oldRow && key == keyOf(*oldRow, *positions)) continue;
         if (session_.knownKey(*r, key)) continue;
         auto referenced = session_.db.tableDef(r->primaryTable);
-        if (!referenced) return referenced.error();
+        if (!referenced.isOk()) return referenced.error();
         auto referencedPositions = columnPositions(*referenced, r->primaryColumns);
-        if (!referencedPositions) return referencedPositions.error();
+        if (!referencedPositions.isOk()) return referencedPositions.error();
         // A row may refer to itself (an employee who is their own manager).
         if (isSelfReference(*r) && sameKey(key, keyOf(row, *referencedPositions))) continue;
         auto exists = rowWithKeyExists(session_.db, *referenced, *referencedPositions, key);
-        if (!exists) return exists.error();
+        if (!exists.isOk()) return exists.error();
         if (!*exists) return ruleError(RuleError::RelatedRecordRequired, {r->primaryTable});
         session_.rememberKey(*r, key);
     }
@@ -138,20 +138,20 @@ Status TableEditor::requireReferencedRows(const std::vector<Value>& row, const s
 Status TableEditor::cascadeToRelatedRows(RowLocation loc, const std::vector<Value>& oldRow,
                                          const std::vector<Value>* newRow) {
     auto keys = session_.foreignKeys();
-    if (!keys) return keys.error();
+    if (!keys.isOk()) return keys.error();
     for (const Relationship* r : (*keys)->referencedBy(table().name)) {
         auto positions = columnPositions(table(), r->primaryColumns);
-        if (!positions) return positions.error();
+        if (!positions.isOk()) return positions.error();
         std::vector<Value> oldKey = keyOf(oldRow, *positions);
         if (oldKey.empty()) continue;
         if (newRow && oldKey == keyOf(*newRow, *positions)) continue;
         auto related = session_.editorFor(r->foreignTable);
-        if (!related) return related.error();
+        if (!related.isOk()) return related.error();
         TableEditor& child = **related;
         auto childPositions = columnPositions(child.table(), r->foreignColumns);
-        if (!childPositions) return childPositions.error();
+        if (!childPositions.isOk()) return childPositions.error();
         auto rows = findRowsByKey(session_.db, child.table(), *childPositions, oldKey);
-        if (!rows) return rows.error();
+        if (!rows.isOk()) return rows.error();
         for (const FoundRow& found : *rows) {
             if (&child == this && found.location == loc) continue;
             bool cascades = newRow ? r->cascadeUpdate() : r->cascadeDelete();
@@ -161,7 +161,7 @@ Status TableEditor::cascadeToRelatedRows(RowLocation loc, const std::vector<Valu
                 continue;
             }
             auto current = child.currentRow(found.location);
-            if (!current) return current.error();
+            if (!current.isOk()) return current.error();
             if (!*current) continue;
             std::vector<Value> changed = std::move(**current);
             std::vector<Value> newKey = keyOf(*newRow, *positions);
@@ -182,16 +182,16 @@ Result<RowLocation> TableEditor::insertRow(std::vector<Value>& values, const std
         values[i] = Value();
         if (isAutomatic(def.columns[i]) || rules_[i].defaultValue.empty()) continue;
         auto value = evaluateDefaultValue(rules_[i].defaultValue);
-        if (!value) return value.error();
+        if (!value.isOk()) return value.error();
         values[i] = std::move(value.value());
     }
     std::vector<bool> all(values.size(), true);
     auto row = convertRow(values, all);
-    if (!row) return row.error();
+    if (!row.isOk()) return row.error();
     if (Status s = checkValidationRules(*row, all); !s) return s.error();
     if (Status s = requireReferencedRows(*row, nullptr); !s) return s.error();
     auto loc = writer_->insertRow(*row);
-    if (!loc) return loc.error();
+    if (!loc.isOk()) return loc.error();
     values = std::move(row.value());
     return loc;
 }
@@ -207,7 +207,7 @@ Result<std::optional<std::vector<Value>>> TableEditor::currentRow(RowLocation lo
 
 Status TableEditor::updateRow(RowLocation loc, std::vector<Value> newValues) {
     auto current = currentRow(loc);
-    if (!current) return current.error();
+    if (!current.isOk()) return current.error();
     if (!*current) return Status::ok();
     const std::vector<Value>& oldRow = **current;
     const TableDef& def = table();
@@ -218,7 +218,7 @@ Status TableEditor::updateRow(RowLocation loc, std::vector<Value> newValues) {
     std::vector<bool> changed(newValues.size());
     for (size_t i = 0; i < newValues.size(); ++i) changed[i] = !(newValues[i] == oldRow[i]);
     auto row = convertRow(newValues, changed);
-    if (!row) return row.error();
+    if (!row.isOk()) return row.error();
     for (size_t i = 0; i < row->size(); ++i)
         if (isAutomatic(def.columns[i]) && !((*row)[i] == oldRow[i]))
             return ruleError(RuleError::FieldNotUpdatable, {def.columns[i].name});
@@ -226,14 +226,14 @@ Status TableEditor::updateRow(RowLocation loc, std::vector<Value> newValues) {
     if (Status s = checkValidationRules(*row, changed); !s) return s;
     if (Status s = requireReferencedRows(*row, &oldRow); !s) return s;
     std::vector<Value> before = oldRow;
-    if (auto moved = writer_->updateRow(loc, *row); !moved) return moved.error();
+    if (auto moved = writer_->updateRow(loc, *row); !moved.isOk()) return moved.error();
     session_.forgetKeys();
     return cascadeToRelatedRows(loc, before, &*row);
 }
 
 Status TableEditor::deleteRow(RowLocation loc) {
     auto current = currentRow(loc);
-    if (!current) return current.error();
+    if (!current.isOk()) return current.error();
     if (!*current) return Status::ok();
     if (Status s = writer_->deleteRow(loc); !s) return s;
     session_.forgetKeys();
@@ -242,12 +242,12 @@ Status TableEditor::deleteRow(RowLocation loc) {
 
 Result<uint64_t> TableEditor::deleteAllRows() {
     auto keys = session_.foreignKeys();
-    if (!keys) return keys.error();
+    if (!keys.isOk()) return keys.error();
     bool referenced = false;
     for (const Relationship* r : (*keys)->referencedBy(table().name)) {
         if (isSelfReference(*r)) continue;
         auto related = session_.db.tableDef(r->foreignTable);
-        if (!related) return related.error();
+        if (!related.isOk()) return related.error();
         if (related->rowCount > 0) referenced = true;
     }
     if (!referenced) {
@@ -264,7 +264,7 @@ Result<uint64_t> TableEditor::deleteAllRows() {
     uint64_t deleted = 0;
     for (RowLocation loc : rows) {
         auto live = currentRow(loc);
-        if (!live) return live.error();
+        if (!live.isOk()) return live.error();
         if (!*live) continue;
         if (Status s = deleteRow(loc); !s) return s.error();
         ++deleted;

@@ -34,7 +34,7 @@ Result<TableEditor*> EditSession::editorFor(std::string_view table) {
     std::string key = upperAscii(table);
     if (auto it = editors_.find(key); it != editors_.end()) return it->second.get();
     auto editor = TableEditor::openIn(*this, table);
-    if (!editor) return editor.error();
+    if (!editor.isOk()) return editor.error();
     TableEditor* raw = editor->get();
     editors_[key] = std::move(editor.value());
     return raw;
@@ -43,7 +43,7 @@ Result<TableEditor*> EditSession::editorFor(std::string_view table) {
 Result<const ForeignKeys*> EditSession::foreignKeys() {
     if (!foreignKeys_) {
         auto loaded = ForeignKeys::load(db);
-        if (!loaded) return loaded.error();
+        if (!loaded.isOk()) return loaded.error();
         foreignKeys_ = std::move(loaded.value());
     }
     return &*foreignKeys_;

@@ -7,9 +7,9 @@ namespace jet {
 
 Result<std::unique_ptr<TableWriter>> TableWriter::open(Database& db, std::string_view tableName) {
     auto def = db.tableDef(tableName);
-    if (!def) return def.error();
+    if (!def.isOk()) return def.error();
     auto indexes = IndexMaintainer::forTable(db.context(), db.allocator(), *def);
-    if (!indexes) return indexes.error();
+    if (!indexes.isOk()) return indexes.error();
     return guarded([&] {
         auto store = std::make_unique<RowStore>(db, std::move(*def), std::move(*indexes));
         return std::unique_ptr<TableWriter>(new TableWriter(std::move(store)));
