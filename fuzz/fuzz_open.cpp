@@ -24,7 +24,7 @@ std::string scratchPath() {
 void readEverything(jet::Database& db) {
     for (const auto* entry : db.catalog().tables(true)) {
         auto def = db.tableDef(entry->name);
-        if (!def) continue;
+        if (!def.isOk()) continue;
         auto cursor = db.openCursor(*def);
         for (int n = 0; n < kMaxRowsPerTable && cursor.next(); ++n) {
         }
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fclose(f);
     for (const char* password : {"", "password"}) {
         auto db = jet::Database::open(path, password);
-        if (db) readEverything(**db);
+        if (db.isOk()) readEverything(**db);
     }
     return 0;
 }
