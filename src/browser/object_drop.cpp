@@ -2,9 +2,9 @@
 
 #include "core/app_state.h"
 #include "core/identifiers.h"
-#include "core/message_service.h"
 #include "core/sql_exec.h"
 #include "core/sql_log.h"
+#include "ui/message_service.h"
 
 namespace quarnel {
 

@@ -5,12 +5,12 @@
 
 #include "core/app_state.h"
 #include "core/identifiers.h"
-#include "core/message_service.h"
 #include "jet/ado/connection.h"
 #include "jet/ado/recordset.h"
 #include "jet/ado/value_text.h"
 #include "ui/cls_list_view_ex.h"
 #include "ui/error_box.h"
+#include "ui/message_service.h"
 #include "util/cls_string.h"
 
 namespace quarnel {

@@ -4,11 +4,11 @@
 
 #include "core/app_state.h"
 #include "core/identifiers.h"
-#include "core/message_service.h"
 #include "jet/ado/connection.h"
 #include "jet/ado/recordset.h"
 #include "jet/ado/value_text.h"
 #include "ui/error_box.h"
+#include "ui/message_service.h"
 
 namespace quarnel {
 

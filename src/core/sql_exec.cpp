@@ -2,10 +2,10 @@
 
 #include "core/app_state.h"
 #include "core/identifiers.h"
-#include "core/message_service.h"
 #include "core/sql_log.h"
 #include "jet/ado/ado_errors.h"
 #include "jet/ado/connection.h"
+#include "ui/message_service.h"
 
 namespace quarnel {
 namespace {

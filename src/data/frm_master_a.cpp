@@ -21,16 +21,16 @@
 #include "catalog/object_lists.h"
 #include "catalog/table_def.h"
 #include "catalog/table_def_types.h"
+#include "connect/frm_option.h"
 #include "core/app_state.h"
-#include "core/frm_option.h"
 #include "core/identifiers.h"
-#include "core/message_service.h"
 #include "core/window_position.h"
 #include "data/search_sql.h"
 #include "data/where_file.h"
 #include "jet/common/error.h"
 #include "ui/cls_list_view_ex.h"
 #include "ui/error_box.h"
+#include "ui/message_service.h"
 #include "ui/named_action.h"
 
 namespace quarnel {
