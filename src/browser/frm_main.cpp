@@ -408,9 +408,7 @@ QString frmMain::F_ConstraintDetails(const QString& code, const QString& name, c
 }
 
 QString frmMain::F_IndexCreateSQL(const QString& name, const QString& flags, const QString& table) {
-    return QStringLiteral("CREATE ") + (flags.endsWith(QLatin1String("UQ")) ? QStringLiteral("UNIQUE ") : QString()) +
-           QStringLiteral("INDEX ") + F_QuoteName(name) + QStringLiteral("\r\nON ") + F_QuoteName(table) +
-           QLatin1Char('(') + F_IndexColumns(name, -1) + QStringLiteral(");");
+    return F_CreateIndexSQL(name, flags.endsWith(QLatin1String("UQ")), table, StatementEnd::Semicolon);
 }
 
 void frmMain::S_OpenObject() {

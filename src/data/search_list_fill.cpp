@@ -43,17 +43,15 @@ jet::Result<int> F_CountRows(const QString& sql, const QString& connectString) {
                                 jet::ado::LockType::ReadOnly);
         !s)
         return s.error();
-    try {
-        if (rs.IsEOF() || rs.Fields().Count() == 0) return -1;
-        const jet::Value& v = rs.Fields()[0].Value();
-        switch (v.kind()) {
-            case jet::ValueKind::Long: return static_cast<int>(v.asLong());
-            case jet::ValueKind::Integer: return static_cast<int>(v.asInteger());
-            case jet::ValueKind::Byte: return static_cast<int>(v.asByte());
-            default: return jet::Error(jet::err::TypeMismatch, "型が一致しません。");
-        }
-    } catch (const jet::JetException& e) {
-        return e.error;
+    if (rs.IsEOF() || rs.Fields().Count() == 0) return -1;
+    auto first = (*rs.Fields().Item(0))->Value();
+    if (!first.isOk()) return first.error();
+    const jet::Value& v = **first;
+    switch (v.kind()) {
+        case jet::ValueKind::Long: return static_cast<int>(v.asLong());
+        case jet::ValueKind::Integer: return static_cast<int>(v.asInteger());
+        case jet::ValueKind::Byte: return static_cast<int>(v.asByte());
+        default: return jet::Error(jet::err::TypeMismatch, "型が一致しません。");
     }
 }
 
@@ -73,31 +71,38 @@ FillOutcome S_FillDataList(clsListViewEX& list, const FillRequest& request) {
     // A kind-0 column shows the same text in every row, so its values are never read.
     std::vector<int> kinds;
     for (int i = 0; i < fieldCount; ++i) kinds.push_back(kindOf(request.columns, i));
-    try {
-        while (!rs.IsEOF()) {
-            if (request.rowLimit >= 0 && outcome.rows >= request.rowLimit) {
-                outcome.limited = true;
-                break;
-            }
-            const jet::Value null;
-            auto cell = [&](int i) {
-                const int kind = kinds[static_cast<size_t>(i)];
-                return F_CellText(kind == kKindUnsupported ? null : rs.Fields()[i].Value(), kind);
-            };
-            const int row = list.ListItemsAdd(-1, QString(), fieldCount > 0 ? cell(0) : QString());
-            for (int i = 1; i < fieldCount; ++i) list.ListItemsAddSubItem(row, i, cell(i));
-            ++outcome.rows;
-            if (jet::Status s = rs.MoveNext(); !s) {
-                outcome.error = s.error();
-                break;
-            }
-            if (outcome.rows % kBatchRows == 0 && request.keepGoing && !request.keepGoing(outcome.rows)) {
-                outcome.abandoned = true;
-                break;
-            }
+    const jet::Value null;
+    std::vector<QString> cells(static_cast<size_t>(fieldCount));
+    while (!rs.IsEOF()) {
+        if (request.rowLimit >= 0 && outcome.rows >= request.rowLimit) {
+            outcome.limited = true;
+            break;
         }
-    } catch (const jet::JetException& e) {
-        outcome.error = e.error;
+        for (int i = 0; i < fieldCount; ++i) {
+            const int kind = kinds[static_cast<size_t>(i)];
+            const jet::Value* value = &null;
+            if (kind != kKindUnsupported) {
+                auto read = (*rs.Fields().Item(i))->Value();
+                if (!read.isOk()) {
+                    outcome.error = read.error();
+                    break;
+                }
+                value = *read;
+            }
+            cells[static_cast<size_t>(i)] = F_CellText(*value, kind);
+        }
+        if (outcome.error) break;
+        const int row = list.ListItemsAdd(-1, QString(), fieldCount > 0 ? cells[0] : QString());
+        for (int i = 1; i < fieldCount; ++i) list.ListItemsAddSubItem(row, i, cells[static_cast<size_t>(i)]);
+        ++outcome.rows;
+        if (jet::Status s = rs.MoveNext(); !s) {
+            outcome.error = s.error();
+            break;
+        }
+        if (outcome.rows % kBatchRows == 0 && request.keepGoing && !request.keepGoing(outcome.rows)) {
+            outcome.abandoned = true;
+            break;
+        }
     }
     rs.Close();
     return outcome;

@@ -16,8 +16,11 @@ QString F_GetCreateTableSQL(const QString& objectName);
 // "/* name の CREATE VIEW SQL 文の取得に失敗 */" (without a box) when no view text is loaded.
 QString F_GetCreateViewSQL(const QString& objectName);
 
-// One entry of the index list, "name<TAB>flags<TAB>table": "CREATE [UNIQUE ]INDEX [name]" CRLF
-// "ON [table]([col] ASC, ...)", without a closing ";".
+enum class StatementEnd { Open, Semicolon };
+
+// "CREATE [UNIQUE ]INDEX [name]" CRLF "ON [table]([col] ASC, ...)", closed by ";" when asked.
+QString F_CreateIndexSQL(const QString& indexName, bool unique, const QString& table, StatementEnd end);
+// The same, left open, from one entry of the index list, "name<TAB>flags<TAB>table".
 QString F_GetCreateIndexSQL(const QString& indexListEntry);
 
 // The creation SQL command of the main screen for a table or a view: sets gIsTable, loads the

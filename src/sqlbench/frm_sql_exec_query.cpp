@@ -27,9 +27,10 @@ QueryText readOpenQuery(jet::ado::Recordset& rs, bool header, const std::atomic<
     QueryText out;
     std::string text;
     if (header) {
-        for (int32_t i = 0; i < rs.Fields().Count(); ++i) {
-            if (i > 0) text += '\t';
-            text += rs.Fields()[i].Name();
+        const char* separator = "";
+        for (const auto& field : rs.Fields()) {
+            text += separator + field.Name();
+            separator = "\t";
         }
         text += "\r\n";
     }
@@ -105,8 +106,6 @@ QueryText F_ReadQueryText(const std::string& sql, const std::string& connectStri
         QueryText out = readOpenQuery(rs, header, abandon);
         rs.Close();
         return out;
-    } catch (const jet::JetException& e) {
-        return failed(e.error);
     } catch (const std::bad_alloc&) {
         return failed(jet::Error(jet::err::Generic, "メモリが不足しています。"));
     } catch (const std::exception& e) {

@@ -223,7 +223,7 @@ TEST(CatalogObjectLists, ColumnNamesOfATable) {
     EXPECT_EQ(items(box), QStringList({"ShipperID", "CompanyName", "Phone"}));
 
     QListWidget qualified;
-    S_AddQualifiedColumns(&qualified, "Shippers", "S");
+    EXPECT_TRUE(S_AddQualifiedColumns(&qualified, "Shippers", "S").isOk());
     EXPECT_EQ(items(qualified), QStringList({"Shippers S", "S.ShipperID", "S.CompanyName", "S.Phone"}));
 
     QListWidget missing;

@@ -142,13 +142,10 @@ Result<std::string> Recordset::GetString(int32_t format, int32_t numRows, const 
     return out;
 }
 
-const Value& Recordset::currentValue(size_t column) const {
-    if (pendingRow_) return (*pendingRow_)[column];
-    if (IsEOF() || IsBOF()) {
-        Error e = noCurrentRecord();
-        raise(e.number, e.description);
-    }
-    return rows_[static_cast<size_t>(position_)][column];
+Result<const Value*> Recordset::currentValue(size_t column) const {
+    if (pendingRow_) return &(*pendingRow_)[column];
+    if (IsEOF() || IsBOF()) return noCurrentRecord();
+    return &rows_[static_cast<size_t>(position_)][column];
 }
 
 Status Recordset::writeValue(size_t column, Value v) {
