@@ -42,6 +42,8 @@ Status Recordset::Open(const std::string& sql, Connection& connection, CursorTyp
 }
 
 Status Recordset::openOn(Backend& backend, Provider provider, const std::string& sql, LockType lockType) {
+    auto hold = backend.lock().enter();
+    if (!hold.isOk()) return hold.error();
     auto result = backend.query(sql);
     if (!result) return result.error();
     std::vector<FieldInfo> infos;
@@ -75,6 +77,14 @@ void Recordset::Close() {
 }
 
 Result<bool> Recordset::fetchUpTo(size_t index) {
+    if (rows_.size() > index || streamDone_) return index < rows_.size();
+    // Rows of a schema rowset are in memory already; a query's come from the database.
+    std::optional<DatabaseHold> hold;
+    if (backend_) {
+        auto entered = backend_->lock().enter();
+        if (!entered.isOk()) return entered.error();
+        hold = std::move(entered.value());
+    }
     while (rows_.size() <= index && !streamDone_) {
         std::vector<Value> row;
         auto more = stream_->next(row);
@@ -171,6 +181,8 @@ Status Recordset::Update() {
     if (auto r = fetchUpTo(SIZE_MAX - 1); !r) return r.error();
     std::vector<std::string> names;
     for (const auto& f : fields_) names.push_back(f.Name());
+    auto hold = backend_->lock().enter();
+    if (!hold.isOk()) return hold.error();
     auto stored = backend_->addRow(baseTable_, names, *pendingRow_, pendingAssigned_);
     if (!stored) return stored.error();
     rows_.push_back(std::move(stored.value()));
