@@ -1,6 +1,14 @@
 #include "data/search_list_fill.h"
 
+#include <QStringList>
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+
 #include "catalog/table_def_types.h"
+#include "core/query_runner.h"
 #include "jet/ado/recordset.h"
 #include "jet/ado/value_text.h"
 #include "ui/cls_list_view_ex.h"
@@ -10,10 +18,136 @@ namespace quarnel {
 namespace {
 
 constexpr int kBatchRows = 64;
+// These queries are waited for: the screen stays alive through the fill's call-back instead.
+constexpr auto kUntilDone = std::chrono::hours(24 * 365);
 
-int kindOf(const std::vector<ColumnInfo>* columns, int index) {
-    if (!columns || index < 0 || index >= static_cast<int>(columns->size())) return kKindText;
-    return (*columns)[static_cast<size_t>(index)].Kind;
+// A column beyond the known kinds counts as text.
+int kindOf(const std::vector<int>& kinds, int index) {
+    return index < static_cast<int>(kinds.size()) ? kinds[static_cast<size_t>(index)] : kKindText;
+}
+
+// Rows read on the query's thread, waiting for the screen to put them into the list. The reader
+// waits while a good many are waiting already, so a slow list does not fill the memory.
+class RowQueue {
+public:
+    // True once the query is open, false when it ended without opening.
+    bool waitUntilOpen(const QueryRunner& runner) {
+        while (!runner.waitFor(std::chrono::milliseconds(5))) {
+            std::lock_guard lock(mutex_);
+            if (open_) return true;
+        }
+        std::lock_guard lock(mutex_);
+        return open_;
+    }
+
+    void markOpen() {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        changed_.notify_all();
+    }
+
+    // Waits for rows or the end; false once the reader has ended and every row was taken.
+    bool takeAll(std::deque<QStringList>& out) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return !rows_.empty() || ended_; });
+        if (rows_.empty()) return false;
+        out.swap(rows_);
+        changed_.notify_all();
+        return true;
+    }
+
+    // False when the screen no longer wants rows.
+    bool put(QStringList row, const std::atomic<bool>& abandoned) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return rows_.size() < kWaitingRows || abandoned_ || abandoned.load(); });
+        if (abandoned_ || abandoned.load()) return false;
+        rows_.push_back(std::move(row));
+        changed_.notify_all();
+        return true;
+    }
+
+    void end(bool limited) {
+        std::lock_guard lock(mutex_);
+        ended_ = true;
+        limited_ = limited;
+        changed_.notify_all();
+    }
+
+    void abandon() {
+        std::lock_guard lock(mutex_);
+        abandoned_ = true;
+        changed_.notify_all();
+    }
+
+    bool limited() const {
+        std::lock_guard lock(mutex_);
+        return limited_;
+    }
+
+private:
+    static constexpr size_t kWaitingRows = 4096;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<QStringList> rows_;
+    bool open_ = false;
+    bool ended_ = false;
+    bool limited_ = false;
+    bool abandoned_ = false;
+};
+
+// Runs on the query's thread. A kind-0 column shows the same text in every row, so its values
+// are never read.
+jet::Status readRows(jet::ado::Recordset& rs, const std::vector<int>& kinds, int limit, RowQueue& queue,
+                     const std::atomic<bool>& abandoned) {
+    queue.markOpen();
+    // However the reading ends (an exception included), the screen must learn that it has.
+    struct EndOnExit {
+        RowQueue& queue;
+        bool limited = false;
+        ~EndOnExit() { queue.end(limited); }
+    } ending{queue};
+    const jet::Value null;
+    int read = 0;
+    jet::Status outcome;
+    while (!rs.IsEOF() && !abandoned.load()) {
+        if (limit >= 0 && read >= limit) {
+            ending.limited = true;
+            break;
+        }
+        QStringList cells;
+        int i = 0;
+        for (const auto& field : rs.Fields()) {
+            const int kind = kindOf(kinds, i++);
+            const jet::Value* value = &null;
+            if (kind != kKindUnsupported) {
+                auto got = field.Value();
+                if (!got.isOk()) {
+                    outcome = got.error();
+                    break;
+                }
+                value = *got;
+            }
+            cells << F_CellText(*value, kind);
+        }
+        if (!outcome.isOk() || !queue.put(std::move(cells), abandoned)) break;
+        ++read;
+        if (outcome = rs.MoveNext(); !outcome.isOk()) break;
+    }
+    return outcome;
+}
+
+// The first field of the first row as a 32-bit integer; -1 when there is no row.
+jet::Result<int> firstCount(jet::ado::Recordset& rs) {
+    if (rs.IsEOF() || rs.Fields().Count() == 0) return -1;
+    auto first = (*rs.Fields().Item(0))->Value();
+    if (!first.isOk()) return first.error();
+    const jet::Value& v = **first;
+    switch (v.kind()) {
+        case jet::ValueKind::Long: return static_cast<int>(v.asLong());
+        case jet::ValueKind::Integer: return static_cast<int>(v.asInteger());
+        case jet::ValueKind::Byte: return static_cast<int>(v.asByte());
+        default: return jet::Error(jet::err::TypeMismatch, "型が一致しません。");
+    }
 }
 
 // Resumes painting however the fill ends.
@@ -37,74 +171,57 @@ QString F_CellText(const jet::Value& value, int kind) {
 }
 
 jet::Result<int> F_CountRows(const QString& sql, const QString& connectString) {
-    jet::ado::Recordset rs;
-    rs.cursorLocation = jet::ado::CursorLocation::Client;
-    if (jet::Status s = rs.Open(sql.toStdString(), connectString.toStdString(), jet::ado::CursorType::Dynamic,
-                                jet::ado::LockType::ReadOnly);
-        !s)
-        return s.error();
-    if (rs.IsEOF() || rs.Fields().Count() == 0) return -1;
-    auto first = (*rs.Fields().Item(0))->Value();
-    if (!first.isOk()) return first.error();
-    const jet::Value& v = **first;
-    switch (v.kind()) {
-        case jet::ValueKind::Long: return static_cast<int>(v.asLong());
-        case jet::ValueKind::Integer: return static_cast<int>(v.asInteger());
-        case jet::ValueKind::Byte: return static_cast<int>(v.asByte());
-        default: return jet::Error(jet::err::TypeMismatch, "型が一致しません。");
-    }
+    auto count = std::make_shared<jet::Result<int>>(-1);
+    QueryRunner runner(sql.toStdString(), connectString.toStdString(),
+                       [count](jet::ado::Recordset& rs, const std::atomic<bool>&) {
+                           *count = firstCount(rs);
+                           return count->status();
+                       });
+    runner.waitFor(kUntilDone);
+    if (jet::Status s = runner.status(); !s.isOk()) return s.error();
+    return *count;
 }
 
 FillOutcome S_FillDataList(clsListViewEX& list, const FillRequest& request) {
     FillOutcome outcome;
-    jet::ado::Recordset rs;
-    rs.cursorLocation = jet::ado::CursorLocation::Client;
-    if (jet::Status s = rs.Open(request.sql.toStdString(), request.connectString.toStdString(),
-                                jet::ado::CursorType::Dynamic, jet::ado::LockType::ReadOnly);
-        !s) {
-        outcome.error = s.error();
+    auto queue = std::make_shared<RowQueue>();
+    std::vector<int> kinds;
+    if (request.columns)
+        for (const auto& c : *request.columns) kinds.push_back(c.Kind);
+    QueryRunner runner(request.sql.toStdString(), request.connectString.toStdString(),
+                       [queue, kinds, limit = request.rowLimit](jet::ado::Recordset& rs,
+                                                               const std::atomic<bool>& abandoned) {
+                           return readRows(rs, kinds, limit, *queue, abandoned);
+                       });
+    // The list is only emptied once the query is open: one that fails leaves it alone.
+    if (!queue->waitUntilOpen(runner)) {
+        outcome.error = runner.status().error();
         return outcome;
     }
     PaintingSuspended quiet(list);
     list.ListItemsClear();
-    const int fieldCount = rs.Fields().Count();
-    // A kind-0 column shows the same text in every row, so its values are never read.
-    std::vector<int> kinds;
-    for (int i = 0; i < fieldCount; ++i) kinds.push_back(kindOf(request.columns, i));
-    const jet::Value null;
-    std::vector<QString> cells(static_cast<size_t>(fieldCount));
-    while (!rs.IsEOF()) {
-        if (request.rowLimit >= 0 && outcome.rows >= request.rowLimit) {
-            outcome.limited = true;
-            break;
-        }
-        for (int i = 0; i < fieldCount; ++i) {
-            const int kind = kinds[static_cast<size_t>(i)];
-            const jet::Value* value = &null;
-            if (kind != kKindUnsupported) {
-                auto read = (*rs.Fields().Item(i))->Value();
-                if (!read.isOk()) {
-                    outcome.error = read.error();
-                    break;
-                }
-                value = *read;
+    std::deque<QStringList> rows;
+    while (queue->takeAll(rows)) {
+        for (; !rows.empty(); rows.pop_front()) {
+            const QStringList& cells = rows.front();
+            const int row = list.ListItemsAdd(-1, QString(), cells.value(0));
+            for (int i = 1; i < cells.size(); ++i) list.ListItemsAddSubItem(row, i, cells[i]);
+            ++outcome.rows;
+            if (outcome.rows % kBatchRows == 0 && request.keepGoing && !request.keepGoing(outcome.rows)) {
+                outcome.abandoned = true;
+                break;
             }
-            cells[static_cast<size_t>(i)] = F_CellText(*value, kind);
         }
-        if (outcome.error) break;
-        const int row = list.ListItemsAdd(-1, QString(), fieldCount > 0 ? cells[0] : QString());
-        for (int i = 1; i < fieldCount; ++i) list.ListItemsAddSubItem(row, i, cells[static_cast<size_t>(i)]);
-        ++outcome.rows;
-        if (jet::Status s = rs.MoveNext(); !s) {
-            outcome.error = s.error();
-            break;
-        }
-        if (outcome.rows % kBatchRows == 0 && request.keepGoing && !request.keepGoing(outcome.rows)) {
-            outcome.abandoned = true;
-            break;
-        }
+        if (outcome.abandoned) break;
     }
-    rs.Close();
+    if (outcome.abandoned) {
+        // The reader stops before its next row; the database is free again once it has.
+        runner.abandon();
+        queue->abandon();
+    }
+    runner.waitFor(kUntilDone);
+    if (jet::Status s = runner.status(); !s.isOk()) outcome.error = s.error();
+    outcome.limited = queue->limited();
     return outcome;
 }
 
