@@ -3,7 +3,10 @@
 
 A folder is src/<name>, or src/jet/<name> inside the engine. Exits 1 when folders depend on
 each other in a cycle, so the layering can be checked from a shell or CI.
-    tools/include_graph.py [SRC_DIR] [--edges]
+    tools/include_graph.py [SRC_DIR] [--edges] [--skip PREFIX] [--order A,B,C]
+--skip leaves out the folders whose names start with PREFIX (--skip jet/ checks the app alone).
+--order lists layers from the lowest up: a listed folder may include only folders listed before
+it (and folders not listed at all); any other include is reported and fails the check.
 """
 import pathlib
 import re
@@ -67,10 +70,21 @@ def cycles(graph):
     return found
 
 
+def without(graph, prefix):
+    return {f: {d for d in deps if not d.startswith(prefix)} for f, deps in graph.items() if not f.startswith(prefix)}
+
+
 def main(argv):
-    args = [a for a in argv if not a.startswith("--")]
+    def option(name):
+        return [argv[i + 1] for i, a in enumerate(argv[:-1]) if a == name]
+
+    skip = option("--skip")
+    order = [f for o in option("--order") for f in o.split(",")]
+    args = [a for i, a in enumerate(argv) if not a.startswith("--") and (i == 0 or not argv[i - 1].startswith("--"))]
     src = pathlib.Path(args[0] if args else pathlib.Path(__file__).resolve().parent.parent / "src")
     graph = build_graph(src)
+    for prefix in skip:
+        graph = without(graph, prefix)
     if "--edges" in argv:
         for folder in sorted(graph):
             print(f"{folder}: {' '.join(sorted(graph[folder]))}")
@@ -79,7 +93,10 @@ def main(argv):
         print("cycle: " + " <-> ".join(component))
     if not found:
         print("no cycles")
-    return 1 if found else 0
+    upward = [(f, d) for f in order for d in sorted(graph.get(f, ())) if d in order and order.index(d) > order.index(f)]
+    for folder, dep in upward:
+        print(f"upward include: {folder} -> {dep}")
+    return 1 if found or upward else 0
 
 
 if __name__ == "__main__":
