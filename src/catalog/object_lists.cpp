@@ -205,13 +205,6 @@ QString F_IndexColumns(const QString& indexName, int mode) {
     return shownOnFailure(F_ReadIndexColumns(indexName, mode == -1)).value_or(QStringList()).join(", ");
 }
 
-QString F_ProcedureSQL(const QString& procedureName) {
-    if (appState().gAccessVersion < 2000) return QString();
-    auto definition = shownOnFailure(F_ReadProcedureDefinition(procedureName));
-    if (!definition || !*definition) return QString();
-    return "CREATE PROCEDURE " + procedureName + " AS \r\n" + **definition;
-}
-
 void S_AddColumnNames(const QString& tableName, const ListTarget& target) {
     auto names = F_ReadColumnNames(tableName);
     if (!names.isOk()) {

@@ -46,7 +46,6 @@ bool F_IsSystemTable(const QString& tableName, bool showSystem);
 QString F_ConstraintColumns(const QString& tableName, const QString& constraintName);
 // mode -1 gives the SQL form: [column] ASC|DESC.
 QString F_IndexColumns(const QString& indexName, int mode);
-QString F_ProcedureSQL(const QString& procedureName);
 void S_AddColumnNames(const QString& tableName, const ListTarget& target);
 // The failure is the caller's to report.
 jet::Status S_AddQualifiedColumns(QListWidget* list, const QString& tableName, const QString& alias);

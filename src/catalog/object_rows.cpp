@@ -3,6 +3,7 @@
 #include "catalog/schema_rows.h"
 #include "core/app_state.h"
 #include "core/identifiers.h"
+#include "core/statements.h"
 #include "jet/ado/recordset.h"
 
 namespace quarnel {
@@ -153,7 +154,7 @@ jet::Result<std::optional<QString>> F_ReadProcedureDefinition(const QString& pro
 jet::Result<QStringList> F_ReadColumnNames(const QString& tableName) {
     jet::ado::Recordset rs;
     rs.cursorLocation = jet::ado::CursorLocation::Client;
-    const std::string sql = ("SELECT * FROM " + F_QuoteName(tableName) + " WHERE 1=0").toStdString();
+    const std::string sql = F_EmptySelectSQL(tableName).toStdString();
     if (jet::Status opened = rs.Open(sql, appState().gConnectString.toStdString(), jet::ado::CursorType::Dynamic,
                                      jet::ado::LockType::Optimistic);
         !opened.isOk())

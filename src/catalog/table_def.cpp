@@ -5,6 +5,7 @@
 #include "catalog/schema_rows.h"
 #include "core/app_state.h"
 #include "core/identifiers.h"
+#include "core/statements.h"
 #include "jet/ado/connection.h"
 #include "jet/ado/recordset.h"
 #include "ui/error_box.h"
@@ -147,7 +148,7 @@ QString S_LoadColumns(const QString& tableName, bool& hasUnsupported) {
     AppState& s = appState();
     jet::ado::Recordset rs;
     rs.cursorLocation = jet::ado::CursorLocation::Client;
-    const std::string sql = (QStringLiteral("SELECT * FROM ") + F_QuoteName(tableName) + QStringLiteral(" WHERE 1 = 0")).toStdString();
+    const std::string sql = F_EmptySelectSQL(tableName).toStdString();
     if (auto st = rs.Open(sql, s.gConnectString.toStdString(), jet::ado::CursorType::Dynamic,
                           jet::ado::LockType::Optimistic);
         !st) {

@@ -8,6 +8,7 @@
 #include "catalog/table_def.h"
 #include "core/app_state.h"
 #include "core/identifiers.h"
+#include "ui/error_box.h"
 #include "ui/message_service.h"
 #include "util/cp932.h"
 
@@ -133,6 +134,18 @@ QString F_GetCreateIndexSQL(const QString& indexListEntry) {
     const QStringList fields = indexListEntry.split(QLatin1Char('\t'));
     return F_CreateIndexSQL(fields.value(0).trimmed(), fields.value(1).right(2) == QLatin1String("UQ"),
                             fields.value(2).section(QLatin1Char('('), 0, 0), StatementEnd::Open);
+}
+
+QString F_ProcedureSQL(const QString& procedureName) {
+    if (appState().gAccessVersion < 2000) return QString();
+    auto definition = F_ReadProcedureDefinition(procedureName);
+    if (!definition.isOk()) {
+        ShowErrorWarning(nullptr, definition.error().number, QString::fromStdString(definition.error().description),
+                         appState().gAppTitle);
+        return QString();
+    }
+    if (!*definition) return QString();
+    return QStringLiteral("CREATE PROCEDURE ") + procedureName + QStringLiteral(" AS \r\n") + **definition;
 }
 
 QString F_CreationSQLText(const QString& objectName, bool isTable) {

@@ -9,6 +9,7 @@
 
 #include "catalog/object_lists.h"
 #include "main_fixture.h"
+#include "output/definition_sql.h"
 #include "ui/cls_list_view_ex.h"
 
 using namespace quarnel;

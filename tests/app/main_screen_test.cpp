@@ -22,9 +22,11 @@
 #include "catalog/object_lists.h"
 #include "core/screen_navigator.h"
 #include "core/settings.h"
+#include "core/statements.h"
 #include "data/frm_master_a.h"
 #include "jet/ado_field_value.h"
 #include "main_fixture.h"
+#include "output/definition_sql.h"
 #include "sqlbench/frm_sql_display.h"
 #include "ui/cls_list_view_ex.h"
 
