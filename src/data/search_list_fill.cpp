@@ -2,13 +2,12 @@
 
 #include <QStringList>
 
-#include <condition_variable>
 #include <deque>
 #include <memory>
-#include <mutex>
 
 #include "catalog/table_def_types.h"
 #include "core/query_runner.h"
+#include "data/row_queue.h"
 #include "jet/ado/recordset.h"
 #include "jet/ado/value_text.h"
 #include "ui/cls_list_view_ex.h"
@@ -25,75 +24,6 @@ constexpr auto kUntilDone = std::chrono::hours(24 * 365);
 int kindOf(const std::vector<int>& kinds, int index) {
     return index < static_cast<int>(kinds.size()) ? kinds[static_cast<size_t>(index)] : kKindText;
 }
-
-// Rows read on the query's thread, waiting for the screen to put them into the list. The reader
-// waits while a good many are waiting already, so a slow list does not fill the memory.
-class RowQueue {
-public:
-    // True once the query is open, false when it ended without opening.
-    bool waitUntilOpen(const QueryRunner& runner) {
-        while (!runner.waitFor(std::chrono::milliseconds(5))) {
-            std::lock_guard lock(mutex_);
-            if (open_) return true;
-        }
-        std::lock_guard lock(mutex_);
-        return open_;
-    }
-
-    void markOpen() {
-        std::lock_guard lock(mutex_);
-        open_ = true;
-        changed_.notify_all();
-    }
-
-    // Waits for rows or the end; false once the reader has ended and every row was taken.
-    bool takeAll(std::deque<QStringList>& out) {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return !rows_.empty() || ended_; });
-        if (rows_.empty()) return false;
-        out.swap(rows_);
-        changed_.notify_all();
-        return true;
-    }
-
-    // False when the screen no longer wants rows.
-    bool put(QStringList row, const std::atomic<bool>& abandoned) {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return rows_.size() < kWaitingRows || abandoned_ || abandoned.load(); });
-        if (abandoned_ || abandoned.load()) return false;
-        rows_.push_back(std::move(row));
-        changed_.notify_all();
-        return true;
-    }
-
-    void end(bool limited) {
-        std::lock_guard lock(mutex_);
-        ended_ = true;
-        limited_ = limited;
-        changed_.notify_all();
-    }
-
-    void abandon() {
-        std::lock_guard lock(mutex_);
-        abandoned_ = true;
-        changed_.notify_all();
-    }
-
-    bool limited() const {
-        std::lock_guard lock(mutex_);
-        return limited_;
-    }
-
-private:
-    static constexpr size_t kWaitingRows = 4096;
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<QStringList> rows_;
-    bool open_ = false;
-    bool ended_ = false;
-    bool limited_ = false;
-    bool abandoned_ = false;
-};
 
 // Runs on the query's thread. A kind-0 column shows the same text in every row, so its values
 // are never read.
