@@ -6,7 +6,6 @@
 #include "core/app_state.h"
 #include "core/identifiers.h"
 #include "core/statements.h"
-#include "jet/ado/connection.h"
 #include "jet/ado/recordset.h"
 #include "ui/error_box.h"
 

@@ -27,9 +27,7 @@
 #include "core/window_position.h"
 #include "data/search_sql.h"
 #include "data/where_file.h"
-#include "jet/common/error.h"
 #include "ui/cls_list_view_ex.h"
-#include "ui/error_box.h"
 #include "ui/message_service.h"
 #include "ui/named_action.h"
 
