@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/support/scripted_messages.h"
 #include "catalog/table_def.h"
 #include "core/app_state.h"
-#include "core/message_service.h"
 #include "data/frm_master_a.h"
 #include "data/search_list_fill.h"
 #include "jet/ado/connection.h"

@@ -5,7 +5,7 @@
 
 #include "app/command_line.h"
 #include "browser/frm_main.h"
-#include "core/frm_login.h"
+#include "connect/frm_login.h"
 #include "core/screen_navigator.h"
 #include "core/secret_store.h"
 #include "core/single_instance.h"

@@ -19,23 +19,23 @@
 
 #include "browser/object_drop.h"
 #include "catalog/object_lists.h"
+#include "connect/frm_option.h"
 #include "core/app_state.h"
-#include "core/frm_option.h"
 #include "core/identifiers.h"
-#include "core/message_service.h"
 #include "core/screen_navigator.h"
 #include "core/sql_exec.h"
-#include "sqlbench/frm_sql_exec.h"
 #include "core/sql_log.h"
 #include "core/window_position.h"
 #include "data/frm_master_a.h"
 #include "output/definition_sql.h"
 #include "sqlbench/frm_sql_display.h"
+#include "sqlbench/frm_sql_exec.h"
 #include "sqlbench/sql_history.h"
 #include "ui/cls_list_view_ex.h"
 #include "ui/file_dialogs.h"
-#include "ui/shell_open.h"
+#include "ui/message_service.h"
 #include "ui/named_action.h"
+#include "ui/shell_open.h"
 #include "util/cls_text.h"
 
 namespace quarnel {
@@ -408,9 +408,7 @@ QString frmMain::F_ConstraintDetails(const QString& code, const QString& name, c
 }
 
 QString frmMain::F_IndexCreateSQL(const QString& name, const QString& flags, const QString& table) {
-    return QStringLiteral("CREATE ") + (flags.endsWith(QLatin1String("UQ")) ? QStringLiteral("UNIQUE ") : QString()) +
-           QStringLiteral("INDEX ") + F_QuoteName(name) + QStringLiteral("\r\nON ") + F_QuoteName(table) +
-           QLatin1Char('(') + F_IndexColumns(name, -1) + QStringLiteral(");");
+    return F_CreateIndexSQL(name, flags.endsWith(QLatin1String("UQ")), table, StatementEnd::Semicolon);
 }
 
 void frmMain::S_OpenObject() {

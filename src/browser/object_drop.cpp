@@ -1,21 +1,12 @@
 #include "browser/object_drop.h"
 
 #include "core/app_state.h"
-#include "core/identifiers.h"
-#include "core/message_service.h"
 #include "core/sql_exec.h"
 #include "core/sql_log.h"
+#include "core/statements.h"
+#include "ui/message_service.h"
 
 namespace quarnel {
-
-QString F_DropStatement(const QString& name, const QString& type) {
-    QString verb;
-    if (type == QLatin1String("TABLE")) verb = QStringLiteral("DROP TABLE ");
-    else if (type == QLatin1String("VIEW")) verb = QStringLiteral("DROP VIEW ");
-    else if (type == QLatin1String("PROCE")) verb = QStringLiteral("DROP PROCEDURE ");
-    else return QString();
-    return verb + F_QuoteName(name);
-}
 
 int F_DropObject(const QString& name, const QString& type) {
     const QString sql = F_DropStatement(name, type);

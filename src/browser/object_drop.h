@@ -8,7 +8,4 @@ namespace quarnel {
 // failure, which the statement service has already shown.
 int F_DropObject(const QString& name, const QString& type);
 
-// The statement F_DropObject runs; empty for an unknown type.
-QString F_DropStatement(const QString& name, const QString& type);
-
 }  // namespace quarnel

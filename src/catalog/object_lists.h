@@ -1,7 +1,10 @@
 #pragma once
-// The lists of database objects by kind, read from the provider's schema rowsets in the order the
-// provider returns them, for the main screen's list view and the plain lists of other screens.
+// The lists of database objects by kind (object_rows.h) shown in the main screen's list view and
+// the plain lists of other screens. A failure to read them is shown as the error's number and text.
 #include <QString>
+
+#include "catalog/object_rows.h"
+#include "jet/common/error.h"
 
 class QComboBox;
 class QListWidget;
@@ -43,15 +46,9 @@ bool F_IsSystemTable(const QString& tableName, bool showSystem);
 QString F_ConstraintColumns(const QString& tableName, const QString& constraintName);
 // mode -1 gives the SQL form: [column] ASC|DESC.
 QString F_IndexColumns(const QString& indexName, int mode);
-QString F_ProcedureSQL(const QString& procedureName);
 void S_AddColumnNames(const QString& tableName, const ListTarget& target);
-// Errors are not caught here: they reach the calling screen as a JetException.
-void S_AddQualifiedColumns(QListWidget* list, const QString& tableName, const QString& alias);
+// The failure is the caller's to report.
+jet::Status S_AddQualifiedColumns(QListWidget* list, const QString& tableName, const QString& alias);
 void S_FillUsers(QComboBox* combo);
-
-// The texts of the lists, shared with the screens that parse list lines back.
-QString F_IndexFlags(bool primaryKey, bool unique);
-// "PK", "FK", "CK", "UQ", or empty for a type none of them names.
-QString F_ConstraintKindCode(const QString& constraintType);
 
 }  // namespace quarnel

@@ -2,56 +2,26 @@
 
 #include <QStringList>
 
+#include "catalog/schema_rows.h"
 #include "core/app_state.h"
 #include "core/identifiers.h"
-#include "core/message_service.h"
-#include "jet/ado/connection.h"
+#include "core/statements.h"
 #include "jet/ado/recordset.h"
-#include "jet/ado/value_text.h"
 #include "ui/error_box.h"
 
 namespace quarnel {
 
 namespace {
 
-using jet::ado::Recordset;
 using jet::ado::Schema;
 
 const QString kPKMark = QStringLiteral("...");
 
-// Restriction arrays as OLE DB wants them: the one value at its position, blanks before it.
-std::vector<std::string> restrictAt(size_t position1Based, const QString& value) {
-    std::vector<std::string> r(position1Based);
-    r[position1Based - 1] = value.toStdString();
-    return r;
-}
-
-QString fieldText(const Recordset& rs, const char* name) {
-    const jet::Value& v = rs.Fields()[name].Value();
-    if (v.isNull()) return QString();
-    return QString::fromStdString(jet::ado::valueText(v));
-}
-
-bool fieldIsNull(const Recordset& rs, const char* name) { return rs.Fields()[name].Value().isNull(); }
-
 // Calls `take` for every row of a schema rowset. The catalog steps of the load end quietly on any
 // error, keeping what they have read, so a failure only stops the walk.
 template <typename Take>
-void forEachSchemaRow(Schema schema, const std::vector<std::string>& restrictions, Take&& take) {
-    const auto& conn = appState().gConn;
-    if (!conn || !conn->isOpen()) return;
-    auto rs = conn->OpenSchema(schema, restrictions);
-    if (!rs.isOk()) return;
-    Recordset& r = **rs;
-    try {
-        while (!r.IsEOF()) {
-            if (!take(r)) break;
-            if (!r.MoveNext()) break;
-        }
-    } catch (const jet::JetException&) {
-        // a field that cannot be read ends the walk like any other error
-    }
-    r.Close();
+void forEachSchemaRow(Schema schema, size_t restrictedPosition, const QString& value, Take&& take) {
+    F_ForEachSchemaRow(schema, F_RestrictAt(restrictedPosition, restrictedPosition, value), take);
 }
 
 ConstraintInfo* constraintNamed(const QString& name) {
@@ -80,23 +50,30 @@ QStringList splitColumnList(const QString& list) {
 
 bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-void columnLoadFailed(const QString& text) {
+QString columnLoadFailed(const QString& text) {
     appState().gColumnCount = -1;
-    MessageService::instance().warning(nullptr, text, appState().gAppTitle);
+    return text;
 }
 
 }  // namespace
 
-void S_LoadTableDef(const QString& objectName) {
+QString S_LoadTableDef(const QString& objectName) {
+    bool hasUnsupported = false;
+    return S_LoadTableDef(objectName, TableDefParts{}, hasUnsupported);
+}
+
+QString S_LoadTableDef(const QString& objectName, const TableDefParts& parts, bool& hasUnsupported) {
     S_ClearTableDef();
     S_LoadConstraints(objectName);
     S_LoadForeignKeys(objectName);
     S_BuildPKList();
-    bool hasUnsupported = false;
-    S_LoadColumns(objectName, hasUnsupported);
+    const QString failure = S_LoadColumns(objectName, hasUnsupported);
+    if (!failure.isEmpty()) return failure;
     S_BuildOrderByPK();
     S_ApplyConstraints();
-    S_LoadDefaults(objectName);
+    if (parts.defaults) S_LoadDefaults(objectName);
+    if (parts.viewDefinition) S_LoadViewDefinition(objectName);
+    return QString();
 }
 
 void S_ClearTableDef() {
@@ -114,21 +91,21 @@ void S_LoadConstraints(const QString& tableName) {
     AppState& s = appState();
     s.gConstraintCount = -1;
     s.gConstraints.clear();
-    forEachSchemaRow(Schema::TableConstraints, restrictAt(6, tableName), [&](const Recordset& r) {
+    forEachSchemaRow(Schema::TableConstraints, 6, tableName, [&](SchemaRow& r) {
         ConstraintInfo c;
-        c.Name = fieldText(r, "CONSTRAINT_NAME");
-        c.Type = constraintTypeCode(fieldText(r, "CONSTRAINT_TYPE"));
+        c.Name = r.text("CONSTRAINT_NAME");
+        c.Type = constraintTypeCode(r.text("CONSTRAINT_TYPE"));
         s.gConstraints.push_back(std::move(c));
         s.gConstraintCount = static_cast<int>(s.gConstraints.size()) - 1;
         return true;
     });
     if (s.gConstraints.empty()) s.gConstraints.emplace_back();
     if (s.gConstraintCount < 0) return;
-    forEachSchemaRow(Schema::ConstraintColumnUsage, restrictAt(3, tableName), [&](const Recordset& r) {
-        ConstraintInfo* c = constraintNamed(fieldText(r, "CONSTRAINT_NAME"));
+    forEachSchemaRow(Schema::ConstraintColumnUsage, 3, tableName, [&](SchemaRow& r) {
+        ConstraintInfo* c = constraintNamed(r.text("CONSTRAINT_NAME"));
         if (!c) return true;
         if (!c->Columns.isEmpty()) c->Columns += QStringLiteral(", ");
-        c->Columns += fieldText(r, "COLUMN_NAME").toUpper();
+        c->Columns += r.text("COLUMN_NAME").toUpper();
         return true;
     });
 }
@@ -136,14 +113,14 @@ void S_LoadConstraints(const QString& tableName) {
 void S_LoadForeignKeys(const QString& tableName) {
     AppState& s = appState();
     if (s.gConstraintCount < 0) return;
-    forEachSchemaRow(Schema::ForeignKeys, restrictAt(6, tableName), [&](const Recordset& r) {
-        ConstraintInfo* c = constraintNamed(fieldText(r, "FK_NAME"));
+    forEachSchemaRow(Schema::ForeignKeys, 6, tableName, [&](SchemaRow& r) {
+        ConstraintInfo* c = constraintNamed(r.text("FK_NAME"));
         if (!c) return true;
         if (c->References.isEmpty()) {
-            c->References = fieldText(r, "PK_TABLE_NAME") + QLatin1Char('(') + fieldText(r, "PK_COLUMN_NAME");
-            c->DeleteRule = fieldText(r, "DELETE_RULE");
+            c->References = r.text("PK_TABLE_NAME") + QLatin1Char('(') + r.text("PK_COLUMN_NAME");
+            c->DeleteRule = r.text("DELETE_RULE");
         } else {
-            c->References += QStringLiteral(", ") + fieldText(r, "PK_COLUMN_NAME");
+            c->References += QStringLiteral(", ") + r.text("PK_COLUMN_NAME");
         }
         return true;
     });
@@ -166,33 +143,33 @@ void S_BuildPKList() {
     s.gPKList = kPKMark + columns + kPKMark;
 }
 
-void S_LoadColumns(const QString& tableName, bool& hasUnsupported) {
+QString S_LoadColumns(const QString& tableName, bool& hasUnsupported) {
     AppState& s = appState();
-    Recordset rs;
+    jet::ado::Recordset rs;
     rs.cursorLocation = jet::ado::CursorLocation::Client;
-    const std::string sql = (QStringLiteral("SELECT * FROM ") + F_QuoteName(tableName) + QStringLiteral(" WHERE 1 = 0")).toStdString();
+    const std::string sql = F_EmptySelectSQL(tableName).toStdString();
     if (auto st = rs.Open(sql, s.gConnectString.toStdString(), jet::ado::CursorType::Dynamic,
                           jet::ado::LockType::Optimistic);
         !st) {
-        columnLoadFailed(ErrorText(st.error().number, QString::fromStdString(st.error().description)));
-        return;
+        return columnLoadFailed(ErrorText(st.error().number, QString::fromStdString(st.error().description)));
     }
     const int count = rs.Fields().Count();
     if (count == 0) {
         rs.Close();
-        columnLoadFailed(QStringLiteral("カラムがない、もしくはカラム情報の取得に失敗しました！"));
-        return;
+        return columnLoadFailed(QStringLiteral("カラムがない、もしくはカラム情報の取得に失敗しました！"));
     }
     s.gColumnCount = count - 1;
     s.gColumns.assign(static_cast<size_t>(count), ColumnInfo{});
-    for (int i = 0; i < count; ++i) {
-        const auto& field = rs.Fields()[i];
+    int i = 0;
+    for (const auto& field : rs.Fields()) {
         const QString name = QString::fromStdString(field.Name());
         s.gColumns[i].Name = name;
         S_SetColumnFlags(i, name, field.Attributes());
         S_SetColumnType(i, static_cast<int>(field.Type()), field.DefinedSize(), hasUnsupported);
+        ++i;
     }
     rs.Close();
+    return QString();
 }
 
 void S_SetColumnFlags(int index, const QString& name, int32_t attributes) {
@@ -260,11 +237,11 @@ void S_SetUniqueGroup(const QString& columnList, int& counter) {
 
 void S_LoadDefaults(const QString& tableName) {
     AppState& s = appState();
-    forEachSchemaRow(Schema::Columns, restrictAt(3, tableName), [&](const Recordset& r) {
-        const QString column = fieldText(r, "COLUMN_NAME");
+    forEachSchemaRow(Schema::Columns, 3, tableName, [&](SchemaRow& r) {
+        const QString column = r.text("COLUMN_NAME");
         for (int i = 0; i <= s.gColumnCount; ++i) {
             if (!sameName(s.gColumns[i].Name, column)) continue;
-            s.gColumns[i].DefaultValue = fieldIsNull(r, "COLUMN_DEFAULT") ? QString() : fieldText(r, "COLUMN_DEFAULT");
+            s.gColumns[i].DefaultValue = r.isNull("COLUMN_DEFAULT") ? QString() : r.text("COLUMN_DEFAULT");
             break;
         }
         return true;
@@ -274,9 +251,9 @@ void S_LoadDefaults(const QString& tableName) {
 void S_LoadViewDefinition(const QString& viewName) {
     AppState& s = appState();
     s.gViewDefinition.clear();
-    forEachSchemaRow(Schema::Views, restrictAt(3, viewName), [&](const Recordset& r) {
-        if (fieldIsNull(r, "VIEW_DEFINITION")) return true;
-        s.gViewDefinition = fieldText(r, "VIEW_DEFINITION").remove(QLatin1Char(';'));
+    forEachSchemaRow(Schema::Views, 3, viewName, [&](SchemaRow& r) {
+        if (r.isNull("VIEW_DEFINITION")) return true;
+        s.gViewDefinition = r.text("VIEW_DEFINITION").remove(QLatin1Char(';'));
         return false;
     });
 }

@@ -3,8 +3,8 @@
 // their input rules, its constraints, the primary-key texts gPKList and gOrderByPK and, for views,
 // the definition text. Loading another object replaces what was there.
 //
-// Only S_LoadColumns reports a failure (a warning, and gColumnCount stays -1, which callers take
-// as a failed load); the catalog steps end quietly on an error and keep what they had read.
+// Only S_LoadColumns fails: it gives the text of the warning the caller shows, and gColumnCount
+// stays -1. The catalog steps end quietly on an error and keep what they had read.
 #include <QString>
 
 #include <cstdint>
@@ -13,9 +13,16 @@
 
 namespace quarnel {
 
+struct TableDefParts {
+    bool defaults = true;          // the columns' default values
+    bool viewDefinition = false;   // gViewDefinition
+};
+
 // The whole sequence: clear, constraints, foreign keys, gPKList, columns, gOrderByPK, the
-// columns' FK tables and unique groups, defaults. gIsTable is the caller's to set beforehand.
-void S_LoadTableDef(const QString& objectName);
+// columns' FK tables and unique groups, then the parts asked for. gIsTable is the caller's to set
+// beforehand. The failure's warning text; empty when the definition loaded.
+QString S_LoadTableDef(const QString& objectName);
+QString S_LoadTableDef(const QString& objectName, const TableDefParts& parts, bool& hasUnsupported);
 
 // Counts -1, texts empty, both arrays back to one empty record.
 void S_ClearTableDef();
@@ -29,7 +36,8 @@ void S_BuildPKList();
 
 // gColumns from the fields of an empty SELECT over the object. `hasUnsupported` becomes true when
 // a column's type cannot be edited in full (memo, OLE object, unknown types); it is never reset.
-void S_LoadColumns(const QString& tableName, bool& hasUnsupported);
+// The failure's warning text; empty when the columns loaded.
+QString S_LoadColumns(const QString& tableName, bool& hasUnsupported);
 void S_SetColumnFlags(int index, const QString& name, int32_t attributes);
 void S_SetColumnType(int index, int adoType, int32_t definedSize, bool& hasUnsupported);
 

@@ -96,11 +96,20 @@ int runRowset(const qrnl::CommandArgs& args) {
     }
     auto& rs = **rowset;
     std::string line;
-    for (int i = 0; i < rs.Fields().Count(); ++i) line += (i ? "," : "") + rs.Fields()[i].Name();
+    for (const auto& field : rs.Fields()) line += (line.empty() ? "" : ",") + field.Name();
     std::cout << line << "\n";
     while (!rs.IsEOF()) {
         line.clear();
-        for (int i = 0; i < rs.Fields().Count(); ++i) line += (i ? "," : "") + csvCell(rs.Fields()[i].Value());
+        bool first = true;
+        for (const auto& field : rs.Fields()) {
+            auto value = field.Value();
+            if (!value.isOk()) {
+                std::cerr << "qrnl: " << value.error().description << "\n";
+                return 1;
+            }
+            line += (first ? "" : ",") + csvCell(**value);
+            first = false;
+        }
         std::cout << line << "\n";
         if (auto s = rs.MoveNext(); !s) {
             std::cerr << "qrnl: " << s.error().description << "\n";

@@ -1,7 +1,7 @@
 #include "core/identifiers.h"
 
 #include "core/app_state.h"
-#include "core/message_service.h"
+#include "ui/message_service.h"
 #include "util/cp932.h"
 
 namespace quarnel {

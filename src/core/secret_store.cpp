@@ -29,12 +29,4 @@ std::optional<QString> SessionSecretStore::lookup(const QString& mdbPath) {
 
 void SessionSecretStore::remove(const QString& mdbPath) { secrets_.erase(mdbPath); }
 
-ScopedSessionSecrets::ScopedSessionSecrets() {
-    auto store = std::make_unique<SessionSecretStore>();
-    store_ = store.get();
-    previous_ = SecretStore::install(std::move(store));
-}
-
-ScopedSessionSecrets::~ScopedSessionSecrets() { SecretStore::install(std::move(previous_)); }
-
 }  // namespace quarnel

@@ -39,17 +39,4 @@ private:
 // The desktop's secret store when one answers, else a session store.
 std::unique_ptr<SecretStore> CreateDesktopSecretStore();
 
-// Installs a fresh session store for the lifetime of a test and restores the previous one.
-class ScopedSessionSecrets {
-public:
-    ScopedSessionSecrets();
-    ~ScopedSessionSecrets();
-    SecretStore& operator*() { return *store_; }
-    SecretStore* operator->() { return store_; }
-
-private:
-    SecretStore* store_;
-    std::unique_ptr<SecretStore> previous_;
-};
-
 }  // namespace quarnel

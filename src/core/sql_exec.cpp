@@ -1,11 +1,11 @@
 #include "core/sql_exec.h"
 
 #include "core/app_state.h"
-#include "core/identifiers.h"
-#include "core/message_service.h"
 #include "core/sql_log.h"
+#include "core/statements.h"
 #include "jet/ado/ado_errors.h"
 #include "jet/ado/connection.h"
+#include "ui/message_service.h"
 
 namespace quarnel {
 namespace {
@@ -52,15 +52,11 @@ bool F_ExecSQL(const QString& sql, QString& errorTextOut, bool quiet, int32_t& r
 }
 
 int F_DropIndex(const QString& indexName, const QString& tableName) {
-    return runDrop(QStringLiteral("DROP INDEX ") + F_QuoteName(indexName) + QStringLiteral(" ON ") +
-                   F_Bracket(tableName));
+    return runDrop(F_DropIndexSQL(indexName, tableName));
 }
 
-// The constraint name is bracketed: Jet names relationships after both tables ("OrdersOrder
-// Details"), and such a name cannot stand bare in the statement.
 int F_DropConstraint(const QString& constraintName, const QString& tableName) {
-    return runDrop(QStringLiteral("ALTER TABLE ") + F_QuoteName(tableName) + QStringLiteral(" DROP CONSTRAINT ") +
-                   F_Bracket(constraintName));
+    return runDrop(F_DropConstraintSQL(constraintName, tableName));
 }
 
 }  // namespace quarnel

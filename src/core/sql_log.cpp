@@ -5,7 +5,7 @@
 
 #include "core/app_state.h"
 #include "core/db_folder.h"
-#include "core/message_service.h"
+#include "ui/message_service.h"
 #include "util/cls_text.h"
 
 namespace quarnel {

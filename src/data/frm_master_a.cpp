@@ -21,16 +21,14 @@
 #include "catalog/object_lists.h"
 #include "catalog/table_def.h"
 #include "catalog/table_def_types.h"
+#include "connect/frm_option.h"
 #include "core/app_state.h"
-#include "core/frm_option.h"
 #include "core/identifiers.h"
-#include "core/message_service.h"
 #include "core/window_position.h"
 #include "data/search_sql.h"
 #include "data/where_file.h"
-#include "jet/common/error.h"
 #include "ui/cls_list_view_ex.h"
-#include "ui/error_box.h"
+#include "ui/message_service.h"
 #include "ui/named_action.h"
 
 namespace quarnel {
@@ -300,30 +298,19 @@ void frmMasterA::S_LoadForm(const QString& strTable) {
     show();
 }
 
-// Steps 1 to 7 of the definition load: the column defaults are not needed here. A view's
-// definition text is loaded as well; imports are for tables only.
+// The definition without the column defaults, which this screen does not need; a view's text as
+// well. Imports are for tables only.
 bool frmMasterA::loadDefinition() {
-    AppState& s = appState();
-    try {
-        S_ClearTableDef();
-        S_LoadConstraints(tableName_);
-        S_LoadForeignKeys(tableName_);
-        S_BuildPKList();
-        S_LoadColumns(tableName_, hasUnsupported_);
-        if (s.gColumnCount < 0) return false;
-        S_BuildOrderByPK();
-        S_ApplyConstraints();
-        const bool importable = s.gIsTable && kOtherScreensReady;
-        cmdOtherA_[2]->setEnabled(importable);
-        mnuOtherItems_[2]->setEnabled(importable);
-        if (!s.gIsTable) S_LoadViewDefinition(tableName_);
-    } catch (const jet::JetException& e) {
-        ShowErrorWarning(this, e.error.number, QString::fromStdString(e.error.description), appTitle());
-        if (!s.gIsTable)
-            MessageService::instance().warning(
-                this, QStringLiteral("権限がない、またはビューの元表が削除されている可能性があります！"), appTitle());
+    const AppState& s = appState();
+    const QString failure =
+        S_LoadTableDef(tableName_, {.defaults = false, .viewDefinition = !s.gIsTable}, hasUnsupported_);
+    if (!failure.isEmpty()) {
+        MessageService::instance().warning(this, failure, appTitle());
         return false;
     }
+    const bool importable = s.gIsTable && kOtherScreensReady;
+    cmdOtherA_[2]->setEnabled(importable);
+    mnuOtherItems_[2]->setEnabled(importable);
     return true;
 }
 

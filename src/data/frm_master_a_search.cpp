@@ -10,7 +10,6 @@
 
 #include "catalog/table_def_types.h"
 #include "core/app_state.h"
-#include "core/message_service.h"
 #include "core/sql_log.h"
 #include "data/frm_master_a.h"
 #include "data/search_list_fill.h"
@@ -18,6 +17,7 @@
 #include "data/where_file.h"
 #include "ui/cls_list_view_ex.h"
 #include "ui/error_box.h"
+#include "ui/message_service.h"
 
 namespace quarnel {
 

@@ -1,6 +1,13 @@
 #include "data/search_list_fill.h"
 
+#include <QStringList>
+
+#include <deque>
+#include <memory>
+
 #include "catalog/table_def_types.h"
+#include "core/query_runner.h"
+#include "data/row_queue.h"
 #include "jet/ado/recordset.h"
 #include "jet/ado/value_text.h"
 #include "ui/cls_list_view_ex.h"
@@ -10,10 +17,67 @@ namespace quarnel {
 namespace {
 
 constexpr int kBatchRows = 64;
+// These queries are waited for: the screen stays alive through the fill's call-back instead.
+constexpr auto kUntilDone = std::chrono::hours(24 * 365);
 
-int kindOf(const std::vector<ColumnInfo>* columns, int index) {
-    if (!columns || index < 0 || index >= static_cast<int>(columns->size())) return kKindText;
-    return (*columns)[static_cast<size_t>(index)].Kind;
+// A column beyond the known kinds counts as text.
+int kindOf(const std::vector<int>& kinds, int index) {
+    return index < static_cast<int>(kinds.size()) ? kinds[static_cast<size_t>(index)] : kKindText;
+}
+
+// Runs on the query's thread. A kind-0 column shows the same text in every row, so its values
+// are never read.
+jet::Status readRows(jet::ado::Recordset& rs, const std::vector<int>& kinds, int limit, RowQueue& queue,
+                     const std::atomic<bool>& abandoned) {
+    queue.markOpen();
+    // However the reading ends (an exception included), the screen must learn that it has.
+    struct EndOnExit {
+        RowQueue& queue;
+        bool limited = false;
+        ~EndOnExit() { queue.end(limited); }
+    } ending{queue};
+    const jet::Value null;
+    int read = 0;
+    jet::Status outcome;
+    while (!rs.IsEOF() && !abandoned.load()) {
+        if (limit >= 0 && read >= limit) {
+            ending.limited = true;
+            break;
+        }
+        QStringList cells;
+        int i = 0;
+        for (const auto& field : rs.Fields()) {
+            const int kind = kindOf(kinds, i++);
+            const jet::Value* value = &null;
+            if (kind != kKindUnsupported) {
+                auto got = field.Value();
+                if (!got.isOk()) {
+                    outcome = got.error();
+                    break;
+                }
+                value = *got;
+            }
+            cells << F_CellText(*value, kind);
+        }
+        if (!outcome.isOk() || !queue.put(std::move(cells), abandoned)) break;
+        ++read;
+        if (outcome = rs.MoveNext(); !outcome.isOk()) break;
+    }
+    return outcome;
+}
+
+// The first field of the first row as a 32-bit integer; -1 when there is no row.
+jet::Result<int> firstCount(jet::ado::Recordset& rs) {
+    if (rs.IsEOF() || rs.Fields().Count() == 0) return -1;
+    auto first = (*rs.Fields().Item(0))->Value();
+    if (!first.isOk()) return first.error();
+    const jet::Value& v = **first;
+    switch (v.kind()) {
+        case jet::ValueKind::Long: return static_cast<int>(v.asLong());
+        case jet::ValueKind::Integer: return static_cast<int>(v.asInteger());
+        case jet::ValueKind::Byte: return static_cast<int>(v.asByte());
+        default: return jet::Error(jet::err::TypeMismatch, "型が一致しません。");
+    }
 }
 
 // Resumes painting however the fill ends.
@@ -37,69 +101,57 @@ QString F_CellText(const jet::Value& value, int kind) {
 }
 
 jet::Result<int> F_CountRows(const QString& sql, const QString& connectString) {
-    jet::ado::Recordset rs;
-    rs.cursorLocation = jet::ado::CursorLocation::Client;
-    if (jet::Status s = rs.Open(sql.toStdString(), connectString.toStdString(), jet::ado::CursorType::Dynamic,
-                                jet::ado::LockType::ReadOnly);
-        !s)
-        return s.error();
-    try {
-        if (rs.IsEOF() || rs.Fields().Count() == 0) return -1;
-        const jet::Value& v = rs.Fields()[0].Value();
-        switch (v.kind()) {
-            case jet::ValueKind::Long: return static_cast<int>(v.asLong());
-            case jet::ValueKind::Integer: return static_cast<int>(v.asInteger());
-            case jet::ValueKind::Byte: return static_cast<int>(v.asByte());
-            default: return jet::Error(jet::err::TypeMismatch, "型が一致しません。");
-        }
-    } catch (const jet::JetException& e) {
-        return e.error;
-    }
+    auto count = std::make_shared<jet::Result<int>>(-1);
+    QueryRunner runner(sql.toStdString(), connectString.toStdString(),
+                       [count](jet::ado::Recordset& rs, const std::atomic<bool>&) {
+                           *count = firstCount(rs);
+                           return count->status();
+                       });
+    runner.waitFor(kUntilDone);
+    if (jet::Status s = runner.status(); !s.isOk()) return s.error();
+    return *count;
 }
 
 FillOutcome S_FillDataList(clsListViewEX& list, const FillRequest& request) {
     FillOutcome outcome;
-    jet::ado::Recordset rs;
-    rs.cursorLocation = jet::ado::CursorLocation::Client;
-    if (jet::Status s = rs.Open(request.sql.toStdString(), request.connectString.toStdString(),
-                                jet::ado::CursorType::Dynamic, jet::ado::LockType::ReadOnly);
-        !s) {
-        outcome.error = s.error();
+    auto queue = std::make_shared<RowQueue>();
+    std::vector<int> kinds;
+    if (request.columns)
+        for (const auto& c : *request.columns) kinds.push_back(c.Kind);
+    QueryRunner runner(request.sql.toStdString(), request.connectString.toStdString(),
+                       [queue, kinds, limit = request.rowLimit](jet::ado::Recordset& rs,
+                                                               const std::atomic<bool>& abandoned) {
+                           return readRows(rs, kinds, limit, *queue, abandoned);
+                       });
+    // The list is only emptied once the query is open: one that fails leaves it alone.
+    if (!queue->waitUntilOpen(runner)) {
+        outcome.error = runner.status().error();
         return outcome;
     }
     PaintingSuspended quiet(list);
     list.ListItemsClear();
-    const int fieldCount = rs.Fields().Count();
-    // A kind-0 column shows the same text in every row, so its values are never read.
-    std::vector<int> kinds;
-    for (int i = 0; i < fieldCount; ++i) kinds.push_back(kindOf(request.columns, i));
-    try {
-        while (!rs.IsEOF()) {
-            if (request.rowLimit >= 0 && outcome.rows >= request.rowLimit) {
-                outcome.limited = true;
-                break;
-            }
-            const jet::Value null;
-            auto cell = [&](int i) {
-                const int kind = kinds[static_cast<size_t>(i)];
-                return F_CellText(kind == kKindUnsupported ? null : rs.Fields()[i].Value(), kind);
-            };
-            const int row = list.ListItemsAdd(-1, QString(), fieldCount > 0 ? cell(0) : QString());
-            for (int i = 1; i < fieldCount; ++i) list.ListItemsAddSubItem(row, i, cell(i));
+    std::deque<QStringList> rows;
+    while (queue->takeAll(rows)) {
+        for (; !rows.empty(); rows.pop_front()) {
+            const QStringList& cells = rows.front();
+            const int row = list.ListItemsAdd(-1, QString(), cells.value(0));
+            for (int i = 1; i < cells.size(); ++i) list.ListItemsAddSubItem(row, i, cells[i]);
             ++outcome.rows;
-            if (jet::Status s = rs.MoveNext(); !s) {
-                outcome.error = s.error();
-                break;
-            }
             if (outcome.rows % kBatchRows == 0 && request.keepGoing && !request.keepGoing(outcome.rows)) {
                 outcome.abandoned = true;
                 break;
             }
         }
-    } catch (const jet::JetException& e) {
-        outcome.error = e.error;
+        if (outcome.abandoned) break;
     }
-    rs.Close();
+    if (outcome.abandoned) {
+        // The reader stops before its next row; the database is free again once it has.
+        runner.abandon();
+        queue->abandon();
+    }
+    runner.waitFor(kUntilDone);
+    if (jet::Status s = runner.status(); !s.isOk()) outcome.error = s.error();
+    outcome.limited = queue->limited();
     return outcome;
 }
 

@@ -38,12 +38,13 @@ struct FillRequest {
     std::function<bool(int rows)> keepGoing;
 };
 
-// Runs a counting query on a read-only client cursor of its own connection: the first field of
-// the first row as a 32-bit integer, -1 when there is no row.
+// Runs a counting query through the query runner and waits for it: the first field of the first
+// row as a 32-bit integer, -1 when there is no row.
 jet::Result<int> F_CountRows(const QString& sql, const QString& connectString);
 
-// Runs the query on a read-only client cursor of its own connection and puts every row into the
-// list, which is emptied first and not painted meanwhile. On an error the rows read so far stay.
+// Reads the query through the query runner and puts every row into the list, which is emptied
+// once the query is open and not painted meanwhile. The call-back runs on this thread between
+// batches; the rows are read on the runner's. On an error the rows read so far stay.
 FillOutcome S_FillDataList(clsListViewEX& list, const FillRequest& request);
 
 }  // namespace quarnel

@@ -8,6 +8,8 @@
 #include "catalog/table_def.h"
 #include "core/app_state.h"
 #include "core/identifiers.h"
+#include "ui/error_box.h"
+#include "ui/message_service.h"
 #include "util/cp932.h"
 
 namespace quarnel {
@@ -121,23 +123,38 @@ QString F_GetCreateViewSQL(const QString& objectName) {
            QLatin1Char(';');
 }
 
-QString F_GetCreateIndexSQL(const QString& indexListEntry) {
-    const QStringList fields = indexListEntry.split(QLatin1Char('\t'));
-    const QString indexName = fields.value(0).trimmed();
-    const bool unique = fields.value(1).right(2) == QLatin1String("UQ");
-    const QString table = fields.value(2).section(QLatin1Char('('), 0, 0);
+QString F_CreateIndexSQL(const QString& indexName, bool unique, const QString& table, StatementEnd end) {
     return QStringLiteral("CREATE ") + (unique ? QStringLiteral("UNIQUE ") : QString()) + QStringLiteral("INDEX ") +
            F_QuoteName(indexName) + kCrlf + QStringLiteral("ON ") + F_QuoteName(table) + QLatin1Char('(') +
-           F_IndexColumns(indexName, -1) + QLatin1Char(')');
+           F_IndexColumns(indexName, -1) + QLatin1Char(')') +
+           (end == StatementEnd::Semicolon ? QStringLiteral(";") : QString());
+}
+
+QString F_GetCreateIndexSQL(const QString& indexListEntry) {
+    const QStringList fields = indexListEntry.split(QLatin1Char('\t'));
+    return F_CreateIndexSQL(fields.value(0).trimmed(), fields.value(1).right(2) == QLatin1String("UQ"),
+                            fields.value(2).section(QLatin1Char('('), 0, 0), StatementEnd::Open);
+}
+
+QString F_ProcedureSQL(const QString& procedureName) {
+    if (appState().gAccessVersion < 2000) return QString();
+    auto definition = F_ReadProcedureDefinition(procedureName);
+    if (!definition.isOk()) {
+        ShowErrorWarning(nullptr, definition.error().number, QString::fromStdString(definition.error().description),
+                         appState().gAppTitle);
+        return QString();
+    }
+    if (!*definition) return QString();
+    return QStringLiteral("CREATE PROCEDURE ") + procedureName + QStringLiteral(" AS \r\n") + **definition;
 }
 
 QString F_CreationSQLText(const QString& objectName, bool isTable) {
     AppState& s = appState();
     s.gIsTable = isTable;
-    S_LoadTableDef(objectName);
-    if (isTable) return F_GetCreateTableSQL(objectName);
-    S_LoadViewDefinition(objectName);
-    return F_GetCreateViewSQL(objectName);
+    bool hasUnsupported = false;
+    const QString failure = S_LoadTableDef(objectName, {.defaults = true, .viewDefinition = !isTable}, hasUnsupported);
+    if (!failure.isEmpty()) MessageService::instance().warning(nullptr, failure, s.gAppTitle);
+    return isTable ? F_GetCreateTableSQL(objectName) : F_GetCreateViewSQL(objectName);
 }
 
 }  // namespace quarnel

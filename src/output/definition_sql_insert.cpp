@@ -23,13 +23,15 @@ QString F_InsertSQLValue(const jet::Value& value, const ColumnInfo& column) {
     }
 }
 
-QString F_InsertSQLLine(const QString& objectName, const jet::ado::Recordset& row) {
+jet::Result<QString> F_InsertSQLLine(const QString& objectName, const jet::ado::Recordset& row) {
     const AppState& s = appState();
     QStringList values;
-    const auto& fields = row.Fields();
-    for (int i = 0; i < fields.Count(); ++i) {
-        const jet::Value& v = fields[i].Value();
-        values << (i <= s.gColumnCount ? F_InsertSQLValue(v, s.gColumns[i]) : QStringLiteral("NULL"));
+    int i = 0;
+    for (const auto& field : row.Fields()) {
+        auto v = field.Value();
+        if (!v.isOk()) return v.error();
+        values << (i <= s.gColumnCount ? F_InsertSQLValue(**v, s.gColumns[i]) : QStringLiteral("NULL"));
+        ++i;
     }
     return QStringLiteral("INSERT INTO ") + objectName + QStringLiteral(" VALUES(") + values.join(QStringLiteral(", ")) +
            QStringLiteral(");\r\n");

@@ -4,6 +4,7 @@
 // table definition.
 #include <QString>
 
+#include "jet/common/error.h"
 #include "jet/common/value.h"
 
 namespace jet::ado {
@@ -20,7 +21,8 @@ struct ColumnInfo;
 QString F_InsertSQLValue(const jet::Value& value, const ColumnInfo& column);
 
 // The line of the recordset's current row, CRLF included. `objectName` is written as given, not
-// quoted. Fields beyond the loaded definition's columns are written as NULL.
-QString F_InsertSQLLine(const QString& objectName, const jet::ado::Recordset& row);
+// quoted. Fields beyond the loaded definition's columns are written as NULL. Without a current
+// row, the recordset's error.
+jet::Result<QString> F_InsertSQLLine(const QString& objectName, const jet::ado::Recordset& row);
 
 }  // namespace quarnel

@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 
 #include "core/app_state.h"
-#include "core/message_service.h"
 #include "ui/file_dialogs.h"
+#include "ui/message_service.h"
 #include "util/cls_string.h"
 #include "util/cls_text.h"
 #include "util/cp932.h"

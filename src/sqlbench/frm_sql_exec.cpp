@@ -20,7 +20,6 @@
 #include <iterator>
 
 #include "core/app_state.h"
-#include "core/message_service.h"
 #include "core/sql_exec.h"
 #include "core/sql_log.h"
 #include "core/window_position.h"
@@ -31,6 +30,7 @@
 #include "sqlbench/text_conversions.h"
 #include "ui/cls_form.h"
 #include "ui/file_dialogs.h"
+#include "ui/message_service.h"
 #include "util/cls_string.h"
 #include "util/cls_text.h"
 

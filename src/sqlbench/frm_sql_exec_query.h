@@ -3,12 +3,11 @@
 // responsive and the user can abandon a long query.
 #include <QString>
 
-#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 
+#include "core/query_runner.h"
 #include "jet/common/error.h"
 
 namespace quarnel {
@@ -28,41 +27,21 @@ struct QueryText {
     jet::Error error;  // when Failed
 };
 
-// Opens the query read-only on a client cursor of its own connection and reads it as text.
-// `abandon` is looked at before every row. Thread-safe: touches nothing shared.
-QueryText F_ReadQueryText(const std::string& sql, const std::string& connectString, bool header,
-                          const std::atomic<bool>& abandon);
-
-// F_ReadQueryText on a worker thread.
+// The query's text, read by a QueryRunner.
 class BackgroundQuery {
 public:
     BackgroundQuery(std::string sql, std::string connectString, bool header);
-    // A query still running is abandoned; its thread finishes on its own and is joined when the
-    // program ends (or by F_WaitForAbandonedQueries).
-    ~BackgroundQuery();
-    BackgroundQuery(const BackgroundQuery&) = delete;
-    BackgroundQuery& operator=(const BackgroundQuery&) = delete;
 
     // True once the result is ready, waiting at most `timeout`.
-    bool waitFor(std::chrono::milliseconds timeout) const;
-    // Asks the thread to stop before its next row. The engine cannot be interrupted inside one
-    // step (a sort, say), so the thread may run on for a while; its result is then dropped.
-    void abandon();
+    bool waitFor(std::chrono::milliseconds timeout) const { return runner_.waitFor(timeout); }
+    // See QueryRunner::abandon; the result of an abandoned query is dropped.
+    void abandon() { runner_.abandon(); }
     // The result; only after waitFor gave true.
     QueryText take();
 
 private:
-    struct Shared;
-    std::shared_ptr<Shared> shared_;  // also held by the thread, which may outlive this object
-    std::thread thread_;
+    std::shared_ptr<QueryText> result_;  // written by the runner's thread
+    QueryRunner runner_;
 };
-
-// Joins the threads of abandoned queries that are still running (tests, and the end of the
-// program).
-void F_WaitForAbandonedQueries();
-// True while an abandoned query is still inside the engine. Connections to one file share one
-// database, which is not made for two threads at once: nothing else may reach the database
-// until this is false.
-bool F_AbandonedQueriesRunning();
 
 }  // namespace quarnel

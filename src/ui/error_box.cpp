@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "core/message_service.h"
+#include "ui/message_service.h"
 
 namespace quarnel {
 

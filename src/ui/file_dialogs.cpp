@@ -5,7 +5,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
-#include "core/message_service.h"
+#include "ui/message_service.h"
 
 namespace quarnel {
 

@@ -53,13 +53,4 @@ QString clsFileExe::F_OpenBrowser(QWidget*, const QString& strURL) const {
     return ShellErrorText(ShellOpen(url) ? kShellSuccess : kShellNoAssociation);
 }
 
-ScopedShellOpenRecorder::ScopedShellOpenRecorder(bool succeed) {
-    previous_ = InstallShellOpenHook([this, succeed](const QUrl& url) {
-        opened << (url.isLocalFile() ? url.toLocalFile() : url.toString());
-        return succeed;
-    });
-}
-
-ScopedShellOpenRecorder::~ScopedShellOpenRecorder() { InstallShellOpenHook(std::move(previous_)); }
-
 }  // namespace quarnel

@@ -2,7 +2,6 @@
 // Opening files and addresses with the desktop's own programs. Everything goes through one
 // replaceable hook so tests can see what would have been opened, without opening it.
 #include <QString>
-#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -28,16 +27,5 @@ public:
 
 // The shell's error texts by the shell's result numbers; results above 32 are success.
 QString ShellErrorText(long result);
-
-// Records what would have been opened while it lives (tests).
-class ScopedShellOpenRecorder {
-public:
-    explicit ScopedShellOpenRecorder(bool succeed = true);
-    ~ScopedShellOpenRecorder();
-    QStringList opened;
-
-private:
-    ShellOpenHook previous_;
-};
 
 }  // namespace quarnel

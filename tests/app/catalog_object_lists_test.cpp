@@ -9,6 +9,7 @@
 
 #include "catalog/object_lists.h"
 #include "main_fixture.h"
+#include "output/definition_sql.h"
 #include "ui/cls_list_view_ex.h"
 
 using namespace quarnel;
@@ -223,7 +224,7 @@ TEST(CatalogObjectLists, ColumnNamesOfATable) {
     EXPECT_EQ(items(box), QStringList({"ShipperID", "CompanyName", "Phone"}));
 
     QListWidget qualified;
-    S_AddQualifiedColumns(&qualified, "Shippers", "S");
+    EXPECT_TRUE(S_AddQualifiedColumns(&qualified, "Shippers", "S").isOk());
     EXPECT_EQ(items(qualified), QStringList({"Shippers S", "S.ShipperID", "S.CompanyName", "S.Phone"}));
 
     QListWidget missing;

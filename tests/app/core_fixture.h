@@ -7,8 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "app/support/scripted_messages.h"
 #include "core/app_state.h"
-#include "core/message_service.h"
 
 #include <ostream>
 

@@ -68,5 +68,5 @@ TEST_F(DefinitionSqlInsert, ALineHoldsOneValuePerFieldAndAnEmptySlotForAnUnsuppo
     fields[2].name = "Pic";
     std::vector<std::vector<Value>> rows{{Value::longInt(7), Value::text("a'b"), Value::binary({9})}};
     auto rs = jet::ado::Recordset::fromRows(fields, std::make_unique<jet::ado::VectorRowStream>(rows));
-    EXPECT_EQ(F_InsertSQLLine("Order Details", *rs), "INSERT INTO Order Details VALUES(7, 'a''b', );\r\n");
+    EXPECT_EQ(F_InsertSQLLine("Order Details", *rs).value(), "INSERT INTO Order Details VALUES(7, 'a''b', );\r\n");
 }

@@ -8,13 +8,13 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/support/scripted_messages.h"
+#include "app/support/session_secrets.h"
+#include "app/support/shell_open_recorder.h"
+#include "connect/frm_login.h"
 #include "core/app_state.h"
-#include "core/frm_login.h"
-#include "core/message_service.h"
 #include "core/screen_navigator.h"
-#include "core/secret_store.h"
 #include "core/settings.h"
-#include "ui/shell_open.h"
 
 namespace quarnel::testing {
 

@@ -6,8 +6,8 @@
 
 #include <cstdlib>
 
+#include "app/support/scripted_messages.h"
 #include "core/app_state.h"
-#include "core/message_service.h"
 #include "jet/ado/connection.h"
 #include "jet/ado/connection_string.h"
 

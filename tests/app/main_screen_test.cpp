@@ -22,8 +22,11 @@
 #include "catalog/object_lists.h"
 #include "core/screen_navigator.h"
 #include "core/settings.h"
+#include "core/statements.h"
 #include "data/frm_master_a.h"
+#include "jet/ado_field_value.h"
 #include "main_fixture.h"
+#include "output/definition_sql.h"
 #include "sqlbench/frm_sql_display.h"
 #include "ui/cls_list_view_ex.h"
 
@@ -482,5 +485,5 @@ TEST(MainScreen, DeleteAllRowsEmptiesTheTable) {
     jet::ado::Recordset rs;
     ASSERT_TRUE(rs.Open("SELECT COUNT(*) FROM [Order Details]", appState().gConnectString.toStdString(),
                         jet::ado::CursorType::Dynamic, jet::ado::LockType::ReadOnly));
-    EXPECT_EQ(rs.Fields()[0].Value().asLong(), 0);
+    EXPECT_EQ(adotest::fieldValue(rs, 0).asLong(), 0);
 }

@@ -9,12 +9,12 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include "app/support/scripted_messages.h"
+#include "app/support/shell_open_recorder.h"
+#include "connect/frm_about.h"
+#include "connect/frm_option.h"
 #include "core/app_state.h"
-#include "core/frm_about.h"
-#include "core/frm_option.h"
-#include "core/message_service.h"
 #include "core/settings.h"
-#include "ui/shell_open.h"
 
 using namespace quarnel;
 

@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include "app/support/scripted_messages.h"
 #include "core/app_state.h"
-#include "core/message_service.h"
 #include "sqlbench/frm_sql_display.h"
 
 using namespace quarnel;

@@ -153,16 +153,14 @@ TEST_F(TableDefCatalog, ATableWithoutConstraintsAndAView) {
 }
 
 TEST_F(TableDefCatalog, AMissingTableIsReportedAndLeavesNoColumns) {
-    S_LoadTableDef("Lines");
-    S_LoadTableDef("Nope");
+    EXPECT_EQ(S_LoadTableDef("Lines"), "");
+    const QString failure = S_LoadTableDef("Nope");
     const AppState& s = state();
     EXPECT_EQ(s.gColumnCount, -1);
     EXPECT_EQ(s.gConstraintCount, -1);
     EXPECT_EQ(s.gPKList, "......");
-    ASSERT_EQ(messages->shown.size(), 1u);
-    EXPECT_EQ(messages->shown[0].title, "Quarnel for Access");
-    EXPECT_EQ(messages->shown[0].icon, MsgIcon::Warning);
-    EXPECT_TRUE(messages->lastText().contains("\r\n")) << messages->lastText().toStdString();
+    EXPECT_TRUE(failure.contains("\r\n")) << failure.toStdString();  // number CRLF description
+    EXPECT_TRUE(messages->shown.empty());  // the screens show it
 }
 
 TEST_F(TableDefCatalog, ClearingEmptiesEverything) {

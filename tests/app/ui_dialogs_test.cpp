@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "core/message_service.h"
+#include "app/support/scripted_messages.h"
+#include "app/support/shell_open_recorder.h"
 #include "ui/file_dialogs.h"
-#include "ui/shell_open.h"
 
 using namespace quarnel;
 

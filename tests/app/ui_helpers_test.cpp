@@ -8,7 +8,7 @@
 #include <QStatusBar>
 #include <QWidget>
 
-#include "core/message_service.h"
+#include "app/support/scripted_messages.h"
 #include "ui/cls_control.h"
 #include "ui/cls_form.h"
 #include "ui/cls_list_box_ex.h"

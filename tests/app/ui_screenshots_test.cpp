@@ -6,8 +6,8 @@
 #include <QDir>
 #include <QPixmap>
 
-#include "core/frm_about.h"
-#include "core/frm_option.h"
+#include "connect/frm_about.h"
+#include "connect/frm_option.h"
 #include "login_fixture.h"
 #include "screenshot_support.h"
 

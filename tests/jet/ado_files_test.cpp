@@ -2,6 +2,7 @@
 // each provider gives, the schema rowsets of Northwind, and the error paths.
 #include <gtest/gtest.h>
 
+#include "ado_field_value.h"
 #include "jet/ado/ado_errors.h"
 #include "jet/ado/connection.h"
 #include "jet/ado/value_text.h"
@@ -39,7 +40,7 @@ std::vector<std::string> columnOf(Recordset& rs, const std::string& name) {
     std::vector<std::string> out;
     EXPECT_TRUE(rs.MoveFirst());
     while (!rs.IsEOF()) {
-        const Value& v = rs.Fields()[name].Value();
+        const Value& v = adotest::fieldValue(rs, name);
         out.push_back(v.isNull() ? "<null>" : valueText(v));
         EXPECT_TRUE(rs.MoveNext());
     }
@@ -52,8 +53,8 @@ std::vector<std::string> columnWhere(Recordset& rs, const std::string& keyColumn
     std::vector<std::string> out;
     EXPECT_TRUE(rs.MoveFirst());
     while (!rs.IsEOF()) {
-        if (valueText(rs.Fields()[keyColumn].Value()) == key) {
-            const Value& v = rs.Fields()[column].Value();
+        if (valueText(adotest::fieldValue(rs, keyColumn)) == key) {
+            const Value& v = adotest::fieldValue(rs, column);
             out.push_back(v.isNull() ? "<null>" : valueText(v));
         }
         EXPECT_TRUE(rs.MoveNext());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ado_field_value.h"
 #include "jet/ado/ado_errors.h"
 #include "jet/ado/recordset.h"
 
@@ -15,15 +16,6 @@ std::unique_ptr<Recordset> makeRecordset(std::vector<std::vector<Value>> rows) {
     return Recordset::fromRows({id, name, when}, std::make_unique<VectorRowStream>(std::move(rows)));
 }
 
-int32_t raisedNumber(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const jet::JetException& e) {
-        return e.error.number;
-    }
-    return 0;
-}
-
 TEST(AdoRecordset, EmptyResultIsAtBothEnds) {
     auto rs = makeRecordset({});
     EXPECT_TRUE(rs->IsEOF());
@@ -31,7 +23,9 @@ TEST(AdoRecordset, EmptyResultIsAtBothEnds) {
     EXPECT_EQ(rs->RecordCount(), 0);
     EXPECT_EQ(rs->MoveNext().error().number, errnum::NoCurrentRecord);
     EXPECT_EQ(rs->MoveLast().error().number, errnum::NoCurrentRecord);
-    EXPECT_EQ(raisedNumber([&] { rs->Fields()["ID"].Value(); }), errnum::NoCurrentRecord);
+    auto id = rs->Fields().Item("ID");
+    ASSERT_TRUE(id.isOk());
+    EXPECT_EQ((*id)->Value().error().number, errnum::NoCurrentRecord);
     EXPECT_EQ(rs->Fields().Count(), 3);
 }
 
@@ -41,22 +35,23 @@ TEST(AdoRecordset, MovesThroughRowsAndBack) {
                              {Value::longInt(3), Value::text("c"), Value()}});
     EXPECT_FALSE(rs->IsEOF());
     EXPECT_FALSE(rs->IsBOF());
-    EXPECT_EQ(rs->Fields()["id"].Value().asLong(), 1);  // names match without regard to case
+    EXPECT_EQ(adotest::fieldValue(*rs, "id").asLong(), 1);  // names match without regard to case
     ASSERT_TRUE(rs->MoveNext());
-    EXPECT_TRUE(rs->Fields()[1].Value().isNull());
+    EXPECT_TRUE(adotest::fieldValue(*rs, 1).isNull());
     ASSERT_TRUE(rs->MoveLast());
-    EXPECT_EQ(rs->Fields()[0].Value().asLong(), 3);
+    EXPECT_EQ(adotest::fieldValue(*rs, 0).asLong(), 3);
     EXPECT_EQ(rs->RecordCount(), 3);
     ASSERT_TRUE(rs->MoveNext());
     EXPECT_TRUE(rs->IsEOF());
     ASSERT_TRUE(rs->MoveFirst());
-    EXPECT_EQ(rs->Fields()[0].Value().asLong(), 1);
+    EXPECT_EQ(adotest::fieldValue(*rs, 0).asLong(), 1);
 }
 
-TEST(AdoRecordset, UnknownFieldRaisesItemNotFound) {
+TEST(AdoRecordset, UnknownFieldIsItemNotFound) {
     auto rs = makeRecordset({{Value::longInt(1), Value(), Value()}});
-    EXPECT_EQ(raisedNumber([&] { rs->Fields()["Nope"]; }), errnum::ItemNotFound);
-    EXPECT_EQ(raisedNumber([&] { rs->Fields()[3]; }), errnum::ItemNotFound);
+    EXPECT_EQ(rs->Fields().Item("Nope").error().number, errnum::ItemNotFound);
+    EXPECT_EQ(rs->Fields().Item(3).error().number, errnum::ItemNotFound);
+    EXPECT_EQ(rs->Fields().Item(-1).error().number, errnum::ItemNotFound);
     EXPECT_EQ(rs->Fields().find("Nope"), nullptr);
 }
 
@@ -76,7 +71,7 @@ TEST(AdoRecordset, GetStringGivesOneRowAndMovesOn) {
 TEST(AdoRecordset, SchemaStyleRecordsetRefusesWrites) {
     auto rs = makeRecordset({{Value::longInt(1), Value(), Value()}});
     EXPECT_EQ(rs->AddNew().error().number, errnum::NotCapable);
-    EXPECT_EQ(rs->Fields()[0].setValue(Value::longInt(9)).error().number, errnum::NotCapable);
+    EXPECT_EQ((*rs->Fields().Item(0))->setValue(Value::longInt(9)).error().number, errnum::NotCapable);
     rs->Close();
     EXPECT_FALSE(rs->isOpen());
     EXPECT_EQ(rs->MoveFirst().error().number, errnum::ObjectClosed);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ado_fake_catalog.h"
+#include "ado_field_value.h"
 #include "jet/ado/schema_rowsets.h"
 #include "jet/ado/value_text.h"
 
@@ -49,7 +50,7 @@ std::vector<std::string> columnOf(Recordset& rs, const std::string& name) {
     std::vector<std::string> out;
     EXPECT_TRUE(rs.MoveFirst());
     while (!rs.IsEOF()) {
-        const Value& v = rs.Fields()[name].Value();
+        const Value& v = adotest::fieldValue(rs, name);
         out.push_back(v.isNull() ? "<null>" : valueText(v));
         EXPECT_TRUE(rs.MoveNext());
     }

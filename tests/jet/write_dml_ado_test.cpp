@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "ado_field_value.h"
 #include "jet/ado/ado_errors.h"
 #include "jet/ado/connection.h"
 #include "jet/ado/connection_string.h"
@@ -30,7 +31,7 @@ TEST(AdoWrite, ExecuteReportsRecordsAffected) {
     // The same connection reads what it wrote.
     Recordset rs;
     ASSERT_TRUE(rs.Open("SELECT Count(*) FROM Products WHERE Discontinued", conn, CursorType::Dynamic, LockType::ReadOnly));
-    EXPECT_EQ(rs.Fields()[0].Value().asLong(), 12);
+    EXPECT_EQ(adotest::fieldValue(rs, 0).asLong(), 12);
     rs.Close();
 
     jet::Status refused = conn.Execute("DELETE FROM Customers", &affected);
@@ -62,15 +63,15 @@ TEST(AdoWrite, RecordsetAddsARowToItsTable) {
     Recordset rs;
     ASSERT_TRUE(rs.Open("SELECT * FROM Products", connectionFor(path), CursorType::Dynamic, LockType::Optimistic));
     ASSERT_TRUE(rs.AddNew());
-    ASSERT_TRUE(rs.Fields()["ProductName"].setValue(Value::text("Matcha")));
-    ASSERT_TRUE(rs.Fields()["UnitPrice"].setValue(Value::text("1,200")));
-    ASSERT_TRUE(rs.Fields()["CategoryID"].setValue(Value::longInt(1)));
+    ASSERT_TRUE((*rs.Fields().Item("ProductName"))->setValue(Value::text("Matcha")));
+    ASSERT_TRUE((*rs.Fields().Item("UnitPrice"))->setValue(Value::text("1,200")));
+    ASSERT_TRUE((*rs.Fields().Item("CategoryID"))->setValue(Value::longInt(1)));
     jet::Status updated = rs.Update();
     ASSERT_TRUE(updated) << updated.error().description;
     // The current row is the stored one: its autonumber and the columns' default values.
-    EXPECT_FALSE(rs.Fields()["ProductID"].Value().isNull());
-    EXPECT_EQ(rs.Fields()["UnitPrice"].Value(), Value::currency(12000000));
-    EXPECT_EQ(rs.Fields()["Discontinued"].Value(), Value::boolean(false));
+    EXPECT_FALSE(adotest::fieldValue(rs, "ProductID").isNull());
+    EXPECT_EQ(adotest::fieldValue(rs, "UnitPrice"), Value::currency(12000000));
+    EXPECT_EQ(adotest::fieldValue(rs, "Discontinued"), Value::boolean(false));
     rs.Close();
 
     EXPECT_EQ(dmltest::query(path, "SELECT ProductName, UnitPrice, UnitsInStock FROM Products WHERE ProductID > 77"),
@@ -80,7 +81,7 @@ TEST(AdoWrite, RecordsetAddsARowToItsTable) {
     Recordset bad;
     ASSERT_TRUE(bad.Open("SELECT * FROM Products", connectionFor(path), CursorType::Dynamic, LockType::Optimistic));
     ASSERT_TRUE(bad.AddNew());
-    ASSERT_TRUE(bad.Fields()["CategoryID"].setValue(Value::longInt(1)));
+    ASSERT_TRUE((*bad.Fields().Item("CategoryID"))->setValue(Value::longInt(1)));
     EXPECT_FALSE(bad.Update());  // ProductName is required
     bad.CancelUpdate();
     bad.Close();

@@ -47,6 +47,11 @@ Error unrecognizedFormat(const std::string& path) {
 
 Error badPassword() { return {errnum::BadPassword, "パスワードが不正です。"}; }
 
+Error databaseBusy() {
+    return {errnum::JetFailure,
+            "データベースは実行中のクエリが使用しています。クエリが終わるか中止されてからやり直してください。"};
+}
+
 Error notSupportedYet(const std::string& what) {
     return {errnum::NotCapable, "この操作はまだサポートされていません: " + what};
 }

@@ -34,6 +34,8 @@ Error connectionUnusable();
 Error fileNotFound(const std::string& path);
 Error unrecognizedFormat(const std::string& path);
 Error badPassword();
+// Another thread is reading a query from the same database.
+Error databaseBusy();
 // A statement the engine understands but cannot carry out yet.
 Error notSupportedYet(const std::string& what);
 

@@ -9,6 +9,7 @@
 
 #include "jet/ado/catalog_source.h"
 #include "jet/ado/column_shape.h"
+#include "jet/ado/database_lock.h"
 #include "jet/ado/row_stream.h"
 #include "jet/common/error.h"
 
@@ -23,6 +24,8 @@ struct QueryResult {
 class Backend {
 public:
     virtual ~Backend() = default;
+    // Held for every call into the backend; backends over one database share it.
+    DatabaseLock& lock() { return *lock_; }
     virtual bool isJet4() const = 0;
     virtual CatalogSource& catalog() = 0;
     virtual Result<QueryResult> query(const std::string& sql) = 0;
@@ -42,6 +45,12 @@ public:
         if (Status s = insertRow(table, names, given); !s) return s.error();
         return values;
     }
+
+protected:
+    explicit Backend(std::shared_ptr<DatabaseLock> lock = std::make_shared<DatabaseLock>()) : lock_(std::move(lock)) {}
+
+private:
+    std::shared_ptr<DatabaseLock> lock_;
 };
 
 using BackendOpener =

@@ -55,6 +55,8 @@ void Connection::Close() {
 
 Status Connection::Execute(const std::string& sql, int32_t* recordsAffected) {
     if (!isOpen()) return connectionUnusable();
+    auto hold = backend_->lock().enter();
+    if (!hold.isOk()) return hold.error();
     auto affected = guarded([&] { return backend_->execute(sql); });
     if (!affected.isOk()) return affected.error();
     if (!affected->isOk()) return affected->error();
@@ -68,7 +70,14 @@ Status Connection::Execute(const std::string& sql, int32_t* recordsAffected) {
 
 Result<std::unique_ptr<Recordset>> Connection::OpenSchema(Schema schema, const std::vector<std::string>& restrictions) {
     if (!isOpen()) return connectionUnusable();
+    auto hold = backend_->lock().enter();
+    if (!hold.isOk()) return hold.error();
     return openSchemaRowset(backend_->catalog(), settings_.provider, schema, restrictions);
+}
+
+Result<DatabaseHold> Connection::HoldExclusively() {
+    if (!isOpen()) return connectionUnusable();
+    return backend_->lock().enterExclusively();
 }
 
 }  // namespace jet::ado

@@ -7,6 +7,7 @@
 
 #include "jet/ado/ado_types.h"
 #include "jet/ado/connection_string.h"
+#include "jet/ado/database_lock.h"
 #include "jet/ado/recordset.h"
 #include "jet/common/error.h"
 
@@ -33,6 +34,10 @@ public:
 
     // A schema rowset, filtered by the restrictions (an empty text places no condition).
     Result<std::unique_ptr<Recordset>> OpenSchema(Schema schema, const std::vector<std::string>& restrictions = {});
+
+    // Holds the database for this thread until the hold ends: calls from other threads through
+    // any connection to the same file are refused meanwhile (a query read on a worker thread).
+    Result<DatabaseHold> HoldExclusively();
 
     Provider provider() const { return settings_.provider; }
     const std::string& dataSource() const { return settings_.dataSource; }

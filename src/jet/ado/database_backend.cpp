@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <mutex>
 
 #include "jet/ado/ado_errors.h"
 #include "jet/ado/database_catalog.h"
@@ -34,8 +35,8 @@ private:
 
 class DatabaseBackend : public Backend {
 public:
-    explicit DatabaseBackend(std::shared_ptr<Database> db)
-        : db_(std::move(db)), catalog_(*db_), sqlCatalog_(*db_) {}
+    DatabaseBackend(std::shared_ptr<Database> db, std::shared_ptr<DatabaseLock> lock)
+        : Backend(std::move(lock)), db_(std::move(db)), catalog_(*db_), sqlCatalog_(*db_) {}
 
     bool isJet4() const override { return db_->format().version == JetVersion::Jet4; }
     CatalogSource& catalog() override { return catalog_; }
@@ -114,21 +115,27 @@ OpenMode modeFor(const std::string& path) {
     return OpenMode::ReadWrite;
 }
 
-std::map<std::string, std::weak_ptr<Database>>& openDatabases() {
-    static std::map<std::string, std::weak_ptr<Database>> open;
+// The databases this process has open, by file. Connections to one file share one Database: a
+// recordset that opens its own connection and adds rows, and the application's connection, then
+// read and write through one page cache, so neither works from pages the other has changed. They
+// share its lock too, as connections may be opened on other threads.
+struct OpenDatabase {
+    std::weak_ptr<Database> db;
+    std::weak_ptr<DatabaseLock> lock;
+};
+
+struct OpenDatabases {
+    std::mutex mutex;
+    std::map<std::string, OpenDatabase> byFile;
+};
+
+OpenDatabases& openDatabases() {
+    static OpenDatabases open;
     return open;
 }
 
-// The databases this process has open, by file. Connections to one file share one Database: a
-// recordset that opens its own connection and adds rows, and the application's connection, then
-// read and write through one page cache, so neither works from pages the other has changed.
-std::shared_ptr<Database> sharedDatabase(const std::string& key) {
-    auto& open = openDatabases();
-    auto it = open.find(key);
-    if (it == open.end()) return nullptr;
-    auto db = it->second.lock();
-    if (!db) open.erase(it);
-    return db;
+std::unique_ptr<Backend> backendOver(std::shared_ptr<Database> db, std::shared_ptr<DatabaseLock> lock) {
+    return std::make_unique<DatabaseBackend>(std::move(db), std::move(lock));
 }
 
 }  // namespace
@@ -137,15 +144,26 @@ Result<std::unique_ptr<Backend>> openDatabaseBackend(const std::string& path, co
     std::error_code ec;
     std::string key = std::filesystem::weakly_canonical(path, ec).string();
     if (ec) key = path;
-    if (auto db = sharedDatabase(key)) {
-        if (Status s = db->header().checkPassword(password); !s) return s.error();
-        return std::unique_ptr<Backend>(std::make_unique<DatabaseBackend>(std::move(db)));
+    auto& open = openDatabases();
+    std::lock_guard registry(open.mutex);
+    auto it = open.byFile.find(key);
+    if (it != open.byFile.end()) {
+        auto db = it->second.db.lock();
+        auto lock = it->second.lock.lock();
+        if (db && lock) {
+            auto hold = lock->enter();
+            if (!hold.isOk()) return hold.error();
+            if (Status s = db->header().checkPassword(password); !s.isOk()) return s.error();
+            return backendOver(std::move(db), std::move(lock));
+        }
+        open.byFile.erase(it);
     }
     auto db = Database::open(path, password, modeFor(path));
     if (!db.isOk()) return db.error();
     std::shared_ptr<Database> shared(std::move(db.value()));
-    openDatabases()[key] = shared;
-    return std::unique_ptr<Backend>(std::make_unique<DatabaseBackend>(std::move(shared)));
+    auto lock = std::make_shared<DatabaseLock>();
+    open.byFile[key] = OpenDatabase{shared, lock};
+    return backendOver(std::move(shared), std::move(lock));
 }
 
 }  // namespace jet::ado

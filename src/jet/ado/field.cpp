@@ -17,24 +17,23 @@ FieldInfo FieldInfo::fromColumn(const ColumnShape& column, Provider provider) {
     return f;
 }
 
-const jet::Value& Field::Value() const { return owner_->currentValue(index_); }
+Result<const jet::Value*> Field::Value() const { return owner_->currentValue(index_); }
 
 Status Field::setValue(jet::Value v) { return owner_->writeValue(index_, std::move(v)); }
 
-Field& Fields::operator[](int32_t index) {
-    if (index < 0 || index >= Count()) raise(itemNotFound().number, itemNotFound().description);
-    return items_[static_cast<size_t>(index)];
+Result<Field*> Fields::Item(int32_t index) {
+    if (index < 0 || index >= Count()) return itemNotFound();
+    return &items_[static_cast<size_t>(index)];
 }
 
-const Field& Fields::operator[](int32_t index) const { return const_cast<Fields&>(*this)[index]; }
-
-Field& Fields::operator[](std::string_view name) {
-    int32_t i = indexOf(name);
-    if (i < 0) raise(itemNotFound().number, itemNotFound().description);
-    return items_[static_cast<size_t>(i)];
+Result<const Field*> Fields::Item(int32_t index) const {
+    if (index < 0 || index >= Count()) return itemNotFound();
+    return &items_[static_cast<size_t>(index)];
 }
 
-const Field& Fields::operator[](std::string_view name) const { return const_cast<Fields&>(*this)[name]; }
+Result<Field*> Fields::Item(std::string_view name) { return Item(indexOf(name)); }
+
+Result<const Field*> Fields::Item(std::string_view name) const { return Item(indexOf(name)); }
 
 const Field* Fields::find(std::string_view name) const {
     int32_t i = indexOf(name);

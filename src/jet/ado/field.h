@@ -37,9 +37,9 @@ public:
     uint8_t NumericScale() const { return info_.numericScale; }
     bool acceptsNull() const { return (info_.attributes & fieldattr::IsNullable) != 0; }
 
-    // The value in the current row. Raises (JetException) the ADO error when there is no current
-    // row, as reading a field at BOF or EOF does.
-    const jet::Value& Value() const;
+    // The value in the current row; the ADO "no current record" error at BOF or EOF. The value
+    // lives in the recordset until it moves or closes.
+    Result<const jet::Value*> Value() const;
     // Writes the value of the row being added (after AddNew) or of the current row.
     Status setValue(jet::Value v);
 
@@ -52,11 +52,12 @@ private:
 class Fields {
 public:
     int32_t Count() const { return static_cast<int32_t>(items_.size()); }
-    // Raise the ADO "item not found" error for an unknown name or a position out of range.
-    Field& operator[](int32_t index);
-    const Field& operator[](int32_t index) const;
-    Field& operator[](std::string_view name);
-    const Field& operator[](std::string_view name) const;
+    // A field by position or by name (compared without regard to case); the ADO "item not found"
+    // error for a position out of range or an unknown name.
+    Result<Field*> Item(int32_t index);
+    Result<const Field*> Item(int32_t index) const;
+    Result<Field*> Item(std::string_view name);
+    Result<const Field*> Item(std::string_view name) const;
     // nullptr when no field has that name (compared without regard to case).
     const Field* find(std::string_view name) const;
     int32_t indexOf(std::string_view name) const;  // -1 when missing

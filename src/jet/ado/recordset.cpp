@@ -42,6 +42,8 @@ Status Recordset::Open(const std::string& sql, Connection& connection, CursorTyp
 }
 
 Status Recordset::openOn(Backend& backend, Provider provider, const std::string& sql, LockType lockType) {
+    auto hold = backend.lock().enter();
+    if (!hold.isOk()) return hold.error();
     auto result = backend.query(sql);
     if (!result.isOk()) return result.error();
     std::vector<FieldInfo> infos;
@@ -75,6 +77,14 @@ void Recordset::Close() {
 }
 
 Result<bool> Recordset::fetchUpTo(size_t index) {
+    if (rows_.size() > index || streamDone_) return index < rows_.size();
+    // Rows of a schema rowset are in memory already; a query's come from the database.
+    std::optional<DatabaseHold> hold;
+    if (backend_) {
+        auto entered = backend_->lock().enter();
+        if (!entered.isOk()) return entered.error();
+        hold = std::move(entered.value());
+    }
     while (rows_.size() <= index && !streamDone_) {
         std::vector<Value> row;
         auto more = stream_->next(row);
@@ -142,13 +152,10 @@ Result<std::string> Recordset::GetString(int32_t format, int32_t numRows, const 
     return out;
 }
 
-const Value& Recordset::currentValue(size_t column) const {
-    if (pendingRow_) return (*pendingRow_)[column];
-    if (IsEOF() || IsBOF()) {
-        Error e = noCurrentRecord();
-        raise(e.number, e.description);
-    }
-    return rows_[static_cast<size_t>(position_)][column];
+Result<const Value*> Recordset::currentValue(size_t column) const {
+    if (pendingRow_) return &(*pendingRow_)[column];
+    if (IsEOF() || IsBOF()) return noCurrentRecord();
+    return &rows_[static_cast<size_t>(position_)][column];
 }
 
 Status Recordset::writeValue(size_t column, Value v) {
@@ -174,6 +181,8 @@ Status Recordset::Update() {
     if (auto r = fetchUpTo(SIZE_MAX - 1); !r.isOk()) return r.error();
     std::vector<std::string> names;
     for (const auto& f : fields_) names.push_back(f.Name());
+    auto hold = backend_->lock().enter();
+    if (!hold.isOk()) return hold.error();
     auto stored = backend_->addRow(baseTable_, names, *pendingRow_, pendingAssigned_);
     if (!stored.isOk()) return stored.error();
     rows_.push_back(std::move(stored.value()));

@@ -66,7 +66,7 @@ private:
     Status openOn(Backend& backend, Provider provider, const std::string& sql, LockType lockType);
     void setFields(std::vector<FieldInfo> infos);
     Result<bool> fetchUpTo(size_t index);  // true when row `index` exists
-    const Value& currentValue(size_t column) const;
+    Result<const Value*> currentValue(size_t column) const;
     Status writeValue(size_t column, Value v);
 
     class Fields fields_;

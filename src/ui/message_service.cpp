@@ -1,4 +1,4 @@
-#include "core/message_service.h"
+#include "ui/message_service.h"
 
 #include <QFileDialog>
 #include <QInputDialog>
@@ -10,14 +10,6 @@ namespace {
 std::unique_ptr<MessageService>& current() {
     static std::unique_ptr<MessageService> service = std::make_unique<WidgetMessageService>();
     return service;
-}
-
-template <typename T>
-T takeFront(std::vector<T>& queue, T fallback) {
-    if (queue.empty()) return fallback;
-    T v = std::move(queue.front());
-    queue.erase(queue.begin());
-    return v;
 }
 }  // namespace
 
@@ -101,40 +93,5 @@ QString WidgetMessageService::saveFile(QWidget* parent, const FileDialogRequest&
 QString WidgetMessageService::chooseFolder(QWidget* parent, const QString& title, const QString& initial) {
     return QFileDialog::getExistingDirectory(parent, title, initial);
 }
-
-MsgAnswer ScriptedMessageService::message(QWidget*, const QString& text, const QString& title, MsgIcon icon,
-                                          MsgButtons buttons, MsgAnswer defaultAnswer) {
-    shown.push_back({text, title, icon, buttons, defaultAnswer});
-    return takeFront(answers, defaultAnswer);
-}
-
-std::optional<QString> ScriptedMessageService::input(QWidget*, const QString& prompt, const QString& title,
-                                                     const QString&) {
-    prompts << title + ": " + prompt;
-    return takeFront<std::optional<QString>>(inputs, std::nullopt);
-}
-
-QString ScriptedMessageService::openFile(QWidget*, const FileDialogRequest& r) {
-    prompts << r.title;
-    return files.isEmpty() ? QString() : files.takeFirst();
-}
-
-QString ScriptedMessageService::saveFile(QWidget*, const FileDialogRequest& r) {
-    prompts << r.title;
-    return files.isEmpty() ? QString() : files.takeFirst();
-}
-
-QString ScriptedMessageService::chooseFolder(QWidget*, const QString& title, const QString&) {
-    prompts << title;
-    return files.isEmpty() ? QString() : files.takeFirst();
-}
-
-ScopedScriptedMessages::ScopedScriptedMessages() {
-    auto service = std::make_unique<ScriptedMessageService>();
-    service_ = service.get();
-    previous_ = MessageService::install(std::move(service));
-}
-
-ScopedScriptedMessages::~ScopedScriptedMessages() { MessageService::install(std::move(previous_)); }
 
 }  // namespace quarnel

@@ -1,4 +1,4 @@
-#include "core/frm_login.h"
+#include "connect/frm_login.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,11 +22,10 @@
 #include <algorithm>
 #include <exception>
 
+#include "connect/frm_about.h"
+#include "connect/frm_option.h"
 #include "core/app_state.h"
 #include "core/db_folder.h"
-#include "core/frm_about.h"
-#include "core/frm_option.h"
-#include "core/message_service.h"
 #include "core/options.h"
 #include "core/screen_navigator.h"
 #include "core/secret_store.h"
@@ -39,6 +38,7 @@
 #include "ui/error_box.h"
 #include "ui/file_list.h"
 #include "ui/folder_list.h"
+#include "ui/message_service.h"
 #include "ui/named_action.h"
 #include "ui/shell_open.h"
 #include "ui/text_width.h"

@@ -1,4 +1,4 @@
-#include "core/frm_option.h"
+#include "connect/frm_option.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -9,9 +9,9 @@
 #include <QVBoxLayout>
 
 #include "core/app_state.h"
-#include "core/message_service.h"
 #include "core/settings.h"
 #include "ui/file_dialogs.h"
+#include "ui/message_service.h"
 
 namespace quarnel {
 

@@ -1,4 +1,4 @@
-#include "core/frm_about.h"
+#include "connect/frm_about.h"
 
 #include <QApplication>
 #include <QEvent>

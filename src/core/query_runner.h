@@ -1,0 +1,56 @@
+#pragma once
+// A query read on a worker thread over a connection of its own, holding the database from its
+// opening to its last row. Connections to one file share one database, which is not made for two
+// threads at once: while the runner holds it, every other call to it is refused with a clear
+// error instead of touching the pages the query stands on. The SQL screen and the data search
+// screen run their long queries through it.
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "jet/common/error.h"
+
+namespace jet::ado {
+class Recordset;
+}
+
+namespace quarnel {
+
+class QueryRunner {
+public:
+    // Called on the worker thread with the query open on a read-only client cursor; reads what it
+    // needs and looks at `abandoned` before every row. Its failure is the query's.
+    using Reader = std::function<jet::Status(jet::ado::Recordset& rs, const std::atomic<bool>& abandoned)>;
+
+    QueryRunner(std::string sql, std::string connectString, Reader reader);
+    // A query still running is abandoned; its thread finishes on its own and is joined when the
+    // program ends (or by F_WaitForAbandonedQueries).
+    ~QueryRunner();
+    QueryRunner(const QueryRunner&) = delete;
+    QueryRunner& operator=(const QueryRunner&) = delete;
+
+    // True once the query has ended, waiting at most `timeout`.
+    bool waitFor(std::chrono::milliseconds timeout) const;
+    // Asks the reader to stop before its next row. The engine cannot be interrupted inside one
+    // step (a sort, say), so the thread may run on for a while.
+    void abandon();
+    // How the query ended, once waitFor gave true: the failure to open it or the reader's.
+    jet::Status status() const;
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> shared_;  // also held by the thread, which may outlive this object
+    std::thread thread_;
+};
+
+// Joins the threads of abandoned queries that are still running (tests, and the end of the
+// program).
+void F_WaitForAbandonedQueries();
+// True while an abandoned query still holds its database: nothing else can reach that database
+// until this is false.
+bool F_AbandonedQueriesRunning();
+
+}  // namespace quarnel

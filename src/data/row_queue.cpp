@@ -1,0 +1,60 @@
+#include "data/row_queue.h"
+
+#include <chrono>
+
+#include "core/query_runner.h"
+
+namespace quarnel {
+
+bool RowQueue::waitUntilOpen(const QueryRunner& runner) {
+    while (!runner.waitFor(std::chrono::milliseconds(5))) {
+        std::lock_guard lock(mutex_);
+        if (open_) return true;
+    }
+    std::lock_guard lock(mutex_);
+    return open_;
+}
+
+bool RowQueue::takeAll(std::deque<QStringList>& out) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !rows_.empty() || ended_; });
+    if (rows_.empty()) return false;
+    out.swap(rows_);
+    changed_.notify_all();
+    return true;
+}
+
+void RowQueue::abandon() {
+    std::lock_guard lock(mutex_);
+    abandoned_ = true;
+    changed_.notify_all();
+}
+
+bool RowQueue::limited() const {
+    std::lock_guard lock(mutex_);
+    return limited_;
+}
+
+void RowQueue::markOpen() {
+    std::lock_guard lock(mutex_);
+    open_ = true;
+    changed_.notify_all();
+}
+
+bool RowQueue::put(QStringList row, const std::atomic<bool>& abandoned) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return rows_.size() < kWaitingRows || abandoned_ || abandoned.load(); });
+    if (abandoned_ || abandoned.load()) return false;
+    rows_.push_back(std::move(row));
+    changed_.notify_all();
+    return true;
+}
+
+void RowQueue::end(bool limited) {
+    std::lock_guard lock(mutex_);
+    ended_ = true;
+    limited_ = limited;
+    changed_.notify_all();
+}
+
+}  // namespace quarnel
