@@ -28,19 +28,19 @@ class JetRun {
 public:
     explicit JetRun(const std::string& path) {
         auto db = jet::Database::open(path, "", jet::OpenMode::ReadWrite);
-        if (!db) fail(db.error().description);
+        if (!db.isOk()) fail(db.error().description);
         db_ = std::move(*db);
     }
 
     std::vector<int32_t> orderIds() {
         jet::sql::DatabaseSource source(*db_);
         auto cursor = jet::sql::openQuery(source, "SELECT OrderID FROM Orders");
-        if (!cursor) fail(cursor.error().description);
+        if (!cursor.isOk()) fail(cursor.error().description);
         std::vector<int32_t> ids;
         jet::sql::Row row;
         while (true) {
             auto more = (*cursor)->next(row);
-            if (!more) fail(more.error().description);
+            if (!more.isOk()) fail(more.error().description);
             if (!*more) break;
             ids.push_back(row[0].asLong());
         }
@@ -51,12 +51,12 @@ public:
     // prepared ADO command would, otherwise each execution parses it again.
     void perKey(const char* sql, int count, bool prepared, const std::function<jet::sql::QueryParameters(int)>& params) {
         auto statement = jet::sql::parseStatement(sql);
-        if (!statement) fail(statement.error().description);
+        if (!statement.isOk()) fail(statement.error().description);
         jet::Status s = jet::runAtomically(*db_, [&]() -> jet::Status {
             for (int i = 0; i < count; ++i) {
                 auto affected = prepared ? jet::sql::executeRowStatement(*db_, *statement, params(i))
                                          : jet::sql::executeRowStatement(*db_, sql, params(i));
-                if (!affected) return affected.error();
+                if (!affected.isOk()) return affected.error();
                 if (*affected != 1) return jet::Error(jet::err::Generic, "a key matched " + std::to_string(*affected) + " rows");
             }
             return jet::Status::ok();

@@ -60,7 +60,7 @@ class JetRun {
 public:
     explicit JetRun(const std::string& path) {
         auto db = jet::Database::open(path, "", jet::OpenMode::ReadWrite);
-        if (!db) fail(db.error().description);
+        if (!db.isOk()) fail(db.error().description);
         db_ = std::move(*db);
     }
 
@@ -70,7 +70,7 @@ public:
         const double seconds = timed([&] {
             s = jet::runAtomically(*db_, [&]() -> jet::Status {
                 auto w = jet::TableWriter::open(*db_, "Orders");
-                if (!w) return w.error();
+                if (!w.isOk()) return w.error();
                 return work(**w);
             });
         });
@@ -84,11 +84,11 @@ public:
         if (!pk) fail("Orders has no primary key");
         const jet::RealIndex& real = t.realIndexes[size_t(pk->realIndexNumber)];
         auto layout = jet::index::keyLayoutFor(t, real, db_->format().version);
-        if (!layout) fail(layout.error().description);
+        if (!layout.isOk()) fail(layout.error().description);
         std::vector<jet::Value> row(t.columns.size());
         row[size_t(t.findColumn("OrderID"))] = jet::Value::longInt(orderId);
         auto key = jet::index::keyForRow(*layout, row);
-        if (!key) fail(key.error().description);
+        if (!key.isOk()) fail(key.error().description);
         jet::index::PagerPageSource source(db_->pager(), db_->format().version);
         jet::index::IndexCursor cursor(source, real.firstPage);
         if (!cursor.seek(*key) || cursor.atEnd() || cursor.entry().key != *key) fail("OrderID " + std::to_string(orderId) + " not found");
@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < rows; ++i) {
             auto row = orderRow(columns, i);
             auto loc = w.insertRow(row);
-            if (!loc) return loc.error();
+            if (!loc.isOk()) return loc.error();
             ids.push_back(row[size_t(columns.id)].asLong());
         }
         return jet::Status::ok();
@@ -130,9 +130,9 @@ int main(int argc, char** argv) {
         for (int i = 0; i < keyed; ++i) {
             jet::RowLocation loc = ours.find(w.table(), ids[size_t(i) * 7 % ids.size()]);
             auto row = ours.db().readRow(w.table(), loc);
-            if (!row) return row.error();
+            if (!row.isOk()) return row.error();
             (*row)[size_t(amount)] = jet::Value::currency(int64_t(i) * 99);
-            if (auto u = w.updateRow(loc, *row); !u) return u.error();
+            if (auto u = w.updateRow(loc, *row); !u.isOk()) return u.error();
         }
         return jet::Status::ok();
     });

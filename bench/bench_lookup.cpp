@@ -32,7 +32,7 @@ Stats run(jet::Database& db, const jet::TableDef& def, const jet::RealIndex& ind
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < count; ++i) {
         auto key = jet::index::encodeKey(layout->columns, std::vector<jet::Value>{makeValue(i)});
-        if (!key) continue;
+        if (!key.isOk()) continue;
         jet::index::IndexCursor cursor(source, index.firstPage);
         if (!cursor.seek(*key)) continue;
         ++s.lookups;
@@ -59,12 +59,12 @@ int main(int argc, char** argv) {
     }
     const int count = argc > 2 ? std::stoi(argv[2]) : 20000;
     auto db = jet::Database::open(argv[1]);
-    if (!db) {
+    if (!db.isOk()) {
         std::fprintf(stderr, "%s\n", db.error().description.c_str());
         return 1;
     }
     auto def = (*db)->tableDef("Orders");
-    if (!def) {
+    if (!def.isOk()) {
         std::fprintf(stderr, "%s\n", def.error().description.c_str());
         return 1;
     }

@@ -88,7 +88,7 @@ public:
         std::smatch m;
         if (!std::regex_match(sql, m, selectAll)) return jet::ado::notCapable();
         jet::ado::QueryResult result;
-        if (auto t = catalog_.table(m[1].str())) {
+        if (auto t = catalog_.table(m[1].str()); t.isOk()) {
             for (const auto& c : t->columns) result.columns.push_back(c.shape);
             result.baseTable = t->name;
         } else {

@@ -19,9 +19,9 @@ TEST(CheckCommand, APageInUseThatTheFreeMapCallsFreeIsReported) {
 
     {
         auto db = jet::Database::open(path, "", jet::OpenMode::ReadWrite);
-        ASSERT_TRUE(db) << db.error().description;
+        ASSERT_TRUE(db.isOk()) << db.error().description;
         auto table = (*db)->tableDef("Categories");
-        ASSERT_TRUE(table);
+        ASSERT_TRUE(table.isOk());
         jet::Pager& pager = (*db)->pager();
         jet::UsageMapWriter freePages(pager, *(*db)->format().descriptor, (1u << 8) | 0, /*outOfRangeSet=*/true,
                                       [&] { return *pager.appendPage(); });

@@ -29,13 +29,13 @@ void patchByte(const std::filesystem::path& file, uint64_t offset, uint8_t value
 
 std::vector<std::string> problemsOf(const std::filesystem::path& file, const std::string& table) {
     auto db = Database::open(file.string());
-    EXPECT_TRUE(db);
+    EXPECT_TRUE(db.isOk());
     if (!db.isOk()) return {"cannot open"};
     auto def = (*db)->tableDef(table);
-    EXPECT_TRUE(def);
+    EXPECT_TRUE(def.isOk());
     if (!def.isOk()) return {"no table"};
     auto result = index::checkTable(**db, *def, true);
-    EXPECT_TRUE(result);
+    EXPECT_TRUE(result.isOk());
     if (!result.isOk()) return {result.error().description};
     std::vector<std::string> all;
     for (const auto& i : result->indexes) all.insert(all.end(), i.problems.begin(), i.problems.end());
@@ -53,16 +53,16 @@ TEST(IndexCheck, FindsDamagedEntries) {
     ASSERT_TRUE(problemsOf(pristine, table).empty());
 
     auto db = Database::open(pristine.string());
-    ASSERT_TRUE(db);
+    ASSERT_TRUE(db.isOk());
     auto def = (*db)->tableDef(table);
-    ASSERT_TRUE(def);
+    ASSERT_TRUE(def.isOk());
     ASSERT_FALSE(def->realIndexes.empty());
     const uint32_t root = def->realIndexes[0].firstPage;
     auto raw = (*db)->pager().read(root);
-    ASSERT_TRUE(raw);
+    ASSERT_TRUE(raw.isOk());
     ASSERT_EQ(raw->type(), 0x04) << "the test expects a one-page index";
     auto page = index::parseIndexPage(raw->span(), root, JetVersion::Jet4);
-    ASSERT_TRUE(page);
+    ASSERT_TRUE(page.isOk());
     ASSERT_GE(page->entries.size(), 2u);
     const auto& layout = index::IndexPageLayout::of(JetVersion::Jet4);
     const uint64_t firstEntry = uint64_t(root) * layout.pageSize + layout.firstEntryOffset();

@@ -120,9 +120,9 @@ TEST(IndexCursor, TreeCheckFindsMisplacedKeys) {
 TEST(IndexCursor, PointLookupInALargeTableReadsFewPages) {
     SKIP_WITHOUT_TESTDATA();
     auto db = Database::open(index_test::mdbPath("big/big_orders_200k.mdb").string());
-    ASSERT_TRUE(db) << db.error().description;
+    ASSERT_TRUE(db.isOk()) << db.error().description;
     auto def = (*db)->tableDef("Orders");
-    ASSERT_TRUE(def) << def.error().description;
+    ASSERT_TRUE(def.isOk()) << def.error().description;
     const LogicalIndex* pk = def->primaryKey();
     ASSERT_NE(pk, nullptr);
     const RealIndex* real = nullptr;
@@ -130,19 +130,19 @@ TEST(IndexCursor, PointLookupInALargeTableReadsFewPages) {
         if (r.number == pk->realIndexNumber) real = &r;
     ASSERT_NE(real, nullptr);
     auto layout = keyLayoutFor(*def, *real, (*db)->format().version);
-    ASSERT_TRUE(layout);
+    ASSERT_TRUE(layout.isOk());
 
     PagerPageSource source((*db)->pager(), (*db)->format().version);
     for (int32_t id : {1, 77777, 123456, 200000}) {
         auto key = encodeKey(layout->columns, std::vector<Value>{Value::longInt(id)});
-        ASSERT_TRUE(key);
+        ASSERT_TRUE(key.isOk());
         IndexCursor cursor(source, real->firstPage);
         ASSERT_TRUE(cursor.seek(*key));
         ASSERT_FALSE(cursor.atEnd()) << id;
         EXPECT_EQ(cursor.entry().key, *key) << id;
         EXPECT_LE(cursor.pagesRead(), 10u) << id;
         auto row = (*db)->readRow(*def, jet::RowLocation{cursor.entry().row.page, cursor.entry().row.row});
-        ASSERT_TRUE(row) << row.error().description;
+        ASSERT_TRUE(row.isOk()) << row.error().description;
         EXPECT_EQ((*row)[size_t(layout->positions[0])], Value::longInt(id));
     }
 }

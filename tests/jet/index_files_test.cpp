@@ -19,13 +19,13 @@ TEST(IndexFiles, EveryIndexMatchesItsRowsByteForByte) {
     for (const auto& name : index_test::allDatabases()) {
         if (name.find("big/") == 0) continue;  // covered by the benchmark-sized test below
         auto db = Database::open(index_test::mdbPath(name).string(), passwordFor(name));
-        ASSERT_TRUE(db) << name << ": " << db.error().description;
+        ASSERT_TRUE(db.isOk()) << name << ": " << db.error().description;
         uint64_t compared = 0;
         for (const CatalogEntry* t : (*db)->catalog().tables(true)) {
             auto def = (*db)->tableDefAt(t->tdefPage(), t->name);
-            ASSERT_TRUE(def) << name << " " << t->name << ": " << def.error().description;
+            ASSERT_TRUE(def.isOk()) << name << " " << t->name << ": " << def.error().description;
             auto results = index::checkTable(**db, *def);
-            ASSERT_TRUE(results) << name << " " << t->name << ": " << results.error().description;
+            ASSERT_TRUE(results.isOk()) << name << " " << t->name << ": " << results.error().description;
             for (const auto& r : results->indexes) {
                 compared += r.keysCompared;
                 for (const auto& p : r.problems) ADD_FAILURE() << name << " " << t->name << " [" << r.name << "] " << p;

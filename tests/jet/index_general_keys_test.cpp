@@ -149,13 +149,13 @@ TEST(GeneralKeys, EveryStoredKeyIsMadeAgain) {
         SCOPED_TRACE(relative);
         const std::string password = relative.find("password") != std::string::npos ? "password" : "";
         auto db = Database::open(qrnl::testdata::path(relative), password);
-        ASSERT_TRUE(db) << db.error().description;
+        ASSERT_TRUE(db.isOk()) << db.error().description;
         uint64_t entries = 0, compared = 0;
         for (const CatalogEntry* t : (*db)->catalog().tables(true)) {
             auto def = (*db)->tableDefAt(t->tdefPage(), t->name);
-            ASSERT_TRUE(def) << t->name;
+            ASSERT_TRUE(def.isOk()) << t->name;
             auto result = checkTable(**db, *def);
-            ASSERT_TRUE(result) << t->name << ": " << result.error().description;
+            ASSERT_TRUE(result.isOk()) << t->name << ": " << result.error().description;
             for (const auto& ix : result->indexes) {
                 entries += ix.entries;
                 compared += ix.keysCompared;

@@ -128,11 +128,11 @@ TEST(IndexKey, FixedWidthKeysDecodeBack) {
                                        Value::boolean(true), Value::null(), Value::guid(g), Value::decimal(dec(-4500, 3)),
                                        Value::dateTime(1234.5)};
     auto key = encodeKey(columns, values);
-    ASSERT_TRUE(key);
+    ASSERT_TRUE(key.isOk());
     auto back = decodeKey(columns, *key);
-    ASSERT_TRUE(back) << back.error().description;
+    ASSERT_TRUE(back.isOk()) << back.error().description;
     EXPECT_EQ(*back, values);
-    EXPECT_FALSE(decodeKey(columns, std::span<const uint8_t>(key->data(), 7)));
+    EXPECT_FALSE(decodeKey(columns, std::span<const uint8_t>(key->data(), 7)).isOk());
 }
 
 // Keys taken from indexes that Access wrote in the test databases.

@@ -21,7 +21,7 @@ TEST(IndexPage, DecodesPrefixCompressedLeafEntriesForBothVersions) {
         auto page = index_test::makePage(v, IndexPageKind::Leaf, {leafEntry(1, 0x010203, 4), leafEntry(2, 0x010203, 5), leafEntry(9, 7, 0)},
                              4, 11, 12);
         auto parsed = parseIndexPage(page, 42, v);
-        ASSERT_TRUE(parsed) << parsed.error().description;
+        ASSERT_TRUE(parsed.isOk()) << parsed.error().description;
         EXPECT_TRUE(parsed->isLeaf());
         EXPECT_EQ(parsed->prevPage, 11u);
         EXPECT_EQ(parsed->nextPage, 12u);
@@ -37,7 +37,7 @@ TEST(IndexPage, DecodesIntermediateEntriesWithChildAndTail) {
     node.insert(node.end(), {0x00, 0x00, 0x01, 0x2C});  // child page 300
     auto page = index_test::makePage(JetVersion::Jet4, IndexPageKind::Intermediate, {node}, 0, 0, 0, 77);
     auto parsed = parseIndexPage(page, 5, JetVersion::Jet4);
-    ASSERT_TRUE(parsed);
+    ASSERT_TRUE(parsed.isOk());
     EXPECT_FALSE(parsed->isLeaf());
     EXPECT_EQ(parsed->tailPage, 77u);
     ASSERT_EQ(parsed->entries.size(), 1u);
@@ -64,13 +64,13 @@ TEST(IndexPage, DamagedPagesAreErrorsNotCrashes) {
         auto page = index_test::makePage(JetVersion::Jet4, IndexPageKind::Leaf, {leafEntry(1, 9, 0)}, 0);
         c.damage(page);
         auto parsed = parseIndexPage(page, 3, JetVersion::Jet4);
-        EXPECT_FALSE(parsed) << c.name;
+        EXPECT_FALSE(parsed.isOk()) << c.name;
         if (!parsed.isOk()) {
             EXPECT_EQ(parsed.error().number, err::Corrupt) << c.name;
         }
     }
     std::vector<uint8_t> shortPage(100, 0x04);
-    EXPECT_FALSE(parseIndexPage(shortPage, 1, JetVersion::Jet4));
+    EXPECT_FALSE(parseIndexPage(shortPage, 1, JetVersion::Jet4).isOk());
 }
 
 TEST(IndexPage, EveryIndexPageOfTheTestDatabasesDecodesInOrder) {
@@ -81,11 +81,11 @@ TEST(IndexPage, EveryIndexPageOfTheTestDatabasesDecodesInOrder) {
         size_t indexPages = 0;
         for (uint32_t n = 1; n < f.pager->pageCount(); ++n) {
             auto raw = f.source->page(n);
-            ASSERT_TRUE(raw) << name << " page " << n;
+            ASSERT_TRUE(raw.isOk()) << name << " page " << n;
             if (!isIndexPage(*raw)) continue;
             ++indexPages;
             auto page = parseIndexPage(*raw, n, f.version);
-            ASSERT_TRUE(page) << name << ": " << page.error().description;
+            ASSERT_TRUE(page.isOk()) << name << ": " << page.error().description;
             for (size_t i = 1; i < page->entries.size(); ++i)
                 EXPECT_LT(compareEntries(page->entries[i - 1], page->entries[i]), 0) << name << " page " << n << " entry " << i;
         }

@@ -71,10 +71,10 @@ TEST(JapaneseSortKeys, ReencodeEveryIndexEntryOfTheJapaneseFiles) {
         index::PagerPageSource source((*db)->pager(), JetVersion::Jet4);
         for (const CatalogEntry* t : (*db)->catalog().tables(true)) {
             auto def = (*db)->tableDefAt(t->tdefPage(), t->name);
-            ASSERT_TRUE(def) << name << " " << t->name;
+            ASSERT_TRUE(def.isOk()) << name << " " << t->name;
             for (const RealIndex& real : def->realIndexes) {
                 auto layout = index::keyLayoutFor(*def, real, JetVersion::Jet4);
-                ASSERT_TRUE(layout) << name << " " << t->name;
+                ASSERT_TRUE(layout.isOk()) << name << " " << t->name;
                 bool japanese = false;
                 for (const auto& c : layout->columns) {
                     japanese |= isJapaneseText(c);
@@ -88,7 +88,7 @@ TEST(JapaneseSortKeys, ReencodeEveryIndexEntryOfTheJapaneseFiles) {
                 while (!cursor.atEnd()) {
                     const index::IndexEntry& entry = cursor.entry();
                     auto row = (*db)->readRow(*def, RowLocation{entry.row.page, entry.row.row});
-                    ASSERT_TRUE(row) << name << " " << t->name << ": " << row.error().description;
+                    ASSERT_TRUE(row.isOk()) << name << " " << t->name << ": " << row.error().description;
                     auto key = index::keyForRow(*layout, *row);
                     if (key.isOk()) {
                         ++compared;

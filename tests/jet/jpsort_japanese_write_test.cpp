@@ -88,7 +88,7 @@ protected:
         db_ = openWritable(path_);
         ASSERT_TRUE(db_);
         auto def = db_->tableDef(kPrefectures);
-        ASSERT_TRUE(def) << def.error().description;
+        ASSERT_TRUE(def.isOk()) << def.error().description;
         ASSERT_EQ(def->columns.size(), 2u);
     }
     void TearDown() override {
@@ -136,9 +136,9 @@ TEST_F(JapaneseSortWrites, InsertsUpdatesAndDeletesKeepTheIndexTrue) {
     });
     ASSERT_TRUE(s) << s.error().description;
     auto def = db_->tableDef(kPrefectures);
-    ASSERT_TRUE(def);
+    ASSERT_TRUE(def.isOk());
     auto check = index::checkTable(*db_, *def);
-    ASSERT_TRUE(check) << check.error().description;
+    ASSERT_TRUE(check.isOk()) << check.error().description;
     EXPECT_EQ(check->rows, 47u + 3 - 1);
     for (const auto& ix : check->indexes) {
         EXPECT_TRUE(ix.problems.empty()) << ix.name << ": " << ix.problems.front();

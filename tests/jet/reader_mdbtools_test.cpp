@@ -123,7 +123,7 @@ TEST_P(MdbToolsAgreement, TableListMatchesMdbTables) {
     if (!haveMdbTools()) GTEST_SKIP() << "mdbtools (mdb-tables) is not installed";
     const std::string rel = GetParam();
     auto db = jet::Database::open(qrnl::testdata::path(rel), passwordFor(rel));
-    ASSERT_TRUE(db) << db.error().description;
+    ASSERT_TRUE(db.isOk()) << db.error().description;
     std::string ours;
     for (const auto* t : (*db)->catalog().tables()) ours += t->name + "\n";
     EXPECT_EQ(ours, run("mdb-tables -1 " + shellQuote(qrnl::testdata::path(rel))));
@@ -134,11 +134,11 @@ TEST_P(MdbToolsAgreement, EveryTableExportsLikeMdbExport) {
     if (!haveMdbTools()) GTEST_SKIP() << "mdbtools (mdb-export) is not installed";
     const std::string rel = GetParam();
     auto db = jet::Database::open(qrnl::testdata::path(rel), passwordFor(rel));
-    ASSERT_TRUE(db) << db.error().description;
+    ASSERT_TRUE(db.isOk()) << db.error().description;
     for (const auto* entry : (*db)->catalog().tables()) {
         SCOPED_TRACE(rel + " / " + entry->name);
         auto def = (*db)->tableDef(entry->name);
-        ASSERT_TRUE(def) << def.error().description;
+        ASSERT_TRUE(def.isOk()) << def.error().description;
         std::string csv;
         std::vector<std::string> names;
         for (const auto& c : def->columns) names.push_back(c.name);
@@ -182,9 +182,9 @@ TEST(MdbToolsDisagreement, ZeroLengthTextIsNotNull) {
     const std::string rel = "mdb/japanese/ymgw0867_nhbr_ocr_NHBR.mdb";
     QRNL_REQUIRE_TESTDATA(rel);
     auto db = jet::Database::open(qrnl::testdata::path(rel));
-    ASSERT_TRUE(db) << db.error().description;
+    ASSERT_TRUE(db.isOk()) << db.error().description;
     auto def = (*db)->tableDef("出荷基準設定");
-    ASSERT_TRUE(def) << def.error().description;
+    ASSERT_TRUE(def.isOk()) << def.error().description;
     int column = def->findColumn("大瓶条件6C");
     ASSERT_GE(column, 0);
     auto cursor = (*db)->openCursor(*def);

@@ -31,7 +31,7 @@ TEST_P(HeaderFacts, ReadFromTheDefinitionPage) {
     const FormatCase& c = GetParam();
     QRNL_REQUIRE_TESTDATA(c.file);
     auto db = jet::Database::open(qrnl::testdata::path(c.file));
-    ASSERT_TRUE(db) << db.error().description;
+    ASSERT_TRUE(db.isOk()) << db.error().description;
     const auto& f = (*db)->format();
     EXPECT_EQ(f.version, c.version);
     EXPECT_EQ(f.pageSize, c.pageSize);
@@ -65,7 +65,7 @@ TEST_P(DatabasePassword, OnlyTheRightOneOpens) {
     EXPECT_EQ(db.isOk(), GetParam().opens);
     if (db.isOk()) {
         EXPECT_TRUE((*db)->format().hasPassword);
-        EXPECT_TRUE((*db)->tableDef("Table1"));
+        EXPECT_TRUE((*db)->tableDef("Table1").isOk());
     } else {
         EXPECT_EQ(db.error().number, jet::err::BadPassword);
         EXPECT_EQ(db.error().description, "パスワードが正しくありません。");
@@ -81,7 +81,7 @@ TEST(DatabasePassword, FileWithoutPasswordRefusesOne) {
     const char* file = "mdb/jet4/northwind.mdb";
     QRNL_REQUIRE_TESTDATA(file);
     auto db = jet::Database::open(qrnl::testdata::path(file), "secret");
-    ASSERT_FALSE(db);
+    ASSERT_FALSE(db.isOk());
     EXPECT_EQ(db.error().number, jet::err::BadPassword);
 }
 
@@ -92,10 +92,10 @@ TEST(ReadOnly, ReadingEveryTableChangesNoByte) {
         std::string before = fileBytes(copy);
         {
             auto db = jet::Database::open(copy);
-            ASSERT_TRUE(db) << db.error().description;
+            ASSERT_TRUE(db.isOk()) << db.error().description;
             for (const auto* t : (*db)->catalog().tables(true)) {
                 auto def = (*db)->tableDef(t->name);
-                ASSERT_TRUE(def) << def.error().description;
+                ASSERT_TRUE(def.isOk()) << def.error().description;
                 auto cursor = (*db)->openCursor(*def);
                 while (cursor.next()) {
                 }
@@ -111,10 +111,10 @@ TEST(JapaneseFiles, NamesAndTextReadAsJapanese) {
     const char* file = "mdb/japanese/satoron_satorun_Northwind_ja.mdb";
     QRNL_REQUIRE_TESTDATA(file);
     auto db = jet::Database::open(qrnl::testdata::path(file));
-    ASSERT_TRUE(db) << db.error().description;
+    ASSERT_TRUE(db.isOk()) << db.error().description;
     ASSERT_NE((*db)->catalog().find("得意先"), nullptr);
     auto def = (*db)->tableDef("都道府県");
-    ASSERT_TRUE(def) << def.error().description;
+    ASSERT_TRUE(def.isOk()) << def.error().description;
     bool foundTokyo = false;
     auto cursor = (*db)->openCursor(*def);
     while (cursor.next())
@@ -129,9 +129,9 @@ TEST(TableDefinition, IndexesOfNorthwindOrderDetails) {
     const char* file = "mdb/jet4/northwind.mdb";
     QRNL_REQUIRE_TESTDATA(file);
     auto db = jet::Database::open(qrnl::testdata::path(file));
-    ASSERT_TRUE(db) << db.error().description;
+    ASSERT_TRUE(db.isOk()) << db.error().description;
     auto def = (*db)->tableDef("order details");  // names match case-insensitively
-    ASSERT_TRUE(def) << def.error().description;
+    ASSERT_TRUE(def.isOk()) << def.error().description;
     EXPECT_EQ(def->name, "Order Details");
     ASSERT_EQ(def->columns.size(), 5u);
     EXPECT_EQ(def->columns[2].name, "UnitPrice");
@@ -156,7 +156,7 @@ TEST(TableDefinition, IndexesOfNorthwindOrderDetails) {
     }
     EXPECT_EQ(foreignKeys, 2);
     auto orders = (*db)->tableDef("Orders");
-    ASSERT_TRUE(orders);
+    ASSERT_TRUE(orders.isOk());
     const jet::LogicalIndex* toOrders = nullptr;
     for (const auto& ix : def->logicalIndexes)
         if (ix.name == "OrdersOrder Details") toOrders = &ix;
@@ -169,9 +169,9 @@ TEST(TableDefinition, UnknownTableIsAClearError) {
     const char* file = "mdb/jet4/northwind.mdb";
     QRNL_REQUIRE_TESTDATA(file);
     auto db = jet::Database::open(qrnl::testdata::path(file));
-    ASSERT_TRUE(db);
+    ASSERT_TRUE(db.isOk());
     auto def = (*db)->tableDef("NoSuchTable");
-    ASSERT_FALSE(def);
+    ASSERT_FALSE(def.isOk());
     EXPECT_EQ(def.error().number, jet::err::NoSuchTable);
 }
 
@@ -179,14 +179,14 @@ TEST(RowAccess, ReadRowByLocationMatchesTheScan) {
     const char* file = "mdb/jet4/northwind.mdb";
     QRNL_REQUIRE_TESTDATA(file);
     auto db = jet::Database::open(qrnl::testdata::path(file));
-    ASSERT_TRUE(db);
+    ASSERT_TRUE(db.isOk());
     auto def = (*db)->tableDef("Customers");
-    ASSERT_TRUE(def);
+    ASSERT_TRUE(def.isOk());
     auto cursor = (*db)->openCursor(*def);
     int checked = 0;
     while (cursor.next() && checked < 20) {
         auto row = (*db)->readRow(*def, cursor.location());
-        ASSERT_TRUE(row) << row.error().description;
+        ASSERT_TRUE(row.isOk()) << row.error().description;
         EXPECT_EQ(*row, cursor.values());
         ++checked;
     }
@@ -198,14 +198,14 @@ TEST(RowAccess, MovedRowsAreReachableByTheirLocation) {
     const char* file = "mdb/jet4/northwind.mdb";
     QRNL_REQUIRE_TESTDATA(file);
     auto db = jet::Database::open(qrnl::testdata::path(file));
-    ASSERT_TRUE(db);
+    ASSERT_TRUE(db.isOk());
     auto def = (*db)->tableDefAt(jet::Database::kCatalogTdefPage, "MSysObjects");
-    ASSERT_TRUE(def);
+    ASSERT_TRUE(def.isOk());
     auto cursor = (*db)->openCursor(*def);
     uint32_t rows = 0;
     while (cursor.next()) {
         auto row = (*db)->readRow(*def, cursor.location());
-        ASSERT_TRUE(row) << row.error().description;
+        ASSERT_TRUE(row.isOk()) << row.error().description;
         EXPECT_EQ(*row, cursor.values());
         ++rows;
     }
@@ -215,7 +215,7 @@ TEST(RowAccess, MovedRowsAreReachableByTheirLocation) {
 
 TEST(OpenErrors, MissingAndForeignFilesAreRefusedClearly) {
     auto missing = jet::Database::open("/nonexistent/dir/none.mdb");
-    ASSERT_FALSE(missing);
+    ASSERT_FALSE(missing.isOk());
     EXPECT_NE(missing.error().description.find("見つかりません"), std::string::npos);
 
     auto dir = std::filesystem::temp_directory_path() / "qrnl-reader-open-test";
@@ -223,11 +223,11 @@ TEST(OpenErrors, MissingAndForeignFilesAreRefusedClearly) {
     auto text = dir / "not-a-database.mdb";
     std::ofstream(text) << std::string(8192, 'x');
     auto foreign = jet::Database::open(text.string());
-    ASSERT_FALSE(foreign);
+    ASSERT_FALSE(foreign.isOk());
     EXPECT_EQ(foreign.error().number, jet::err::NotDatabase);
     auto empty = dir / "empty.mdb";
     std::ofstream(empty).close();
-    EXPECT_FALSE(jet::Database::open(empty.string()));
+    EXPECT_FALSE(jet::Database::open(empty.string()).isOk());
     std::filesystem::remove_all(dir);
 }
 
@@ -239,10 +239,10 @@ TEST(RowAccess, DeferredLongValuesLoadOnDemandLikeEagerOnes) {
     const char* file = "mdb/jet4/northwind.mdb";
     QRNL_REQUIRE_TESTDATA(file);
     auto db = jet::Database::open(qrnl::testdata::path(file));
-    ASSERT_TRUE(db);
+    ASSERT_TRUE(db.isOk());
     for (const char* table : {"Employees", "Categories"}) {
         auto def = (*db)->tableDef(table);
-        ASSERT_TRUE(def);
+        ASSERT_TRUE(def.isOk());
         auto eager = (*db)->openCursor(*def);
         auto lazy = (*db)->openCursor(*def);
         lazy.setDeferLongValues(true);
@@ -256,7 +256,7 @@ TEST(RowAccess, DeferredLongValuesLoadOnDemandLikeEagerOnes) {
                 }
                 EXPECT_TRUE(lazy.values()[i].isNull());
                 auto v = lazy.longValue(i);
-                ASSERT_TRUE(v) << v.error().description;
+                ASSERT_TRUE(v.isOk()) << v.error().description;
                 EXPECT_EQ(*v, eager.values()[i]);
                 ++longValues;
             }

@@ -19,7 +19,7 @@ struct Answer {
 TEST(SqlCorpusNorthwind, StoredQueriesAgreeWithSqlite) {
     QRNL_REQUIRE_TESTDATA("mdb/jet4/northwind.mdb");
     auto db = jet::Database::open(qrnl::testdata::path("mdb/jet4/northwind.mdb"));
-    ASSERT_TRUE(db) << db.error().description;
+    ASSERT_TRUE(db.isOk()) << db.error().description;
     jet::sql::DatabaseSource source(**db);
     const Answer answers[] = {
         {"SELECT Count(*) AS n, Format(Sum(Subtotal), '0') AS s FROM [Order Subtotals]", "n,s\n830,1265793"},

@@ -80,7 +80,7 @@ TEST(SqlExecPlan, TextEqualityPrefixCoversEveryEqualText) {
         ASSERT_TRUE(prefix) << int(order);
         for (const char* equal : {"KIWI-17", "kiwi-17", "Kiwi-17   "}) {
             auto key = jet::index::encodeKey(std::span(&column, 1), std::vector<jet::Value>{jet::Value::text(equal)});
-            ASSERT_TRUE(key) << equal;
+            ASSERT_TRUE(key.isOk()) << equal;
             ASSERT_GE(key->size(), prefix->size());
             EXPECT_TRUE(std::equal(prefix->begin(), prefix->end(), key->begin())) << equal << " " << int(order);
         }

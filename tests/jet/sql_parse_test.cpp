@@ -48,7 +48,7 @@ TEST(SqlParse, EveryStatementKindParses) {
     };
     for (const auto& c : cases) {
         auto r = parseStatement(c.sql);
-        ASSERT_TRUE(r) << c.sql << "\n" << r.error().description;
+        ASSERT_TRUE(r.isOk()) << c.sql << "\n" << r.error().description;
         EXPECT_EQ(r->kind(), c.kind) << c.sql;
     }
 }
@@ -57,7 +57,7 @@ TEST(SqlParse, ColumnDefinitionsKeepTheirDetails) {
     auto r = parseStatement(
         "CREATE TABLE t (id AUTOINCREMENT(100, 5) PRIMARY KEY, n VARCHAR(20) NOT NULL DEFAULT 'a''b', "
         "r LONG CONSTRAINT fk REFERENCES u (id) ON UPDATE CASCADE ON DELETE CASCADE)");
-    ASSERT_TRUE(r) << r.error().description;
+    ASSERT_TRUE(r.isOk()) << r.error().description;
     const auto& t = std::get<jet::sql::CreateTableStmt>(r->body);
     ASSERT_EQ(t.columns.size(), 3u);
     EXPECT_EQ(t.columns[0].type.name, "AUTOINCREMENT");
@@ -75,7 +75,7 @@ TEST(SqlParse, LiteralsAndNames) {
     auto r = parseStatement(
         "SELECT [a b].[c], `d`, \"x\"\"y\", 'it''s', #1/2/2003 1:05:00 PM#, #2003-01-02#, &HFF, &H10000, 1.5E2, "
         "?, Forms!f!c FROM [a b]");
-    ASSERT_TRUE(r) << r.error().description;
+    ASSERT_TRUE(r.isOk()) << r.error().description;
     const auto& items = std::get<jet::sql::SelectStmt>(r->body).cores[0].items;
     EXPECT_EQ(items[0].expr->qualifier, "a b");
     EXPECT_EQ(items[0].expr->name, "c");
@@ -94,7 +94,7 @@ TEST(SqlParse, LiteralsAndNames) {
 
 TEST(SqlParse, PrecedenceFollowsVba) {
     auto r = parseStatement("SELECT -2 ^ 2, a & b + c, NOT a = b AND c OR d FROM t");
-    ASSERT_TRUE(r);
+    ASSERT_TRUE(r.isOk());
     const auto& items = std::get<jet::sql::SelectStmt>(r->body).cores[0].items;
     EXPECT_EQ(items[0].expr->kind, jet::sql::ExprKind::Unary);  // -(2^2)
     EXPECT_EQ(items[1].expr->binaryOp, jet::sql::BinaryOp::Concat);  // a & (b + c)
@@ -105,7 +105,7 @@ TEST(SqlParse, PrecedenceFollowsVba) {
 TEST(SqlParse, NestedJoinsKeepTheirShape) {
     auto r = parseStatement(
         "SELECT * FROM (a INNER JOIN b ON a.id = b.id) LEFT JOIN (c RIGHT OUTER JOIN d ON c.x = d.x) ON b.k = c.k, e");
-    ASSERT_TRUE(r) << r.error().description;
+    ASSERT_TRUE(r.isOk()) << r.error().description;
     const auto& from = std::get<jet::sql::SelectStmt>(r->body).cores[0].from;
     ASSERT_EQ(from.size(), 2u);
     EXPECT_EQ(from[0]->join, jet::sql::JoinKind::Left);
@@ -145,7 +145,7 @@ TEST(SqlParse, SyntaxErrorsUseTheProvidersWording) {
     };
     for (const auto& c : cases) {
         auto r = parseStatement(c.sql);
-        ASSERT_FALSE(r) << c.sql;
+        ASSERT_FALSE(r.isOk()) << c.sql;
         EXPECT_EQ(r.error().number, jet::err::SyntaxError) << c.sql;
         EXPECT_EQ(r.error().description.rfind(c.message, 0), 0u) << c.sql << "\n" << r.error().description;
     }
@@ -157,18 +157,18 @@ TEST(SqlParse, DeepNestingIsAnErrorNotACrash) {
         for (int i = 0; i < 100000; ++i) sql += unit;
         sql += "1";
         auto r = parseStatement(sql);
-        ASSERT_FALSE(r) << unit;
+        ASSERT_FALSE(r.isOk()) << unit;
         EXPECT_EQ(r.error().number, jet::err::SyntaxError);
     }
 }
 
 TEST(SqlParse, ErrorsSayWhereAndWhatWasExpected) {
     auto r = parseStatement("SELECT * FROM a INNER JOIN b");
-    ASSERT_FALSE(r);
+    ASSERT_FALSE(r.isOk());
     EXPECT_NE(r.error().description.find("文の終わり"), std::string::npos) << r.error().description;
     EXPECT_NE(r.error().description.find("ON"), std::string::npos);
     auto r2 = parseStatement("SELECT * FROM 名簿 ORDER 氏名");
-    ASSERT_FALSE(r2);
+    ASSERT_FALSE(r2.isOk());
     // Positions count characters, not UTF-8 bytes.
     EXPECT_NE(r2.error().description.find("（24 文字目"), std::string::npos) << r2.error().description;
 }

@@ -22,7 +22,7 @@ protected:
         auto path = northwindPath();
         if (!std::filesystem::exists(path)) GTEST_SKIP() << "Northwind test file not found at " << path;
         auto db = jet::Database::open(path.string());
-        ASSERT_TRUE(db) << db.error().description;
+        ASSERT_TRUE(db.isOk()) << db.error().description;
         db_ = std::move(db.value());
         source_ = std::make_unique<jet::sql::DatabaseSource>(*db_);
     }
@@ -86,7 +86,7 @@ TEST_F(SqlNorthwind, IndexSeeksFindWhatAScanFinds) {
         EXPECT_EQ(run(sql), run(scanned + " ORDER BY OrderID")) << c;
     }
     auto cursor = jet::sql::openQuery(*source_, "SELECT * FROM Orders WHERE OrderID = 10300");
-    ASSERT_TRUE(cursor);
+    ASSERT_TRUE(cursor.isOk());
     EXPECT_NE((*cursor)->planOutline().find("Seek(Orders."), std::string::npos) << (*cursor)->planOutline();
 }
 
@@ -111,7 +111,7 @@ TEST_F(SqlNorthwind, TextSeeksFindWhatAScanFinds) {
     EXPECT_EQ(run("SELECT CustomerID FROM Customers WHERE CustomerID = 'alfki'"), "CustomerID\nALFKI");
     EXPECT_EQ(run("SELECT Count(*) AS n FROM Customers WHERE City = 'LONDON'"), "n\n6");
     auto cursor = jet::sql::openQuery(*source_, "SELECT * FROM Customers WHERE CustomerID = 'alfki'");
-    ASSERT_TRUE(cursor);
+    ASSERT_TRUE(cursor.isOk());
     EXPECT_NE((*cursor)->planOutline().find("Seek(Customers."), std::string::npos) << (*cursor)->planOutline();
 }
 

@@ -16,14 +16,14 @@ TEST(TableDefCache, NeverServesAStaleDefinition) {
     QRNL_REQUIRE_TESTDATA(rel);
     const std::string path = qrnl::testdata::copyToTemp(rel);
     auto db = jet::Database::open(path, "", jet::OpenMode::ReadWrite);
-    ASSERT_TRUE(db) << db.error().description;
+    ASSERT_TRUE(db.isOk()) << db.error().description;
     auto before = (*db)->tableDef("Categories");
-    ASSERT_TRUE(before) << before.error().description;
+    ASSERT_TRUE(before.isOk()) << before.error().description;
 
     auto inserted = jet::sql::executeRowStatement(**db, "INSERT INTO Categories (CategoryName) VALUES ('Tea')");
-    ASSERT_TRUE(inserted) << inserted.error().description;
+    ASSERT_TRUE(inserted.isOk()) << inserted.error().description;
     auto after = (*db)->tableDef("Categories");
-    ASSERT_TRUE(after);
+    ASSERT_TRUE(after.isOk());
     EXPECT_EQ(after->rowCount, before->rowCount + 1);
     EXPECT_EQ(after->nextAutoNumber, before->nextAutoNumber + 1);
 
@@ -38,12 +38,12 @@ TEST(TableDefCache, NeverServesAStaleDefinition) {
     ASSERT_NE(at, bytes + pager.pageSize());
     *at = 'K';
     auto renamed = (*db)->tableDef("Categories");
-    ASSERT_TRUE(renamed);
+    ASSERT_TRUE(renamed.isOk());
     EXPECT_EQ(renamed->findColumn("KategoryName"), after->findColumn("CategoryName"));
     // ...and so does the original once the change is put back.
     pager.discardChanges();
     auto restored = (*db)->tableDef("Categories");
-    ASSERT_TRUE(restored);
+    ASSERT_TRUE(restored.isOk());
     EXPECT_GE(restored->findColumn("CategoryName"), 0);
     EXPECT_LT(restored->findColumn("KategoryName"), 0);
 }

@@ -14,9 +14,9 @@ TEST(Value, KindsFollowConstructors) {
 TEST(Result, CarriesValueOrError) {
     jet::Result<int> ok(3);
     jet::Result<int> bad(jet::Error{1, "x"});
-    EXPECT_TRUE(ok);
+    EXPECT_TRUE(ok.isOk());
     EXPECT_EQ(*ok, 3);
-    EXPECT_FALSE(bad);
+    EXPECT_FALSE(bad.isOk());
     EXPECT_EQ(bad.error().number, 1);
     auto r = jet::guarded([]() -> int { jet::raise(5, "boom"); });
     EXPECT_EQ(r.error().description, "boom");

@@ -86,7 +86,7 @@ TEST(CrashDuringStatements, KilledWritersLeaveTheStatementWhollyAppliedOrNotAtAl
         std::filesystem::remove(scratchPath);
 
         auto db = jet::Database::open(path, "", jet::OpenMode::ReadWrite);  // rolls a leftover journal back
-        ASSERT_TRUE(db) << db.error().description;
+        ASSERT_TRUE(db.isOk()) << db.error().description;
         RowsByLocation now = readRows(**db, kTable);
         ASSERT_TRUE(now == before || now == after) << now.size() << " rows; before " << before.size() << ", after "
                                                    << after.size();

@@ -41,7 +41,7 @@ TEST_P(IndexPageEncoding, ReadsBackAsWrittenWithTheSharedPrefixStoredOnce) {
     std::vector<uint8_t> bytes(layout.pageSize, 0xEE);
     ASSERT_TRUE(jet::encodeIndexPage(page, 5, version, bytes));
     auto parsed = jet::index::parseIndexPage(bytes, 77, version);
-    ASSERT_TRUE(parsed) << parsed.error().description;
+    ASSERT_TRUE(parsed.isOk()) << parsed.error().description;
     EXPECT_EQ(parsed->kind, kind);
     EXPECT_EQ(parsed->prevPage, 12u);
     EXPECT_EQ(parsed->nextPage, 0x01020304u);
@@ -74,7 +74,7 @@ TEST(IndexPageEncoding, EmptyLeafIsAValidEmptyIndex) {
         IndexPage empty;
         ASSERT_TRUE(jet::encodeIndexPage(empty, 2, version, bytes));
         auto parsed = jet::index::parseIndexPage(bytes, 1, version);
-        ASSERT_TRUE(parsed);
+        ASSERT_TRUE(parsed.isOk());
         EXPECT_TRUE(parsed->isLeaf());
         EXPECT_TRUE(parsed->entries.empty());
     }

@@ -63,14 +63,14 @@ std::vector<jet::index::IndexEntry> expectedEntries(const jet::TableDef& table, 
                                                     jet::JetVersion version,
                                                     const std::map<uint32_t, std::vector<jet::Value>>& live) {
     auto layout = jet::index::keyLayoutFor(table, real, version);
-    EXPECT_TRUE(layout);
+    EXPECT_TRUE(layout.isOk());
     std::vector<jet::index::IndexEntry> out;
     for (const auto& [n, values] : live) {
         bool allNull = true;
         for (int p : layout->positions) allNull = allNull && values[size_t(p)].isNull();
         if (allNull && real.ignoresNulls()) continue;
         auto key = jet::index::keyForRow(*layout, values);
-        EXPECT_TRUE(key);
+        EXPECT_TRUE(key.isOk());
         const jet::RowLocation loc = syntheticLocation(n);
         out.push_back({*key, {loc.page, uint8_t(loc.row)}, 0});
     }
@@ -84,9 +84,9 @@ void runRandomChanges(const std::string& file, const std::string& tableName, int
     WritableCopy copy(file);
     ASSERT_TRUE(copy.db);
     auto table = copy.db->tableDef(tableName);
-    ASSERT_TRUE(table) << table.error().description;
+    ASSERT_TRUE(table.isOk()) << table.error().description;
     auto maintainer = jet::IndexMaintainer::forTable(copy.db->context(), copy.db->allocator(), *table);
-    ASSERT_TRUE(maintainer) << maintainer.error().description;
+    ASSERT_TRUE(maintainer.isOk()) << maintainer.error().description;
     ASSERT_TRUE((*maintainer)->removeAll());
 
     RowMaker maker(4242);

@@ -68,7 +68,7 @@ TEST_P(IndexRebuild, EveryIndexOfEveryTableSurvivesRemovingAndReAddingAllRows) {
     std::vector<std::string> cycled;
     for (const jet::CatalogEntry* entry : copy.db->catalog().tables(false)) {
         auto table = copy.db->tableDefAt(entry->tdefPage(), entry->name);
-        ASSERT_TRUE(table) << table.error().description;
+        ASSERT_TRUE(table.isOk()) << table.error().description;
         if (table->realIndexes.empty()) continue;
         if (cycleIndexEntries(*copy.db, *table, random)) cycled.push_back(entry->name);
     }
@@ -77,7 +77,7 @@ TEST_P(IndexRebuild, EveryIndexOfEveryTableSurvivesRemovingAndReAddingAllRows) {
     ASSERT_TRUE(copy.db);
     for (const std::string& name : cycled) {
         auto table = copy.db->tableDef(name);
-        ASSERT_TRUE(table) << table.error().description;
+        ASSERT_TRUE(table.isOk()) << table.error().description;
         expectTableIndexesTrue(*copy.db, *table);
     }
     copy.close();
@@ -97,13 +97,13 @@ TEST(IndexRebuild, BigTableKeepsItsThreeLevelTrees) {
     WritableCopy copy(file);
     ASSERT_TRUE(copy.db);
     auto table = copy.db->tableDef("Orders");
-    ASSERT_TRUE(table) << table.error().description;
+    ASSERT_TRUE(table.isOk()) << table.error().description;
     std::mt19937 random(7);
     ASSERT_TRUE(cycleIndexEntries(*copy.db, *table, random, 20000));
     copy.commitAndReopen();
     ASSERT_TRUE(copy.db);
     auto reread = copy.db->tableDef("Orders");
-    ASSERT_TRUE(reread);
+    ASSERT_TRUE(reread.isOk());
     expectTableIndexesTrue(*copy.db, *reread);
 }
 

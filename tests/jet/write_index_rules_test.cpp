@@ -44,12 +44,12 @@ protected:
     jet::Database& db() { return *copy_->db; }
     jet::TableDef table(const std::string& name) {
         auto def = db().tableDef(name);
-        EXPECT_TRUE(def) << def.error().description;
+        EXPECT_TRUE(def.isOk()) << def.error().description;
         return *def;
     }
     std::unique_ptr<jet::IndexMaintainer> maintainerFor(const jet::TableDef& def) {
         auto m = jet::IndexMaintainer::forTable(db().context(), db().allocator(), def);
-        EXPECT_TRUE(m) << m.error().description;
+        EXPECT_TRUE(m.isOk()) << m.error().description;
         return m.isOk() ? std::move(*m) : nullptr;
     }
 
@@ -150,7 +150,7 @@ TEST_F(IndexRules, TableWithAnUnencodableSortOrderIsRefused) {
     for (auto& column : def.columns)
         if (column.name == "CustomerID") column.sortOrder = 1049;
     auto indexes = jet::IndexMaintainer::forTable(db().context(), db().allocator(), def);
-    ASSERT_FALSE(indexes);
+    ASSERT_FALSE(indexes.isOk());
     EXPECT_EQ(indexes.error().number, jet::err::NotSupported);
     EXPECT_NE(indexes.error().description.find("PrimaryKey"), std::string::npos) << indexes.error().description;
     EXPECT_NE(indexes.error().description.find("1049"), std::string::npos) << indexes.error().description;

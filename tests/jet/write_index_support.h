@@ -77,7 +77,7 @@ inline void expectIndexPagesInTheirMaps(jet::Database& db, const jet::TableDef& 
 // and has its pages in its usage map.
 inline void expectTableIndexesTrue(jet::Database& db, const jet::TableDef& table) {
     auto result = jet::index::checkTable(db, table);
-    ASSERT_TRUE(result) << result.error().description;
+    ASSERT_TRUE(result.isOk()) << result.error().description;
     for (const auto& index : result->indexes) {
         EXPECT_EQ(index.entries, result->rows) << table.name << " [" << index.name << "]";
         for (const auto& p : index.problems) ADD_FAILURE() << table.name << " [" << index.name << "] " << p;

@@ -38,13 +38,13 @@ std::unique_ptr<jet::Database> openWritable(const std::string& path) {
 void changePages(jet::Pager& pager) {
     for (uint32_t page : {3u, 5u, pager.pageCount() - 1}) {
         auto bytes = pager.beginChange(page);
-        ASSERT_TRUE(bytes) << bytes.error().description;
+        ASSERT_TRUE(bytes.isOk()) << bytes.error().description;
         std::fill_n(*bytes + 100, 200, uint8_t(0xA5));
     }
     auto added = pager.appendPage();
-    ASSERT_TRUE(added) << added.error().description;
+    ASSERT_TRUE(added.isOk()) << added.error().description;
     auto bytes = pager.beginChange(*added);
-    ASSERT_TRUE(bytes);
+    ASSERT_TRUE(bytes.isOk());
     (*bytes)[0] = 0x01;
 }
 
@@ -56,7 +56,7 @@ TEST(WriteJournal, CommitWritesEveryChangeAndRemovesTheJournal) {
         auto db = openWritable(path);
         ASSERT_TRUE(db);
         auto tx = jet::WriteTransaction::begin(db->pager(), path);
-        ASSERT_TRUE(tx) << tx.error().description;
+        ASSERT_TRUE(tx.isOk()) << tx.error().description;
         changePages(db->pager());
         EXPECT_TRUE(fs::exists(jet::RollbackJournal::pathFor(path)));
         ASSERT_TRUE((*tx)->commit());
@@ -77,7 +77,7 @@ TEST(WriteJournal, AbandonedTransactionChangesNothing) {
     ASSERT_TRUE(db);
     {
         auto tx = jet::WriteTransaction::begin(db->pager(), path);
-        ASSERT_TRUE(tx);
+        ASSERT_TRUE(tx.isOk());
         changePages(db->pager());
     }
     EXPECT_FALSE(fs::exists(jet::RollbackJournal::pathFor(path)));
@@ -144,10 +144,10 @@ TEST_P(WriteJournalCrash, NextOpenRestoresTheFileExactly) {
     EXPECT_EQ(fileBytes(path) != before, databaseTouched);
 
     auto db = jet::Database::open(path);
-    ASSERT_TRUE(db) << db.error().description;
+    ASSERT_TRUE(db.isOk()) << db.error().description;
     EXPECT_FALSE(fs::exists(jet::RollbackJournal::pathFor(path)));
     EXPECT_EQ(fileBytes(path), before);
-    EXPECT_TRUE((*db)->tableDef("MSysObjects"));
+    EXPECT_TRUE((*db)->tableDef("MSysObjects").isOk());
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, WriteJournalCrash,
@@ -160,13 +160,13 @@ TEST(WriteJournal, LiveJournalIsNeitherRolledBackNorShared) {
     auto db = openWritable(path);
     ASSERT_TRUE(db);
     auto tx = jet::WriteTransaction::begin(db->pager(), path);
-    ASSERT_TRUE(tx);
+    ASSERT_TRUE(tx.isOk());
     changePages(db->pager());
 
     auto other = jet::Database::open(path);
-    ASSERT_FALSE(other);
+    ASSERT_FALSE(other.isOk());
     EXPECT_NE(other.error().description.find("書き込み中"), std::string::npos);
-    EXPECT_FALSE(jet::WriteTransaction::begin(db->pager(), path));
+    EXPECT_FALSE(jet::WriteTransaction::begin(db->pager(), path).isOk());
     EXPECT_TRUE(fs::exists(jet::RollbackJournal::pathFor(path)));
     EXPECT_TRUE((*tx)->commit());
 }
@@ -178,7 +178,7 @@ TEST(WriteJournal, JournalWithoutWholeHeaderIsDiscarded) {
     for (std::string junk : {std::string(), std::string("QRNLJRN1 torn"), std::string(64, 'x')}) {
         std::ofstream(jet::RollbackJournal::pathFor(path), std::ios::binary) << junk;
         auto recovered = jet::recoverJournal(path);
-        ASSERT_TRUE(recovered) << recovered.error().description;
+        ASSERT_TRUE(recovered.isOk()) << recovered.error().description;
         EXPECT_FALSE(*recovered);
         EXPECT_FALSE(fs::exists(jet::RollbackJournal::pathFor(path)));
         EXPECT_EQ(fileBytes(path), before);
@@ -192,11 +192,11 @@ TEST(WriteJournal, LeftoverJournalOnUnwritableFileIsReportedAndKept) {
     crashChild(path, Crash::AtDatabaseWritten);
     fs::permissions(path, fs::perms::owner_read, fs::perm_options::replace);
     auto db = jet::Database::open(path);
-    ASSERT_FALSE(db);
+    ASSERT_FALSE(db.isOk());
     EXPECT_NE(db.error().description.find("書き込めません"), std::string::npos);
     EXPECT_TRUE(fs::exists(jet::RollbackJournal::pathFor(path)));
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
-    EXPECT_TRUE(jet::Database::open(path));
+    EXPECT_TRUE(jet::Database::open(path).isOk());
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ TEST_P(PageReuse, RepeatedInsertsAndDeletesStopGrowingTheFile) {
             jet::Status s = insertRows(*db, c.table, 1000 + round * c.rows, c.rows, c.longSize);
             ASSERT_TRUE(s) << s.error().description;
             auto deleted = jet::sql::executeRowStatement(*db, c.deleteInserted);
-            ASSERT_TRUE(deleted) << deleted.error().description;
+            ASSERT_TRUE(deleted.isOk()) << deleted.error().description;
             EXPECT_EQ(*deleted, c.rows);
             sizes.push_back(fileSize(path));
         }
@@ -147,7 +147,7 @@ std::unique_ptr<jet::Database> preparedNorthwind(const std::string& path, int ro
     auto db = openWritable(path);
     if (!db) return db;
     EXPECT_TRUE(insertRows(*db, "Categories", 1000, rows, 3000));
-    EXPECT_TRUE(jet::sql::executeRowStatement(*db, "DELETE FROM Categories WHERE CategoryID > 8"));
+    EXPECT_TRUE(jet::sql::executeRowStatement(*db, "DELETE FROM Categories WHERE CategoryID > 8").isOk());
     return db;
 }
 
@@ -300,7 +300,7 @@ TEST(PageReuse, BigTableTakesBackThePagesOfDeletedRows) {
     auto db = openWritable(path);
     ASSERT_TRUE(db);
     auto deleted = jet::sql::executeRowStatement(*db, "DELETE FROM Orders WHERE OrderID <= 3000");
-    ASSERT_TRUE(deleted) << deleted.error().description;
+    ASSERT_TRUE(deleted.isOk()) << deleted.error().description;
     EXPECT_EQ(*deleted, 3000);
     jet::Status s = insertRows(*db, "Orders", 1, 3000, 40);
     ASSERT_TRUE(s) << s.error().description;
@@ -308,6 +308,6 @@ TEST(PageReuse, BigTableTakesBackThePagesOfDeletedRows) {
     EXPECT_LE(fileSize(path) - originalSize, 4u * 4096u);
     EXPECT_EQ(dmltest::indexProblems(path, "Orders"), "");
     auto def = db->tableDef("Orders");
-    ASSERT_TRUE(def);
+    ASSERT_TRUE(def.isOk());
     EXPECT_EQ(def->rowCount, 200000u);
 }

@@ -67,7 +67,7 @@ TEST_P(RowRoundTrip, EveryWritableTableKeepsExactlyTheExpectedRows) {
     std::map<std::string, RowsByLocation> expected;
     {
         auto db = jet::Database::open(path, passwordFor(rel), jet::OpenMode::ReadWrite);
-        ASSERT_TRUE(db) << db.error().description;
+        ASSERT_TRUE(db.isOk()) << db.error().description;
         std::vector<std::string> tables;  // names, not entries: a rolled-back statement reloads the catalog
         for (const jet::CatalogEntry* e : (*db)->catalog().tables()) tables.push_back(e->name);
         for (const std::string& name : tables) {
@@ -88,7 +88,7 @@ TEST_P(RowRoundTrip, EveryWritableTableKeepsExactlyTheExpectedRows) {
     }
     if (expected.empty()) GTEST_SKIP() << rel << ": no table the row store writes yet";
     auto db = jet::Database::open(path, passwordFor(rel));
-    ASSERT_TRUE(db) << db.error().description;
+    ASSERT_TRUE(db.isOk()) << db.error().description;
     for (const auto& [table, rows] : expected) {
         SCOPED_TRACE(table);
         EXPECT_TRUE(readRows(**db, table) == rows);

@@ -107,7 +107,7 @@ TEST(RowStore, ManyRowsFillNewPagesAndGrowTheUsageMap) {
     ASSERT_EQ(rows.size(), before.size() + written.size());
     EXPECT_TRUE(std::equal(written.begin(), written.end(), rows.end() - long(written.size())));
     auto def = db->tableDef("Table1");
-    ASSERT_TRUE(def);
+    ASSERT_TRUE(def.isOk());
     EXPECT_EQ(def->rowCount, rows.size());
     EXPECT_GT(jet::readUsageMap(db->pager(), *db->format().descriptor, def->usedPagesPointer).size(), 512u);
     EXPECT_EQ(checkProblems(*db), "");
@@ -247,7 +247,7 @@ TEST(RowStore, ReadOnlyDatabasesAreNotWritten) {
     const std::string rel = "mdb/jet4/testV2000.mdb";
     QRNL_REQUIRE_TESTDATA(rel);
     auto db = jet::Database::open(qrnl::testdata::path(rel));
-    ASSERT_TRUE(db);
+    ASSERT_TRUE(db.isOk());
     bool ran = false;
     jet::Status s = jet::runAtomically(**db, [&] {
         ran = true;

@@ -25,9 +25,9 @@ TEST(RowEncoderText, CompressesWhatFitsOneByteACharacterAndKeepsTheRestPlain) {
     const std::string rel = "mdb/jet4/northwind.mdb";
     QRNL_REQUIRE_TESTDATA(rel);
     auto db = jet::Database::open(qrnl::testdata::path(rel), "", jet::OpenMode::ReadOnly);
-    ASSERT_TRUE(db) << db.error().description;
+    ASSERT_TRUE(db.isOk()) << db.error().description;
     auto table = (*db)->tableDef("Customers");
-    ASSERT_TRUE(table) << table.error().description;
+    ASSERT_TRUE(table.isOk()) << table.error().description;
     const jet::ColumnDef* city = nullptr;
     for (const auto& c : table->columns)
         if (c.name == "City") city = &c;

@@ -39,7 +39,7 @@ struct JetException {
 
 // The one way engine code raises: deep code throws, and guarded() at a public API turns the
 // exception back into an Error value.
-[[noreturn]] inline void raise(Error error) { raise(std::move(error)); }
+[[noreturn]] inline void raise(Error error) { throw JetException{std::move(error)}; }
 [[noreturn]] inline void raise(int32_t number, std::string description) {
     raise(Error{number, std::move(description)});
 }
@@ -62,8 +62,8 @@ class Result {
 public:
     Result(T value) : v_(std::move(value)) {}   // NOLINT: implicit by design
     Result(Error e) : v_(std::move(e)) {}        // NOLINT: implicit by design
+    // No conversion to bool: for a Result<bool> it would read backwards.
     bool isOk() const { return v_.index() == 0; }
-    [[deprecated("isOk()")]] explicit operator bool() const { return isOk(); }
     T& value() & { return std::get<0>(v_); }
     const T& value() const& { return std::get<0>(v_); }
     T&& value() && { return std::get<0>(std::move(v_)); }

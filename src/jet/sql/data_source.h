@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "jet/common/value.h"
+#include "jet/expr/plan.h"
 #include "jet/expr/row.h"
 
 namespace jet::sql {
@@ -28,11 +29,10 @@ struct SourceIndex {
     bool primary = false;
 };
 
-class RowCursor {
+// A stored table's rows, read as every plan node reads its input (next() fills the row and says
+// whether there was one), that can also tell where each row lies.
+class RowCursor : public RowIterator {
 public:
-    virtual ~RowCursor() = default;
-    // Fills row with the next row's values (one per column) and returns true, or false at the end.
-    virtual bool next(Row& row) = 0;
     // Where the row next() gave last is stored, in a form its source can turn back into a place
     // (statements that change rows find them this way); Null from a source that cannot say.
     virtual Value location() const { return Value(); }
