@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "jet/index/key_codec.h"
-#include "jet/index/table_index_check.h"
-#include "jet/table/database.h"
+#include "jet/check/table_index_check.h"
+#include "jet/catalog/database.h"
 #include "qrnl_process.h"
 #include "testdata_helpers.h"
 
