@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "jet/storage/byte_view.h"
+
 namespace jet {
 
 using index::IndexEntry;
@@ -31,14 +33,6 @@ size_t sharedPrefixLength(std::span<const IndexEntry> entries, JetVersion versio
     return std::min(same, maxSharedPrefixLength(version));
 }
 
-void put16(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-void put32(uint8_t* p, uint32_t v) {
-    put16(p, v);
-    put16(p + 2, v >> 16);
-}
 // Pointers inside entries are stored most significant byte first so entries sort as byte strings.
 void putBig24(uint8_t* p, uint32_t v) {
     p[0] = uint8_t(v >> 16);
@@ -77,7 +71,7 @@ size_t writeStoredEntry(uint8_t* at, const IndexEntry& entry, size_t skip, bool 
     return indexEntrySize(entry, leaf) - skip;
 }
 
-void writeFreeSpace(std::span<uint8_t> page, size_t freeBytes) { put16(page.data() + 2, uint32_t(freeBytes)); }
+void writeFreeSpace(std::span<uint8_t> page, size_t freeBytes) { ByteWriter(page).put16(2, uint16_t(freeBytes)); }
 
 size_t indexPageCapacity(JetVersion version) {
     const IndexPageLayout& layout = IndexPageLayout::of(version);
@@ -98,17 +92,18 @@ Status encodeIndexPage(const IndexPage& page, uint32_t tdefPage, JetVersion vers
 
     std::fill(out.begin(), out.end(), uint8_t(0));
     uint8_t* p = out.data();
-    p[0] = uint8_t(page.kind);
-    p[1] = 0x01;
+    const ByteWriter header(out);
+    header.put8(0, uint8_t(page.kind));
+    header.put8(1, 0x01);
     writeFreeSpace(out, indexPageCapacity(version) - used);
-    put32(p + 4, tdefPage);
-    put32(p + layout.prevPageOffset, page.prevPage);
-    put32(p + layout.nextPageOffset, page.nextPage);
-    put32(p + layout.tailPageOffset, page.tailPage);
+    header.put32(4, tdefPage);
+    header.put32(layout.prevPageOffset, page.prevPage);
+    header.put32(layout.nextPageOffset, page.nextPage);
+    header.put32(layout.tailPageOffset, page.tailPage);
     const size_t prefix = sharedPrefixLength(page.entries, version);
-    if (layout.prefixLengthSize == 1) p[layout.prefixLengthOffset] = uint8_t(prefix);
-    else put16(p + layout.prefixLengthOffset, uint32_t(prefix));
-    if (version == JetVersion::Jet4 && !leaf) p[kJet4IntermediateMarkOffset] = 0x01;
+    if (layout.prefixLengthSize == 1) header.put8(layout.prefixLengthOffset, uint8_t(prefix));
+    else header.put16(layout.prefixLengthOffset, uint16_t(prefix));
+    if (version == JetVersion::Jet4 && !leaf) header.put8(kJet4IntermediateMarkOffset, 0x01);
 
     uint8_t* mask = p + layout.entryMaskOffset;
     uint8_t* at = p + layout.firstEntryOffset();

@@ -10,33 +10,24 @@ namespace {
 constexpr size_t kFreeSpaceOffset = 2;
 constexpr uint8_t kPageMarker = 0x01;
 
-uint16_t get16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-void put16(uint8_t* p, uint16_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
 
 }  // namespace
 
 void DataPageWriter::initialize(uint32_t owner) {
     std::memset(page_, 0, f_.pageSize);
-    page_[0] = page_type::Data;
-    page_[1] = kPageMarker;
-    std::memcpy(page_ + f_.dataPageOwnerOffset, &owner, 4);
+    bytes_.put8(0, page_type::Data);
+    bytes_.put8(1, kPageMarker);
+    bytes_.put32(f_.dataPageOwnerOffset, owner);
     updateFreeSpace();
 }
 
-uint16_t DataPageWriter::rowCount() const { return get16(page_ + f_.dataPageRowCountOffset); }
-uint32_t DataPageWriter::owner() const {
-    uint32_t v;
-    std::memcpy(&v, page_ + f_.dataPageOwnerOffset, 4);
-    return v;
-}
+uint16_t DataPageWriter::rowCount() const { return bytes_.view().u16(f_.dataPageRowCountOffset); }
+uint32_t DataPageWriter::owner() const { return bytes_.view().u32(f_.dataPageOwnerOffset); }
 
 size_t DataPageWriter::headerEnd() const { return f_.dataPageRowCountOffset + 2 + 2 * size_t(rowCount()); }
-uint16_t DataPageWriter::rawOffset(uint16_t row) const { return get16(page_ + f_.dataPageRowCountOffset + 2 + 2 * size_t(row)); }
-void DataPageWriter::setRawOffset(uint16_t row, uint16_t raw) { put16(page_ + f_.dataPageRowCountOffset + 2 + 2 * size_t(row), raw); }
-void DataPageWriter::setRowCount(uint16_t n) { put16(page_ + f_.dataPageRowCountOffset, n); }
+uint16_t DataPageWriter::rawOffset(uint16_t row) const { return bytes_.view().u16(f_.dataPageRowCountOffset + 2 + 2 * size_t(row)); }
+void DataPageWriter::setRawOffset(uint16_t row, uint16_t raw) { bytes_.put16(f_.dataPageRowCountOffset + 2 + 2 * size_t(row), raw); }
+void DataPageWriter::setRowCount(uint16_t n) { bytes_.put16(f_.dataPageRowCountOffset, n); }
 
 uint16_t DataPageWriter::lowestRowStart() const {
     uint16_t n = rowCount();
@@ -45,7 +36,7 @@ uint16_t DataPageWriter::lowestRowStart() const {
 
 void DataPageWriter::updateFreeSpace() {
     size_t low = lowestRowStart(), end = headerEnd();
-    put16(page_ + kFreeSpaceOffset, static_cast<uint16_t>(low > end ? low - end : 0));
+    bytes_.put16(kFreeSpaceOffset, static_cast<uint16_t>(low > end ? low - end : 0));
 }
 
 size_t DataPageWriter::roomForNewRow(ByteView page, const FormatDescriptor& f) {
@@ -97,7 +88,7 @@ bool DataPageWriter::replace(uint16_t target, std::span<const uint8_t> row, uint
             RowSlot s = original.slot(i);
             bytes = before.data() + s.start;
             length = s.end - s.start;
-            rowFlags = uint16_t(get16(before.data() + f_.dataPageRowCountOffset + 2 + 2 * size_t(i)) & ~f_.rowOffsetMask);
+            rowFlags = uint16_t(ByteView(before).u16(f_.dataPageRowCountOffset + 2 + 2 * size_t(i)) & ~f_.rowOffsetMask);
         }
         pos = static_cast<uint16_t>(pos - length);
         if (length > 0) std::memcpy(page_ + pos, bytes, length);

@@ -18,7 +18,8 @@ public:
     // The owner field of long-value pages.
     static constexpr uint32_t kLongValueOwner = 0x4C41564C;  // "LVAL"
 
-    DataPageWriter(uint8_t* page, const FormatDescriptor& format) : page_(page), f_(format) {}
+    DataPageWriter(uint8_t* page, const FormatDescriptor& format)
+        : page_(page), bytes_(page, format.pageSize), f_(format) {}
 
     // Turns the page into an empty data page of `owner` (a TDEF page, or kLongValueOwner).
     void initialize(uint32_t owner);
@@ -57,6 +58,7 @@ private:
     void updateFreeSpace();
 
     uint8_t* page_;
+    ByteWriter bytes_;
     const FormatDescriptor& f_;
 };
 

@@ -25,12 +25,6 @@ void putBit(uint8_t* bitmap, uint64_t bit, bool on) {
         bitmap[bit / 8] &= uint8_t(~(1u << (bit % 8)));
 }
 
-uint32_t readU32(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-void writeU32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 
 [[noreturn]] void damaged(const std::string& what) {
     raise(err::Corrupt, "データベースが壊れています (使用状況マップ: " + what + ")");
@@ -79,7 +73,7 @@ bool UsageMapWriter::isSet(uint32_t page) {
     const uint8_t* row = holder.data() + place.start;
     if (row[0] == kInlineMap) {
         const uint64_t bits = uint64_t(place.size - kInlineHeader) * 8;
-        const uint32_t start = readU32(row + 1);
+        const uint32_t start = ByteView(row, place.size).u32(1);
         if (page < start || page - start >= bits) return false;
         return bitAt(row + kInlineHeader, page - start);
     }
@@ -87,7 +81,7 @@ bool UsageMapWriter::isSet(uint32_t page) {
     const uint64_t bitsPerPage = uint64_t(f_.pageSize - kMapPageHeader) * 8;
     const uint64_t slot = page / bitsPerPage;
     if (1 + 4 * (slot + 1) > place.size) return false;
-    const uint32_t mapPage = readU32(row + 1 + 4 * slot);
+    const uint32_t mapPage = ByteView(row, place.size).u32(1 + 4 * slot);
     if (mapPage == 0 || mapPage >= pager_.pageCount()) return false;
     if (mapPage >= pager_.pageCount()) damaged("ページ " + std::to_string(mapPage));
     PageRef map = pager_.get(mapPage);
@@ -99,7 +93,7 @@ bool UsageMapWriter::isSet(uint32_t page) {
 bool UsageMapWriter::changeInline(uint8_t* row, size_t rowSize, uint32_t page, bool on) {
     uint8_t* bitmap = row + kInlineHeader;
     const uint64_t bits = uint64_t(rowSize - kInlineHeader) * 8;
-    const uint32_t start = readU32(row + 1);
+    const uint32_t start = ByteView(row, rowSize).u32(1);
     if (page >= start && page - start < bits) {
         putBit(bitmap, page - start, on);
         return true;
@@ -119,13 +113,13 @@ bool UsageMapWriter::changeInline(uint8_t* row, size_t rowSize, uint32_t page, b
     if (uint64_t(*hi) - newStart >= bits) newStart = *lo;
     std::memset(bitmap, 0, rowSize - kInlineHeader);
     for (uint32_t p : marked) putBit(bitmap, p - newStart, true);
-    writeU32(row + 1, newStart);
+    ByteWriter(row, rowSize).put32(1, newStart);
     return true;
 }
 
 void UsageMapWriter::convertToList(uint8_t* row, size_t rowSize) {
     const uint64_t bits = uint64_t(rowSize - kInlineHeader) * 8;
-    const uint32_t start = readU32(row + 1);
+    const uint32_t start = ByteView(row, rowSize).u32(1);
     std::vector<uint8_t> old(row + kInlineHeader, row + rowSize);
     std::memset(row, 0, rowSize);
     row[0] = kPageListMap;
@@ -151,15 +145,16 @@ void UsageMapWriter::changeInList(uint8_t* row, size_t rowSize, uint32_t page, b
     const uint64_t slot = page / bitsPerPage;
     if (1 + 4 * (slot + 1) > rowSize)
         raise(err::Generic, "データベースの最大サイズを超えます (使用状況マップに入りません)。");
-    uint8_t* pointer = row + 1 + 4 * slot;
-    uint32_t mapPage = readU32(pointer);
+    const ByteWriter list(row, rowSize);
+    const size_t pointerAt = 1 + 4 * slot;
+    uint32_t mapPage = list.view().u32(pointerAt);
     if (mapPage == 0) {
         if (!on && !outOfRangeSet_) return;  // a table's map lists nothing there already
         mapPage = newPage_();
         auto bytes = pager_.beginChange(mapPage);
         if (!bytes) throw JetException{bytes.error()};
         initializeBitmapPage(*bytes, slot * bitsPerPage);
-        writeU32(pointer, mapPage);
+        list.put32(pointerAt, mapPage);
     }
     if (mapPage >= pager_.pageCount()) damaged("ページ " + std::to_string(mapPage));
     auto bytes = pager_.beginChange(mapPage);

@@ -66,8 +66,9 @@ Bytes LongValueWriter::write(const ColumnDef& column, const Bytes& data) {
             previous = here;
         }
     }
-    std::memcpy(cell.data(), &header, 4);
-    std::memcpy(cell.data() + 4, &pointer, 4);
+    const ByteWriter reference(cell.data(), LongValueRef::kSize);
+    reference.put32(0, header);
+    reference.put32(4, pointer);
     return cell;
 }
 
@@ -123,7 +124,7 @@ std::vector<uint32_t>& LongValueWriter::pagesWithRoom(const ColumnDef& column) {
 void LongValueWriter::setNextPointer(uint32_t rowPointer, uint32_t next) {
     DataPointer at = DataPointer::fromRaw(rowPointer);
     DataPageWriter page(changePage(file_.pager, at.page), file_.layout());
-    std::memcpy(page.rowBytes(page.slot(at.row)).data(), &next, 4);
+    ByteWriter(page.rowBytes(page.slot(at.row))).put32(0, next);
 }
 
 bool LongValueWriter::isLongValuePage(uint32_t page) {
@@ -168,7 +169,7 @@ void LongValueWriter::release(ByteView cell) {
         pointer = 0;
         size_t size = size_t(s.end - s.start);
         if (chained && size >= kChainLinkSize) {
-            std::memcpy(&pointer, page.rowBytes(s).data(), 4);
+            pointer = ByteView(page.rowBytes(s)).u32(0);
             size -= kChainLinkSize;
         }
         remaining = chained ? remaining - std::min(remaining, size) : 0;

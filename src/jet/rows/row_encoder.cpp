@@ -5,6 +5,7 @@
 #include <string>
 
 #include "jet/rows/row_decoder.h"
+#include "jet/storage/byte_view.h"
 
 namespace jet {
 
@@ -14,10 +15,6 @@ constexpr size_t kNumericSize = 17;
 constexpr uint8_t kNumericNegative = 0x80;
 constexpr size_t kJet3Segment = 256;
 
-template <typename T>
-void put(Bytes& out, size_t at, T v) {
-    std::memcpy(out.data() + at, &v, sizeof(T));
-}
 
 [[noreturn]] void unsuitable(const ColumnDef& c, const std::string& why) {
     raise(err::TypeMismatch, "列 '" + c.name + "' に書き込めない値です (" + why + ")。");
@@ -81,21 +78,22 @@ Bytes RowEncoder::fixedCell(const ColumnDef& c, const Value& v) const {
         if (v.kind() != k) unsuitable(c, "型が違います");
     };
     Bytes out(cellWidth(c), 0);
+    const ByteWriter cell(out);
     switch (c.type) {
-        case ColumnType::Byte: expect(ValueKind::Byte); out[0] = v.asByte(); break;
-        case ColumnType::Integer: expect(ValueKind::Integer); put(out, 0, v.asInteger()); break;
-        case ColumnType::Long: expect(ValueKind::Long); put(out, 0, v.asLong()); break;
-        case ColumnType::Currency: expect(ValueKind::Currency); put(out, 0, v.asCurrency().scaled); break;
-        case ColumnType::Single: expect(ValueKind::Single); put(out, 0, v.asSingle()); break;
-        case ColumnType::Double: expect(ValueKind::Double); put(out, 0, v.asDouble()); break;
-        case ColumnType::DateTime: expect(ValueKind::DateTime); put(out, 0, v.asDateTime().days); break;
-        case ColumnType::Guid: expect(ValueKind::Guid); std::memcpy(out.data(), v.asGuid().bytes.data(), 16); break;
+        case ColumnType::Byte: expect(ValueKind::Byte); cell.put8(0, v.asByte()); break;
+        case ColumnType::Integer: expect(ValueKind::Integer); cell.put16(0, uint16_t(v.asInteger())); break;
+        case ColumnType::Long: expect(ValueKind::Long); cell.put32(0, uint32_t(v.asLong())); break;
+        case ColumnType::Currency: expect(ValueKind::Currency); cell.put64(0, uint64_t(v.asCurrency().scaled)); break;
+        case ColumnType::Single: expect(ValueKind::Single); cell.putF32(0, v.asSingle()); break;
+        case ColumnType::Double: expect(ValueKind::Double); cell.putF64(0, v.asDouble()); break;
+        case ColumnType::DateTime: expect(ValueKind::DateTime); cell.putF64(0, v.asDateTime().days); break;
+        case ColumnType::Guid: expect(ValueKind::Guid); cell.putBytes(0, v.asGuid().bytes); break;
         case ColumnType::Numeric: {
             expect(ValueKind::Decimal);
             const DecimalValue& d = v.asDecimal();
             if (d.scale != c.scale) unsuitable(c, "小数点以下の桁数が列と違います");
-            out[0] = d.negative ? kNumericNegative : 0;
-            for (int w = 0; w < 4; ++w) put(out, 1 + 4 * size_t(w), uint32_t(d.magnitude >> (32 * (3 - w))));
+            cell.put8(0, d.negative ? kNumericNegative : 0);
+            for (int w = 0; w < 4; ++w) cell.put32(1 + 4 * size_t(w), uint32_t(d.magnitude >> (32 * (3 - w))));
             break;
         }
         case ColumnType::Text: {
@@ -118,7 +116,7 @@ Bytes RowEncoder::encode(const std::vector<Value>& values, const std::vector<Byt
     if (countSize == 1)
         row[0] = uint8_t(rowColumnCount_);
     else
-        put(row, 0, rowColumnCount_);
+        ByteWriter(row).put16(0, rowColumnCount_);
     Bytes nullMask((rowColumnCount_ + 7) / 8, 0);
     auto markPresent = [&](const ColumnDef& c) { nullMask[c.number / 8] |= uint8_t(1u << (c.number % 8)); };
 
@@ -180,12 +178,11 @@ void RowEncoder::appendVarTable(Bytes& row, const std::vector<size_t>& offsets) 
     const size_t dataEnd = row.size();
     const size_t maskSize = (rowColumnCount_ + 7) / 8;
     if (f_.rowColumnCountSize == 2) {
-        for (size_t i = offsets.size(); i-- > 0;) {
-            row.push_back(uint8_t(offsets[i]));
-            row.push_back(uint8_t(offsets[i] >> 8));
-        }
-        row.push_back(uint8_t(slots));
-        row.push_back(uint8_t(slots >> 8));
+        row.resize(dataEnd + 2 * (offsets.size() + 1));
+        const ByteWriter table(row.data() + dataEnd, row.size() - dataEnd);
+        size_t at = 0;
+        for (size_t i = offsets.size(); i-- > 0; at += 2) table.put16(at, uint16_t(offsets[i]));
+        table.put16(at, uint16_t(slots));
         return;
     }
     if (slots > 255) raise(err::Generic, "可変長列が多すぎます。");

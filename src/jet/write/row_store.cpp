@@ -12,6 +12,7 @@
 #include "jet/rows/row_layout.h"
 #include "jet/pages/data_page_writer.h"
 #include "jet/pages/page_allocator.h"
+#include "jet/storage/byte_view.h"
 
 namespace jet {
 
@@ -215,9 +216,9 @@ RowLocation RowStore::place(const Bytes& row, uint16_t flags) {
 
 void RowStore::writeCounters() {
     const FormatDescriptor& f = *db_.format().descriptor;
-    uint8_t* tdef = change(table_.tdefPage);
-    std::memcpy(tdef + f.tdefRowCountOffset, &table_.rowCount, 4);
-    std::memcpy(tdef + f.tdefAutoNumberOffset, &table_.nextAutoNumber, 4);
+    const ByteWriter tdef(change(table_.tdefPage), f.pageSize);
+    tdef.put32(f.tdefRowCountOffset, table_.rowCount);
+    tdef.put32(f.tdefAutoNumberOffset, table_.nextAutoNumber);
 }
 
 // --- the operations ---------------------------------------------------------------------------
@@ -255,7 +256,7 @@ RowLocation RowStore::update(RowLocation loc, const std::vector<Value>& values) 
     if (stored.moved) DataPageWriter(change(stored.bytesAt.page), f).remove(stored.bytesAt.row);
     uint32_t pointer = target.page << 8 | target.row;
     uint8_t link[kPointerSize];
-    std::memcpy(link, &pointer, kPointerSize);
+    ByteWriter(link, kPointerSize).put32(0, pointer);
     if (!DataPageWriter(change(loc.page), f).replace(loc.row, link, DataPage::kOverflowFlag))
         raise(err::Generic, "ページ " + std::to_string(loc.page) + " に行の移動先を書く場所がありません。");
     return loc;
