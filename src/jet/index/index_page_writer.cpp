@@ -15,8 +15,6 @@ using index::IndexPageLayout;
 
 namespace {
 
-constexpr size_t kRowPointerSize = 4;
-constexpr size_t kChildLinkSize = 4;
 // Access marks its intermediate Jet 4 pages with a 1 in the byte after the prefix length.
 constexpr uint32_t kJet4IntermediateMarkOffset = 26;
 
@@ -33,21 +31,10 @@ size_t sharedPrefixLength(std::span<const IndexEntry> entries, JetVersion versio
     return std::min(same, maxSharedPrefixLength(version));
 }
 
-// Pointers inside entries are stored most significant byte first so entries sort as byte strings.
-void putBig24(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v >> 16);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v);
-}
-void putBig32(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v >> 24);
-    putBig24(p + 1, v);
-}
-
 }  // namespace
 
 size_t indexEntrySize(const IndexEntry& entry, bool leaf) {
-    return entry.key.size() + kRowPointerSize + (leaf ? 0 : kChildLinkSize);
+    return entry.key.size() + index::entry_pointers::size(leaf);
 }
 
 size_t encodedEntriesSize(std::span<const IndexEntry> entries, bool leaf, JetVersion version) {
@@ -64,14 +51,13 @@ size_t maxSharedPrefixLength(JetVersion version) {
 size_t writeStoredEntry(uint8_t* at, const IndexEntry& entry, size_t skip, bool leaf) {
     const size_t keyBytes = entry.key.size() - skip;
     std::memcpy(at, entry.key.data() + skip, keyBytes);
-    uint8_t* p = at + keyBytes;
-    putBig24(p, entry.row.page);
-    p[3] = entry.row.row;
-    if (!leaf) putBig32(p + kRowPointerSize, entry.child);
+    index::entry_pointers::store(at + keyBytes, entry, leaf);
     return indexEntrySize(entry, leaf) - skip;
 }
 
-void writeFreeSpace(std::span<uint8_t> page, size_t freeBytes) { ByteWriter(page).put16(2, uint16_t(freeBytes)); }
+void writeFreeSpace(std::span<uint8_t> page, size_t freeBytes) {
+    ByteWriter(page).put16(page_header::kFreeSpaceAt, uint16_t(freeBytes));
+}
 
 size_t indexPageCapacity(JetVersion version) {
     const IndexPageLayout& layout = IndexPageLayout::of(version);
@@ -93,8 +79,8 @@ Status encodeIndexPage(const IndexPage& page, uint32_t tdefPage, JetVersion vers
     std::fill(out.begin(), out.end(), uint8_t(0));
     uint8_t* p = out.data();
     const ByteWriter header(out);
-    header.put8(0, uint8_t(page.kind));
-    header.put8(1, 0x01);
+    header.put8(page_header::kTypeAt, uint8_t(page.kind));
+    header.put8(page_header::kMarkerAt, page_header::kMarker);
     writeFreeSpace(out, indexPageCapacity(version) - used);
     header.put32(4, tdefPage);
     header.put32(layout.prevPageOffset, page.prevPage);

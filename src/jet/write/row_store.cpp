@@ -254,7 +254,7 @@ RowLocation RowStore::update(RowLocation loc, const std::vector<Value>& values) 
     // pointer to them, so that indexes and readers still find the row at its location.
     RowLocation target = place(row, DataPage::kDeletedFlag);
     if (stored.moved) DataPageWriter(change(stored.bytesAt.page), f).remove(stored.bytesAt.row);
-    uint32_t pointer = target.page << 8 | target.row;
+    uint32_t pointer = DataPointer{target.page, uint8_t(target.row)}.raw();
     uint8_t link[kPointerSize];
     ByteWriter(link, kPointerSize).put32(0, pointer);
     if (!DataPageWriter(change(loc.page), f).replace(loc.row, link, DataPage::kOverflowFlag))
