@@ -10,29 +10,11 @@ namespace jet {
 
 namespace {
 
-constexpr size_t kNumericSize = 17;
-
 [[noreturn]] void shortCell(const ColumnDef& column) {
     raise(err::Corrupt, "データベースが壊れています (列 '" + column.name + "' の値が短すぎます)");
 }
 
 }  // namespace
-
-size_t fixedWidthOf(ColumnType type) {
-    switch (type) {
-        case ColumnType::Boolean: return 0;
-        case ColumnType::Byte: return 1;
-        case ColumnType::Integer: return 2;
-        case ColumnType::Long: return 4;
-        case ColumnType::Currency: return 8;
-        case ColumnType::Single: return 4;
-        case ColumnType::Double: return 8;
-        case ColumnType::DateTime: return 8;
-        case ColumnType::Guid: return 16;
-        case ColumnType::Numeric: return kNumericSize;
-        default: return 0;
-    }
-}
 
 RowDecoder::RowDecoder(const FileContext& ctx, const TableDef& table)
     : ctx_(ctx), table_(table), longValues_(ctx) {
