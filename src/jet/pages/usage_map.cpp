@@ -31,11 +31,11 @@ std::vector<uint32_t> readUsageMap(Pager& pager, const FormatDescriptor& format,
     std::vector<uint32_t> pages;
     uint8_t type = row.u8(0);
     if (type == kInline) {
-        collectBits(row.from(kInlineHeaderSize), row.u32(1), pager.pageCount(), pages);
+        collectBits(row.from(kInlineHeaderSize), row.u32(kInlineStartAt), pager.pageCount(), pages);
     } else if (type == kPageList) {
         uint64_t bitsPerMapPage = bitsPerBitmapPage(format);
-        for (size_t i = 0; 1 + 4 * (i + 1) <= row.size(); ++i) {
-            uint32_t mapPage = row.u32(1 + 4 * i);
+        for (size_t i = 0; pageListEntryAt(i + 1) <= row.size(); ++i) {
+            uint32_t mapPage = row.u32(pageListEntryAt(i));
             // Access leaves filler past the last map page of a long list (seen: 0xFFFFFF80);
             // a slot naming no page of the file maps nothing.
             if (mapPage == 0 || mapPage >= pager.pageCount()) continue;

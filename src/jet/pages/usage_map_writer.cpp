@@ -22,7 +22,6 @@ void putBit(uint8_t* bitmap, uint64_t bit, bool on) {
         bitmap[bit / 8] &= uint8_t(~(1u << (bit % 8)));
 }
 
-
 [[noreturn]] void damaged(const std::string& what) {
     raise(err::Corrupt, "データベースが壊れています (使用状況マップ: " + what + ")");
 }
@@ -70,15 +69,15 @@ bool UsageMapWriter::isSet(uint32_t page) {
     const uint8_t* row = holder.data() + place.start;
     if (row[0] == kInline) {
         const uint64_t bits = uint64_t(place.size - kInlineHeaderSize) * 8;
-        const uint32_t start = ByteView(row, place.size).u32(1);
+        const uint32_t start = ByteView(row, place.size).u32(kInlineStartAt);
         if (page < start || page - start >= bits) return false;
         return bitAt(row + kInlineHeaderSize, page - start);
     }
     if (row[0] != kPageList) damaged("未知の形式 " + std::to_string(row[0]));
     const uint64_t bitsPerPage = bitsPerBitmapPage(f_);
     const uint64_t slot = page / bitsPerPage;
-    if (1 + 4 * (slot + 1) > place.size) return false;
-    const uint32_t mapPage = ByteView(row, place.size).u32(1 + 4 * slot);
+    if (pageListEntryAt(slot + 1) > place.size) return false;
+    const uint32_t mapPage = ByteView(row, place.size).u32(pageListEntryAt(slot));
     if (mapPage == 0 || mapPage >= pager_.pageCount()) return false;
     if (mapPage >= pager_.pageCount()) damaged("ページ " + std::to_string(mapPage));
     PageRef map = pager_.get(mapPage);
@@ -90,7 +89,7 @@ bool UsageMapWriter::isSet(uint32_t page) {
 bool UsageMapWriter::changeInline(uint8_t* row, size_t rowSize, uint32_t page, bool on) {
     uint8_t* bitmap = row + kInlineHeaderSize;
     const uint64_t bits = uint64_t(rowSize - kInlineHeaderSize) * 8;
-    const uint32_t start = ByteView(row, rowSize).u32(1);
+    const uint32_t start = ByteView(row, rowSize).u32(kInlineStartAt);
     if (page >= start && page - start < bits) {
         putBit(bitmap, page - start, on);
         return true;
@@ -110,13 +109,13 @@ bool UsageMapWriter::changeInline(uint8_t* row, size_t rowSize, uint32_t page, b
     if (uint64_t(*hi) - newStart >= bits) newStart = *lo;
     std::memset(bitmap, 0, rowSize - kInlineHeaderSize);
     for (uint32_t p : marked) putBit(bitmap, p - newStart, true);
-    ByteWriter(row, rowSize).put32(1, newStart);
+    ByteWriter(row, rowSize).put32(kInlineStartAt, newStart);
     return true;
 }
 
 void UsageMapWriter::convertToList(uint8_t* row, size_t rowSize) {
     const uint64_t bits = uint64_t(rowSize - kInlineHeaderSize) * 8;
-    const uint32_t start = ByteView(row, rowSize).u32(1);
+    const uint32_t start = ByteView(row, rowSize).u32(kInlineStartAt);
     std::vector<uint8_t> old(row + kInlineHeaderSize, row + rowSize);
     std::memset(row, 0, rowSize);
     row[0] = kPageList;
@@ -140,10 +139,10 @@ void UsageMapWriter::initializeBitmapPage(uint8_t* bytes, uint64_t firstPage) {
 void UsageMapWriter::changeInList(uint8_t* row, size_t rowSize, uint32_t page, bool on) {
     const uint64_t bitsPerPage = bitsPerBitmapPage(f_);
     const uint64_t slot = page / bitsPerPage;
-    if (1 + 4 * (slot + 1) > rowSize)
+    if (pageListEntryAt(slot + 1) > rowSize)
         raise(err::Generic, "データベースの最大サイズを超えます (使用状況マップに入りません)。");
     const ByteWriter list(row, rowSize);
-    const size_t pointerAt = 1 + 4 * slot;
+    const size_t pointerAt = pageListEntryAt(slot);
     uint32_t mapPage = list.view().u32(pointerAt);
     if (mapPage == 0) {
         if (!on && !outOfRangeSet_) return;  // a table's map lists nothing there already
