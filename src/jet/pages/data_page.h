@@ -37,6 +37,12 @@ public:
 
     DataPage(ByteView page, const FormatDescriptor& format) : page_(page), f_(format) {}
 
+    // Whether `page` is a data page of `owner` (a table's TDEF page, or kLongValueOwner): a page
+    // freed and taken for something else since a usage map listed it is not.
+    static bool isOwnedBy(ByteView page, const FormatDescriptor& format, uint32_t owner) {
+        return page.u8(page_header::kTypeAt) == page_type::Data && page.u32(format.dataPageOwnerOffset) == owner;
+    }
+
     uint32_t owner() const { return page_.u32(f_.dataPageOwnerOffset); }
     uint16_t rowCount() const { return page_.u16(f_.dataPageRowCountOffset); }
     // Raises a jet::Error when the offsets do not describe a row inside the page.

@@ -109,7 +109,7 @@ std::vector<uint32_t>& LongValueWriter::pagesWithRoom(const ColumnDef& column) {
         if (maps.columnNumber != column.number || maps.usedPagesPointer == 0) continue;
         for (uint32_t page : readUsageMap(file_.pager, f, maps.usedPagesPointer)) {
             PageRef ref = file_.pager.get(page);
-            if (ref.type() == page_type::Data && DataPage(ref.view(), f).owner() == DataPage::kLongValueOwner &&
+            if (DataPage::isOwnedBy(ref.view(), f, DataPage::kLongValueOwner) &&
                 DataPageWriter::roomForNewRow(ref.view(), f) > kMaxInline)
                 pages.push_back(page);
         }
@@ -125,7 +125,7 @@ void LongValueWriter::setNextPointer(uint32_t rowPointer, uint32_t next) {
 
 bool LongValueWriter::isLongValuePage(uint32_t page) {
     PageRef ref = file_.pager.get(page);
-    return ref.type() == page_type::Data && DataPage(ref.view(), file_.layout()).owner() == DataPage::kLongValueOwner;
+    return DataPage::isOwnedBy(ref.view(), file_.layout(), DataPage::kLongValueOwner);
 }
 
 // Every long-value map of the table lets go of the page: a file written by Access may share a

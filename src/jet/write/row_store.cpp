@@ -70,9 +70,9 @@ RowStore::StoredRow RowStore::fetch(RowLocation loc) {
     for (int hop = 0; hop < 2; ++hop) {
         if (row.bytesAt.page == 0 || row.bytesAt.page >= db_.pager().pageCount()) noSuchRow(row.bytesAt, "ありません。");
         PageRef page = db_.pager().get(row.bytesAt.page);
-        DataPage dp(page.view(), f);
-        if (page.type() != page_type::Data || dp.owner() != table_.tdefPage)
+        if (!DataPage::isOwnedBy(page.view(), f, table_.tdefPage))
             noSuchRow(row.bytesAt, "テーブル '" + table_.name + "' の行ではありません。");
+        DataPage dp(page.view(), f);
         if (row.bytesAt.row >= dp.rowCount()) noSuchRow(row.bytesAt, "ありません。");
         RowSlot s = dp.slot(row.bytesAt.row);
         // A moved row's new place carries the deleted flag; reached through its pointer it is live.
@@ -175,7 +175,7 @@ void RowStore::noteFreeSpace(uint32_t page) { db_.allocator().listInUsageMap(tab
 
 bool RowStore::isOwnDataPage(uint32_t page) {
     PageRef ref = db_.pager().get(page);
-    return ref.type() == page_type::Data && DataPage(ref.view(), *db_.format().descriptor).owner() == table_.tdefPage;
+    return DataPage::isOwnedBy(ref.view(), *db_.format().descriptor, table_.tdefPage);
 }
 
 // Only a page whose every slot was deleted down to nothing is given back: a moved row's bytes
