@@ -16,9 +16,6 @@
 
 namespace {
 
-// Row 0 of page 1 holds the map of the file's free pages.
-constexpr uint32_t kGlobalMap = (1u << 8) | 0;
-
 class CheckRun {
 public:
     explicit CheckRun(jet::Database& db) : db_(db) {}
@@ -83,7 +80,7 @@ private:
     // A page the global map marks free may be handed out again, by Access as by us: none of the
     // pages the tables and indexes use may be marked so.
     void checkNothingInUseIsFree() {
-        auto freePages = jet::guarded([&] { return jet::readUsageMap(db_.pager(), *db_.format().descriptor, kGlobalMap); });
+        auto freePages = jet::guarded([&] { return jet::readUsageMap(db_.pager(), *db_.format().descriptor, jet::usage_map::kGlobalMapPointer); });
         if (!freePages.isOk()) {
             problem("空きページ マップ", freePages.error().description);
             return;

@@ -1,5 +1,7 @@
 #include "jet/ado/type_mapping.h"
 
+#include "jet/common/column_types.h"
+
 namespace jet::ado {
 namespace {
 
@@ -8,8 +10,6 @@ DataType textType(const ColumnShape& c, Provider p) {
     if (p == Provider::Jet351) return c.fixedLength ? DataType::Char : DataType::VarChar;
     return c.fixedLength ? DataType::WChar : DataType::VarWChar;
 }
-
-bool isLong(ColumnType t) { return t == ColumnType::Memo || t == ColumnType::OLE; }
 
 bool isVariableLength(const ColumnShape& c) {
     switch (c.type) {
@@ -48,22 +48,15 @@ DataType adoTypeOf(const ColumnShape& c, Provider p) {
 
 int32_t definedSizeOf(const ColumnShape& c, Provider p) {
     switch (c.type) {
+        // The provider's own sizes for these, not the widths the file stores.
         case ColumnType::Boolean: return 2;
-        case ColumnType::Byte: return 1;
-        case ColumnType::Integer: return 2;
-        case ColumnType::Long: return 4;
-        case ColumnType::Currency: return 8;
-        case ColumnType::Single: return 4;
-        case ColumnType::Double: return 8;
-        case ColumnType::DateTime: return 8;
-        case ColumnType::Guid: return 16;
         case ColumnType::Numeric: return 19;
         case ColumnType::Text:
         case ColumnType::Binary: return c.maxLength;
         case ColumnType::OLE: return 1073741823;
         // Jet 4 keeps long text as UCS-2, so the character limit is half the byte limit.
         case ColumnType::Memo: return p == Provider::Jet351 ? 1073741823 : 536870910;
-        default: return 0;
+        default: return static_cast<int32_t>(fixedWidthOf(c.type));
     }
 }
 
@@ -72,7 +65,7 @@ int32_t attributesOf(const ColumnShape& c) {
     if (c.updatable && !c.autoNumber) a |= fieldattr::Updatable;
     if (!isVariableLength(c)) a |= fieldattr::Fixed;
     if (c.nullable) a |= fieldattr::IsNullable | fieldattr::MayBeNull;
-    if (isLong(c.type)) a |= fieldattr::Long | fieldattr::MayDefer;
+    if (isLongValueType(c.type)) a |= fieldattr::Long | fieldattr::MayDefer;
     return a;
 }
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "jet/common/column_types.h"
+
 namespace jet::ado {
 namespace {
 
@@ -83,15 +85,6 @@ std::string hexText(const Bytes& b) {
         out += hex[c & 15];
     }
     return out;
-}
-
-std::string guidText(const GuidValue& g) {
-    // The first three groups are stored little-endian.
-    const auto& b = g.bytes;
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "{%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X}", b[3],
-                  b[2], b[1], b[0], b[5], b[4], b[7], b[6], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
-    return buf;
 }
 
 std::string dateText(double days) {

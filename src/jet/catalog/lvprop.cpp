@@ -4,6 +4,9 @@
 #include <cstring>
 #include <optional>
 
+#include "jet/common/column_types.h"
+#include "jet/storage/byte_view.h"
+
 namespace jet {
 namespace {
 
@@ -27,17 +30,13 @@ private:
     std::span<const uint8_t> bytes_;
 };
 
-template <typename T>
-T little(const uint8_t* p) {
-    T v;
-    std::memcpy(&v, p, sizeof v);  // the engine runs on little-endian hosts only, like the file
-    return v;
-}
-
 // A value whose size does not fit its type is kept as the bytes it is.
 Value decodeValue(uint8_t type, const uint8_t* data, size_t size, const StoredTextDecoder& decodeText) {
     auto fixed = [&](size_t want) { return size == want; };
-    switch (static_cast<ColumnType>(type)) {
+    const ColumnType columnType = static_cast<ColumnType>(type);
+    const bool ownWidth = size == fixedWidthOf(columnType);
+    const ByteView v(data, size);
+    switch (columnType) {
         case ColumnType::Boolean:
             if (fixed(1) || fixed(2) || fixed(4))
                 return Value::boolean(std::any_of(data, data + size, [](uint8_t b) { return b != 0; }));
@@ -48,19 +47,19 @@ Value decodeValue(uint8_t type, const uint8_t* data, size_t size, const StoredTe
             // Access writes whole-number properties wider than their type says (ColumnWidth is an
             // Integer stored in 4 bytes), so the stored size decides; Booleans likewise.
             if (fixed(1)) return Value::byte(data[0]);
-            if (fixed(2)) return Value::integer(little<int16_t>(data));
-            if (fixed(4)) return Value::longInt(little<int32_t>(data));
+            if (fixed(2)) return Value::integer(v.i16(0));
+            if (fixed(4)) return Value::longInt(v.i32(0));
             break;
-        case ColumnType::Currency: if (fixed(8)) return Value::currency(little<int64_t>(data)); break;
-        case ColumnType::Single: if (fixed(4)) return Value::single(little<float>(data)); break;
-        case ColumnType::Double: if (fixed(8)) return Value::dbl(little<double>(data)); break;
-        case ColumnType::DateTime: if (fixed(8)) return Value::dateTime(little<double>(data)); break;
+        case ColumnType::Currency: if (ownWidth) return Value::currency(v.i64(0)); break;
+        case ColumnType::Single: if (ownWidth) return Value::single(v.f32(0)); break;
+        case ColumnType::Double: if (ownWidth) return Value::dbl(v.f64(0)); break;
+        case ColumnType::DateTime: if (ownWidth) return Value::dateTime(v.f64(0)); break;
         case ColumnType::Text:
         case ColumnType::Memo: return Value::text(decodeText(data, size));
         case ColumnType::Guid:
-            if (fixed(16)) {
+            if (ownWidth) {
                 GuidValue g;
-                std::memcpy(g.bytes.data(), data, 16);
+                std::memcpy(g.bytes.data(), data, g.bytes.size());
                 return Value::guid(g);
             }
             break;

@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 #include "jet/catalog/lvprop.h"
+#include "jet/common/column_types.h"
 
 namespace jet {
 namespace {
@@ -21,14 +23,6 @@ std::string shortest(Real d) {
     return buf;
 }
 
-std::string guidText(const uint8_t* b) {
-    // The first three groups are stored little-endian, the last two byte by byte.
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "{%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
-                  b[3], b[2], b[1], b[0], b[5], b[4], b[7], b[6], b[8], b[9], b[10], b[11], b[12], b[13], b[14],
-                  b[15]);
-    return buf;
-}
 
 }  // namespace
 
@@ -45,10 +39,14 @@ std::string propertyValueText(const Property& property) {
         case ValueKind::Double: return shortest(v.asDouble());
         case ValueKind::DateTime: return shortest(v.asDateTime().days);
         case ValueKind::Text: return v.asText();
-        case ValueKind::Guid: return guidText(v.asGuid().bytes.data());
+        case ValueKind::Guid: return guidText(v.asGuid());
         case ValueKind::Binary: {
             const Bytes& b = v.asBinary();
-            if (b.size() == 16) return guidText(b.data());
+            if (b.size() == 16) {
+                GuidValue g;
+                std::copy(b.begin(), b.end(), g.bytes.begin());
+                return guidText(g);
+            }
             return "(binary data of length " + std::to_string(b.size()) + ")";
         }
         case ValueKind::Decimal: return "(decimal)";

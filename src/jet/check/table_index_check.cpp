@@ -38,8 +38,8 @@ Result<std::map<RowPointer, RowPointer>> movedRowHomes(Database& db, const Table
         const FormatDescriptor& format = *db.format().descriptor;
         for (uint32_t number : readUsageMap(db.pager(), format, table.usedPagesPointer)) {
             PageRef page = db.pager().get(number);
+            if (!DataPage::isOwnedBy(page.view(), format, table.tdefPage)) continue;
             DataPage data(page.view(), format);
-            if (page.type() != page_type::Data || data.owner() != table.tdefPage) continue;
             for (uint16_t r = 0; r < data.rowCount(); ++r) {
                 RowSlot slot = data.slot(r);
                 if (!slot.overflow || slot.deleted) continue;

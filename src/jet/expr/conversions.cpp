@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "jet/common/column_types.h"
 #include "jet/expr/datetime.h"
 #include "jet/expr/value_ops_errors.h"
 
@@ -151,14 +152,6 @@ u128 rescaleDown(u128 magnitude, int from, int to) {
     u128 half = divisor / 2;
     if (r > half || (r == half && divisor % 2 == 0 && (q & 1))) ++q;
     return q;
-}
-
-std::string guidText(const GuidValue& g) {
-    const auto& b = g.bytes;
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "{%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X}", b[3], b[2],
-                  b[1], b[0], b[5], b[4], b[7], b[6], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
-    return buf;
 }
 
 std::string binaryText(const Bytes& bytes) {

@@ -9,6 +9,7 @@
 #include "jet/common/error.h"
 #include "jet/common/value.h"
 #include "jet/index/page_source.h"
+#include "jet/storage/page_type.h"
 
 namespace jet::index {
 
@@ -25,11 +26,37 @@ struct IndexEntry {
     uint32_t child = 0;  // intermediate pages only: the page holding entries up to this one
 };
 
+// An entry's key is followed by the row pointer (data page in three bytes, then the row) and, on
+// intermediate pages, the child page: both most significant byte first, so that entries sort as
+// plain byte strings.
+namespace entry_pointers {
+constexpr size_t kRowSize = 4;
+constexpr size_t kChildSize = 4;
+inline size_t size(bool leaf) { return kRowSize + (leaf ? 0 : kChildSize); }
+inline RowPointer row(const uint8_t* at) {
+    return RowPointer{uint32_t(at[0]) << 16 | uint32_t(at[1]) << 8 | at[2], at[3]};
+}
+inline uint32_t child(const uint8_t* at) {
+    at += kRowSize;
+    return uint32_t(at[0]) << 24 | uint32_t(at[1]) << 16 | uint32_t(at[2]) << 8 | at[3];
+}
+// Writes size(leaf) bytes at `at`.
+inline void store(uint8_t* at, const IndexEntry& entry, bool leaf) {
+    const uint32_t page = entry.row.page;
+    at[0] = uint8_t(page >> 16);
+    at[1] = uint8_t(page >> 8);
+    at[2] = uint8_t(page);
+    at[3] = entry.row.row;
+    if (leaf) return;
+    for (size_t i = 0; i < kChildSize; ++i) at[kRowSize + i] = uint8_t(entry.child >> (8 * (kChildSize - 1 - i)));
+}
+}  // namespace entry_pointers
+
 // Index entries sort by their key bytes, then by row location.
 int compareEntries(const IndexEntry& a, const IndexEntry& b);
 int compareKeys(std::span<const uint8_t> a, std::span<const uint8_t> b);
 
-enum class IndexPageKind : uint8_t { Intermediate = 0x03, Leaf = 0x04 };
+enum class IndexPageKind : uint8_t { Intermediate = page_type::IndexNode, Leaf = page_type::IndexLeaf };
 
 struct IndexPage {
     uint32_t number = 0;
@@ -56,7 +83,7 @@ struct IndexPageLayout {
     static const IndexPageLayout& of(JetVersion v);
 };
 
-// Whether a raw page is an index page at all (type byte 0x03 or 0x04).
+// Whether a raw page is an index page at all (either kind's type byte).
 bool isIndexPage(std::span<const uint8_t> page);
 
 // Decodes a page; any inconsistency (bad type, entries past the page end, a prefix longer than

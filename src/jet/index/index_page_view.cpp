@@ -11,11 +11,6 @@ namespace jet::index {
 
 namespace {
 
-// Row pointers and child links inside entries are stored most significant byte first so that
-// entries compare correctly as plain byte strings.
-uint32_t be24(const uint8_t* p) { return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]; }
-uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | be24(p + 1); }
-
 Error corrupt(uint32_t page, const std::string& what) {
     return Error(err::Corrupt, "インデックス ページ " + std::to_string(page) + " が壊れています: " + what);
 }
@@ -125,14 +120,14 @@ void IndexPageView::pointerBytes(size_t i, uint8_t* out) const {
 RowPointer IndexPageView::row(size_t i) const {
     uint8_t p[8];
     pointerBytes(i, p);
-    return RowPointer{be24(p), p[3]};
+    return entry_pointers::row(p);
 }
 
 uint32_t IndexPageView::child(size_t i) const {
     if (isLeaf()) return 0;
     uint8_t p[8];
     pointerBytes(i, p);
-    return be32(p + 4);
+    return entry_pointers::child(p);
 }
 
 void IndexPageView::entryInto(size_t i, IndexEntry& out) const {

@@ -56,7 +56,7 @@ public:
     size_t entryStart(size_t i) const { return i == 0 ? 0 : ends_[i - 1]; }
     size_t usedBytes() const { return ends_.empty() ? 0 : ends_.back(); }
     // Bytes of row pointer (and child link) ending every entry.
-    size_t pointerSize() const { return isLeaf() ? 4 : 8; }
+    size_t pointerSize() const { return entry_pointers::size(isLeaf()); }
 
 private:
     friend class IndexPageViewCache;

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "jet/storage/byte_view.h"
+
 namespace jet {
 
 using index::IndexEntry;
@@ -13,8 +15,6 @@ using index::IndexPageLayout;
 
 namespace {
 
-constexpr size_t kRowPointerSize = 4;
-constexpr size_t kChildLinkSize = 4;
 // Access marks its intermediate Jet 4 pages with a 1 in the byte after the prefix length.
 constexpr uint32_t kJet4IntermediateMarkOffset = 26;
 
@@ -31,29 +31,10 @@ size_t sharedPrefixLength(std::span<const IndexEntry> entries, JetVersion versio
     return std::min(same, maxSharedPrefixLength(version));
 }
 
-void put16(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-void put32(uint8_t* p, uint32_t v) {
-    put16(p, v);
-    put16(p + 2, v >> 16);
-}
-// Pointers inside entries are stored most significant byte first so entries sort as byte strings.
-void putBig24(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v >> 16);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v);
-}
-void putBig32(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v >> 24);
-    putBig24(p + 1, v);
-}
-
 }  // namespace
 
 size_t indexEntrySize(const IndexEntry& entry, bool leaf) {
-    return entry.key.size() + kRowPointerSize + (leaf ? 0 : kChildLinkSize);
+    return entry.key.size() + index::entry_pointers::size(leaf);
 }
 
 size_t encodedEntriesSize(std::span<const IndexEntry> entries, bool leaf, JetVersion version) {
@@ -70,14 +51,13 @@ size_t maxSharedPrefixLength(JetVersion version) {
 size_t writeStoredEntry(uint8_t* at, const IndexEntry& entry, size_t skip, bool leaf) {
     const size_t keyBytes = entry.key.size() - skip;
     std::memcpy(at, entry.key.data() + skip, keyBytes);
-    uint8_t* p = at + keyBytes;
-    putBig24(p, entry.row.page);
-    p[3] = entry.row.row;
-    if (!leaf) putBig32(p + kRowPointerSize, entry.child);
+    index::entry_pointers::store(at + keyBytes, entry, leaf);
     return indexEntrySize(entry, leaf) - skip;
 }
 
-void writeFreeSpace(std::span<uint8_t> page, size_t freeBytes) { put16(page.data() + 2, uint32_t(freeBytes)); }
+void writeFreeSpace(std::span<uint8_t> page, size_t freeBytes) {
+    ByteWriter(page).put16(page_header::kFreeSpaceAt, uint16_t(freeBytes));
+}
 
 size_t indexPageCapacity(JetVersion version) {
     const IndexPageLayout& layout = IndexPageLayout::of(version);
@@ -98,17 +78,18 @@ Status encodeIndexPage(const IndexPage& page, uint32_t tdefPage, JetVersion vers
 
     std::fill(out.begin(), out.end(), uint8_t(0));
     uint8_t* p = out.data();
-    p[0] = uint8_t(page.kind);
-    p[1] = 0x01;
+    const ByteWriter header(out);
+    header.put8(page_header::kTypeAt, uint8_t(page.kind));
+    header.put8(page_header::kMarkerAt, page_header::kMarker);
     writeFreeSpace(out, indexPageCapacity(version) - used);
-    put32(p + 4, tdefPage);
-    put32(p + layout.prevPageOffset, page.prevPage);
-    put32(p + layout.nextPageOffset, page.nextPage);
-    put32(p + layout.tailPageOffset, page.tailPage);
+    header.put32(4, tdefPage);
+    header.put32(layout.prevPageOffset, page.prevPage);
+    header.put32(layout.nextPageOffset, page.nextPage);
+    header.put32(layout.tailPageOffset, page.tailPage);
     const size_t prefix = sharedPrefixLength(page.entries, version);
-    if (layout.prefixLengthSize == 1) p[layout.prefixLengthOffset] = uint8_t(prefix);
-    else put16(p + layout.prefixLengthOffset, uint32_t(prefix));
-    if (version == JetVersion::Jet4 && !leaf) p[kJet4IntermediateMarkOffset] = 0x01;
+    if (layout.prefixLengthSize == 1) header.put8(layout.prefixLengthOffset, uint8_t(prefix));
+    else header.put16(layout.prefixLengthOffset, uint16_t(prefix));
+    if (version == JetVersion::Jet4 && !leaf) header.put8(kJet4IntermediateMarkOffset, 0x01);
 
     uint8_t* mask = p + layout.entryMaskOffset;
     uint8_t* at = p + layout.firstEntryOffset();

@@ -10,6 +10,7 @@
 #include "jet/index/tree_check.h"
 #include "jet/index/index_page_edit.h"
 #include "jet/index/index_page_split.h"
+#include "jet/storage/byte_view.h"
 #include "jet/index/index_page_writer.h"
 
 namespace jet {
@@ -203,11 +204,7 @@ void IndexTree::setLink(uint32_t page, uint32_t offset, uint32_t value) {
     if (!bytes.isOk()) raise(bytes.error().number, bytes.error().description);
     if (!index::isIndexPage(std::span<const uint8_t>(*bytes, pager_.pageSize())))
         corrupt("隣のページ " + std::to_string(page) + " がインデックス ページではありません");
-    uint8_t* p = *bytes + offset;
-    p[0] = uint8_t(value);
-    p[1] = uint8_t(value >> 8);
-    p[2] = uint8_t(value >> 16);
-    p[3] = uint8_t(value >> 24);
+    ByteWriter(*bytes, pager_.pageSize()).put32(offset, value);
 }
 
 void IndexTree::releasePage(uint32_t number) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "jet/common/column_types.h"
 #include "jet/index/japanese_sort.h"
 #include "jet/index/text_key.h"
 
@@ -160,11 +161,9 @@ Status appendValue(Bytes& key, const KeyColumn& column, const Value& value) {
     }
     case ColumnType::Guid: {
         if (value.kind() != ValueKind::Guid) return mismatch(column, value);
-        // Stored GUIDs keep their first three fields little-endian; keys use the written order.
-        auto b = value.asGuid().bytes;
-        const uint8_t ordered[16] = {b[3], b[2], b[1], b[0], b[5], b[4], b[7], b[6],
-                                     b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]};
-        appendSegmented(key, ordered, 16, column.ascending);
+        // Keys put a GUID's bytes in the order its text writes them.
+        const auto ordered = guidWrittenOrder(value.asGuid());
+        appendSegmented(key, ordered.data(), ordered.size(), column.ascending);
         return Status::ok();
     }
     case ColumnType::Binary: {
@@ -313,11 +312,9 @@ Result<Value> decodeNumber(KeyReader& in, const KeyColumn& c) {
         in.byte();
         uint64_t lo = in.bits(8, c.ascending);
         in.byte();
-        uint8_t o[16];
+        std::array<uint8_t, 16> o;
         for (int i = 0; i < 8; ++i) o[i] = uint8_t(hi >> (56 - 8 * i)), o[8 + i] = uint8_t(lo >> (56 - 8 * i));
-        GuidValue g;
-        g.bytes = {o[3], o[2], o[1], o[0], o[5], o[4], o[7], o[6], o[8], o[9], o[10], o[11], o[12], o[13], o[14], o[15]};
-        return Value::guid(g);
+        return Value::guid(guidFromWrittenOrder(o));
     }
     case ColumnType::Numeric: {
         const bool negative = in.byte() == 0x00;

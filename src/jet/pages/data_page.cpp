@@ -13,7 +13,7 @@ RowSlot DataPage::slot(uint16_t row) const {
     s.start = raw & f_.rowOffsetMask;
     // Rows are stored from the end of the page downwards: a row ends where the previous one starts.
     s.end = row == 0 ? static_cast<uint16_t>(page_.size()) : static_cast<uint16_t>(rawOffset(row - 1) & f_.rowOffsetMask);
-    size_t tableEnd = f_.dataPageRowCountOffset + 2 + 2 * size_t(rowCount());
+    size_t tableEnd = rowTableEnd(f_, rowCount());
     if (s.start < tableEnd || s.start > s.end || s.end > page_.size()) {
         if (s.deleted) {
             s.start = s.end = 0;

@@ -5,23 +5,16 @@
 
 #include "jet/storage/byte_view.h"
 #include "jet/storage/format.h"
+#include "jet/storage/page_type.h"
 
 namespace jet {
-
-namespace page_type {
-constexpr uint8_t Header = 0x00;
-constexpr uint8_t Data = 0x01;
-constexpr uint8_t TableDef = 0x02;
-constexpr uint8_t IndexNode = 0x03;
-constexpr uint8_t IndexLeaf = 0x04;
-constexpr uint8_t UsageMap = 0x05;
-}  // namespace page_type
 
 // A data pointer as stored in rows and definitions: row number in the low byte, page above it.
 struct DataPointer {
     uint32_t page = 0;
     uint8_t row = 0;
     static DataPointer fromRaw(uint32_t raw) { return DataPointer{raw >> 8, static_cast<uint8_t>(raw & 0xFF)}; }
+    uint32_t raw() const { return page << 8 | row; }
 };
 
 struct RowSlot {
@@ -35,8 +28,20 @@ class DataPage {
 public:
     static constexpr uint16_t kDeletedFlag = 0x8000;
     static constexpr uint16_t kOverflowFlag = 0x4000;
+    // The owner field of long-value pages; table pages name their TDEF page there.
+    static constexpr uint32_t kLongValueOwner = 0x4C41564C;  // "LVAL"
+
+    // The row table: a 16-bit row count, then a 16-bit offset (with the flags above) per row.
+    static size_t rowOffsetAt(const FormatDescriptor& f, size_t row) { return f.dataPageRowCountOffset + 2 + 2 * row; }
+    static size_t rowTableEnd(const FormatDescriptor& f, size_t rows) { return rowOffsetAt(f, rows); }
 
     DataPage(ByteView page, const FormatDescriptor& format) : page_(page), f_(format) {}
+
+    // Whether `page` is a data page of `owner` (a table's TDEF page, or kLongValueOwner): a page
+    // freed and taken for something else since a usage map listed it is not.
+    static bool isOwnedBy(ByteView page, const FormatDescriptor& format, uint32_t owner) {
+        return page.u8(page_header::kTypeAt) == page_type::Data && page.u32(format.dataPageOwnerOffset) == owner;
+    }
 
     uint32_t owner() const { return page_.u32(f_.dataPageOwnerOffset); }
     uint16_t rowCount() const { return page_.u16(f_.dataPageRowCountOffset); }
@@ -45,7 +50,7 @@ public:
     ByteView rowBytes(const RowSlot& s) const { return page_.sub(s.start, s.end - s.start); }
 
 private:
-    uint16_t rawOffset(uint16_t row) const { return page_.u16(f_.dataPageRowCountOffset + 2 + 2 * size_t(row)); }
+    uint16_t rawOffset(uint16_t row) const { return page_.u16(rowOffsetAt(f_, row)); }
 
     ByteView page_;
     const FormatDescriptor& f_;

@@ -7,36 +7,24 @@ namespace jet {
 
 namespace {
 
-constexpr size_t kFreeSpaceOffset = 2;
-constexpr uint8_t kPageMarker = 0x01;
-
-uint16_t get16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-void put16(uint8_t* p, uint16_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
 
 }  // namespace
 
 void DataPageWriter::initialize(uint32_t owner) {
     std::memset(page_, 0, f_.pageSize);
-    page_[0] = page_type::Data;
-    page_[1] = kPageMarker;
-    std::memcpy(page_ + f_.dataPageOwnerOffset, &owner, 4);
+    bytes_.put8(page_header::kTypeAt, page_type::Data);
+    bytes_.put8(page_header::kMarkerAt, page_header::kMarker);
+    bytes_.put32(f_.dataPageOwnerOffset, owner);
     updateFreeSpace();
 }
 
-uint16_t DataPageWriter::rowCount() const { return get16(page_ + f_.dataPageRowCountOffset); }
-uint32_t DataPageWriter::owner() const {
-    uint32_t v;
-    std::memcpy(&v, page_ + f_.dataPageOwnerOffset, 4);
-    return v;
-}
+uint16_t DataPageWriter::rowCount() const { return bytes_.view().u16(f_.dataPageRowCountOffset); }
+uint32_t DataPageWriter::owner() const { return bytes_.view().u32(f_.dataPageOwnerOffset); }
 
-size_t DataPageWriter::headerEnd() const { return f_.dataPageRowCountOffset + 2 + 2 * size_t(rowCount()); }
-uint16_t DataPageWriter::rawOffset(uint16_t row) const { return get16(page_ + f_.dataPageRowCountOffset + 2 + 2 * size_t(row)); }
-void DataPageWriter::setRawOffset(uint16_t row, uint16_t raw) { put16(page_ + f_.dataPageRowCountOffset + 2 + 2 * size_t(row), raw); }
-void DataPageWriter::setRowCount(uint16_t n) { put16(page_ + f_.dataPageRowCountOffset, n); }
+size_t DataPageWriter::headerEnd() const { return DataPage::rowTableEnd(f_, rowCount()); }
+uint16_t DataPageWriter::rawOffset(uint16_t row) const { return bytes_.view().u16(DataPage::rowOffsetAt(f_, row)); }
+void DataPageWriter::setRawOffset(uint16_t row, uint16_t raw) { bytes_.put16(DataPage::rowOffsetAt(f_, row), raw); }
+void DataPageWriter::setRowCount(uint16_t n) { bytes_.put16(f_.dataPageRowCountOffset, n); }
 
 uint16_t DataPageWriter::lowestRowStart() const {
     uint16_t n = rowCount();
@@ -45,19 +33,19 @@ uint16_t DataPageWriter::lowestRowStart() const {
 
 void DataPageWriter::updateFreeSpace() {
     size_t low = lowestRowStart(), end = headerEnd();
-    put16(page_ + kFreeSpaceOffset, static_cast<uint16_t>(low > end ? low - end : 0));
+    bytes_.put16(page_header::kFreeSpaceAt, static_cast<uint16_t>(low > end ? low - end : 0));
 }
 
 size_t DataPageWriter::roomForNewRow(ByteView page, const FormatDescriptor& f) {
     uint16_t rows = page.u16(f.dataPageRowCountOffset);
     if (rows >= kMaxRows) return 0;
-    size_t tableEnd = f.dataPageRowCountOffset + 2 + 2 * size_t(rows) + 2;
-    size_t low = rows == 0 ? f.pageSize : page.u16(f.dataPageRowCountOffset + 2 * size_t(rows)) & f.rowOffsetMask;
+    size_t tableEnd = DataPage::rowTableEnd(f, size_t(rows) + 1);
+    size_t low = rows == 0 ? f.pageSize : page.u16(DataPage::rowOffsetAt(f, size_t(rows) - 1)) & f.rowOffsetMask;
     return low > tableEnd ? low - tableEnd : 0;
 }
 
 size_t DataPageWriter::maxRowSize(const FormatDescriptor& format) {
-    return format.pageSize - (format.dataPageRowCountOffset + 2) - 2;
+    return format.pageSize - DataPage::rowTableEnd(format, 1);
 }
 
 RowSlot DataPageWriter::slot(uint16_t row) const {
@@ -97,7 +85,7 @@ bool DataPageWriter::replace(uint16_t target, std::span<const uint8_t> row, uint
             RowSlot s = original.slot(i);
             bytes = before.data() + s.start;
             length = s.end - s.start;
-            rowFlags = uint16_t(get16(before.data() + f_.dataPageRowCountOffset + 2 + 2 * size_t(i)) & ~f_.rowOffsetMask);
+            rowFlags = uint16_t(ByteView(before).u16(DataPage::rowOffsetAt(f_, i)) & ~f_.rowOffsetMask);
         }
         pos = static_cast<uint16_t>(pos - length);
         if (length > 0) std::memcpy(page_ + pos, bytes, length);
@@ -143,7 +131,7 @@ void DataPageWriter::remove(uint16_t target) {
     // Long-value rows are only reached through the cells that own them, so the slots of freed
     // ones at the end of the table can go, and an emptied page takes a whole chain piece again.
     // Table rows keep their slots: indexes and overflow pointers name rows by slot.
-    if (owner() != kLongValueOwner) return;
+    if (owner() != DataPage::kLongValueOwner) return;
     uint16_t n = rowCount();
     while (n > 0) {
         RowSlot last = slot(uint16_t(n - 1));

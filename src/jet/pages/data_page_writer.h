@@ -15,12 +15,11 @@ class DataPageWriter {
 public:
     // A page holds at most this many rows: a row pointer keeps the row number in one byte.
     static constexpr uint16_t kMaxRows = 255;
-    // The owner field of long-value pages.
-    static constexpr uint32_t kLongValueOwner = 0x4C41564C;  // "LVAL"
 
-    DataPageWriter(uint8_t* page, const FormatDescriptor& format) : page_(page), f_(format) {}
+    DataPageWriter(uint8_t* page, const FormatDescriptor& format)
+        : page_(page), bytes_(page, format.pageSize), f_(format) {}
 
-    // Turns the page into an empty data page of `owner` (a TDEF page, or kLongValueOwner).
+    // Turns the page into an empty data page of `owner` (a TDEF page, or DataPage::kLongValueOwner).
     void initialize(uint32_t owner);
 
     uint16_t rowCount() const;
@@ -57,6 +56,7 @@ private:
     void updateFreeSpace();
 
     uint8_t* page_;
+    ByteWriter bytes_;
     const FormatDescriptor& f_;
 };
 

@@ -13,10 +13,9 @@ namespace jet {
 
 namespace {
 
-// Row 0 of page 1 maps the pages of the whole file; a set bit means the page is free, and pages
-// beyond the map count as free too.
-constexpr uint32_t kGlobalMapPage = 1;
-constexpr uint32_t kGlobalMapPointer = (kGlobalMapPage << 8) | 0;
+// Pages beyond the global map count as free too.
+using usage_map::kGlobalMapPage;
+using usage_map::kGlobalMapPointer;
 
 // A map that marks many pages with data as free (Access's own, whose freed pages keep their old
 // bytes) would make allocations read them all; past this many in one allocation, the rest of

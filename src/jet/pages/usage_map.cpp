@@ -6,9 +6,7 @@ namespace jet {
 
 namespace {
 
-constexpr uint8_t kInlineMap = 0x00;
-constexpr uint8_t kPageListMap = 0x01;
-constexpr uint32_t kMapPageHeaderSize = 4;
+using namespace usage_map;
 
 void collectBits(ByteView bitmap, uint64_t firstPage, uint32_t pageCount, std::vector<uint32_t>& out) {
     for (size_t i = 0; i < bitmap.size(); ++i) {
@@ -32,19 +30,19 @@ std::vector<uint32_t> readUsageMap(Pager& pager, const FormatDescriptor& format,
     ByteView row = dp.rowBytes(s);
     std::vector<uint32_t> pages;
     uint8_t type = row.u8(0);
-    if (type == kInlineMap) {
-        collectBits(row.from(5), row.u32(1), pager.pageCount(), pages);
-    } else if (type == kPageListMap) {
-        uint64_t bitsPerMapPage = uint64_t(format.pageSize - kMapPageHeaderSize) * 8;
-        for (size_t i = 0; 1 + 4 * (i + 1) <= row.size(); ++i) {
-            uint32_t mapPage = row.u32(1 + 4 * i);
+    if (type == kInline) {
+        collectBits(row.from(kInlineHeaderSize), row.u32(kInlineStartAt), pager.pageCount(), pages);
+    } else if (type == kPageList) {
+        uint64_t bitsPerMapPage = bitsPerBitmapPage(format);
+        for (size_t i = 0; pageListEntryAt(i + 1) <= row.size(); ++i) {
+            uint32_t mapPage = row.u32(pageListEntryAt(i));
             // Access leaves filler past the last map page of a long list (seen: 0xFFFFFF80);
             // a slot naming no page of the file maps nothing.
             if (mapPage == 0 || mapPage >= pager.pageCount()) continue;
             PageRef mp = pager.get(mapPage);
             if (mp.type() != page_type::UsageMap)
                 raise(err::Corrupt, "データベースが壊れています (ページ " + std::to_string(mapPage) + " は使用状況マップではありません)");
-            collectBits(mp.view().from(kMapPageHeaderSize), i * bitsPerMapPage, pager.pageCount(), pages);
+            collectBits(mp.view().from(kBitmapPageHeaderSize), i * bitsPerMapPage, pager.pageCount(), pages);
         }
     } else {
         raise(err::Corrupt, "データベースが壊れています (未知の使用状況マップ形式 " + std::to_string(type) + ")");

@@ -6,16 +6,13 @@
 #include <vector>
 
 #include "jet/pages/data_page.h"
+#include "jet/pages/usage_map.h"
 
 namespace jet {
 
 namespace {
 
-constexpr uint8_t kInlineMap = 0x00;
-constexpr uint8_t kPageListMap = 0x01;
-constexpr size_t kInlineHeader = 5;      // type, start page
-constexpr size_t kMapPageHeader = 4;     // type, 0x01, two unused bytes
-constexpr uint8_t kMapPageMarker = 0x01;
+using namespace usage_map;
 
 bool bitAt(const uint8_t* bitmap, uint64_t bit) { return bitmap[bit / 8] & (1u << (bit % 8)); }
 void putBit(uint8_t* bitmap, uint64_t bit, bool on) {
@@ -24,13 +21,6 @@ void putBit(uint8_t* bitmap, uint64_t bit, bool on) {
     else
         bitmap[bit / 8] &= uint8_t(~(1u << (bit % 8)));
 }
-
-uint32_t readU32(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-void writeU32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 
 [[noreturn]] void damaged(const std::string& what) {
     raise(err::Corrupt, "データベースが壊れています (使用状況マップ: " + what + ")");
@@ -54,7 +44,7 @@ uint32_t UsageMapWriter::rowPage() {
 UsageMapWriter::RowPlace UsageMapWriter::locateRow(ByteView page) {
     DataPage dp(page, f_);
     RowSlot s = dp.slot(DataPointer::fromRaw(pointer_).row);
-    if (size_t(s.end - s.start) < kInlineHeader) damaged("行が短すぎます");
+    if (size_t(s.end - s.start) < kInlineHeaderSize) damaged("行が短すぎます");
     return RowPlace{DataPointer::fromRaw(pointer_).page, size_t(s.start), size_t(s.end - s.start)};
 }
 
@@ -64,10 +54,10 @@ void UsageMapWriter::change(uint32_t page, bool on) {
     if (!bytes.isOk()) raise(bytes.error());
     RowPlace place = locateRow(ByteView(*bytes, pager_.pageSize()));
     uint8_t* row = *bytes + place.start;
-    if (row[0] == kInlineMap) {
+    if (row[0] == kInline) {
         if (changeInline(row, place.size, page, on)) return;
         convertToList(row, place.size);
-    } else if (row[0] != kPageListMap) {
+    } else if (row[0] != kPageList) {
         damaged("未知の形式 " + std::to_string(row[0]));
     }
     changeInList(row, place.size, page, on);
@@ -77,29 +67,29 @@ bool UsageMapWriter::isSet(uint32_t page) {
     PageRef holder = pager_.get(rowPage());
     RowPlace place = locateRow(holder.view());
     const uint8_t* row = holder.data() + place.start;
-    if (row[0] == kInlineMap) {
-        const uint64_t bits = uint64_t(place.size - kInlineHeader) * 8;
-        const uint32_t start = readU32(row + 1);
+    if (row[0] == kInline) {
+        const uint64_t bits = uint64_t(place.size - kInlineHeaderSize) * 8;
+        const uint32_t start = ByteView(row, place.size).u32(kInlineStartAt);
         if (page < start || page - start >= bits) return false;
-        return bitAt(row + kInlineHeader, page - start);
+        return bitAt(row + kInlineHeaderSize, page - start);
     }
-    if (row[0] != kPageListMap) damaged("未知の形式 " + std::to_string(row[0]));
-    const uint64_t bitsPerPage = uint64_t(f_.pageSize - kMapPageHeader) * 8;
+    if (row[0] != kPageList) damaged("未知の形式 " + std::to_string(row[0]));
+    const uint64_t bitsPerPage = bitsPerBitmapPage(f_);
     const uint64_t slot = page / bitsPerPage;
-    if (1 + 4 * (slot + 1) > place.size) return false;
-    const uint32_t mapPage = readU32(row + 1 + 4 * slot);
+    if (pageListEntryAt(slot + 1) > place.size) return false;
+    const uint32_t mapPage = ByteView(row, place.size).u32(pageListEntryAt(slot));
     if (mapPage == 0 || mapPage >= pager_.pageCount()) return false;
     if (mapPage >= pager_.pageCount()) damaged("ページ " + std::to_string(mapPage));
     PageRef map = pager_.get(mapPage);
     if (map.type() != page_type::UsageMap) damaged("ページ " + std::to_string(mapPage) + " はマップではありません");
-    return bitAt(map.data() + kMapPageHeader, page - slot * bitsPerPage);
+    return bitAt(map.data() + kBitmapPageHeaderSize, page - slot * bitsPerPage);
 }
 
 // False when the page lies outside the window and the window cannot move to take it in.
 bool UsageMapWriter::changeInline(uint8_t* row, size_t rowSize, uint32_t page, bool on) {
-    uint8_t* bitmap = row + kInlineHeader;
-    const uint64_t bits = uint64_t(rowSize - kInlineHeader) * 8;
-    const uint32_t start = readU32(row + 1);
+    uint8_t* bitmap = row + kInlineHeaderSize;
+    const uint64_t bits = uint64_t(rowSize - kInlineHeaderSize) * 8;
+    const uint32_t start = ByteView(row, rowSize).u32(kInlineStartAt);
     if (page >= start && page - start < bits) {
         putBit(bitmap, page - start, on);
         return true;
@@ -117,18 +107,18 @@ bool UsageMapWriter::changeInline(uint8_t* row, size_t rowSize, uint32_t page, b
     if (uint64_t(*hi) - *lo >= bits) return false;
     uint32_t newStart = *lo - (*lo % 8);
     if (uint64_t(*hi) - newStart >= bits) newStart = *lo;
-    std::memset(bitmap, 0, rowSize - kInlineHeader);
+    std::memset(bitmap, 0, rowSize - kInlineHeaderSize);
     for (uint32_t p : marked) putBit(bitmap, p - newStart, true);
-    writeU32(row + 1, newStart);
+    ByteWriter(row, rowSize).put32(kInlineStartAt, newStart);
     return true;
 }
 
 void UsageMapWriter::convertToList(uint8_t* row, size_t rowSize) {
-    const uint64_t bits = uint64_t(rowSize - kInlineHeader) * 8;
-    const uint32_t start = readU32(row + 1);
-    std::vector<uint8_t> old(row + kInlineHeader, row + rowSize);
+    const uint64_t bits = uint64_t(rowSize - kInlineHeaderSize) * 8;
+    const uint32_t start = ByteView(row, rowSize).u32(kInlineStartAt);
+    std::vector<uint8_t> old(row + kInlineHeaderSize, row + rowSize);
     std::memset(row, 0, rowSize);
-    row[0] = kPageListMap;
+    row[0] = kPageList;
     // Every page of the old window goes over as it was; new bitmap pages start out as
     // newBitmapPage() says, which is what the pages outside the window read as before.
     for (uint64_t b = 0; b < bits; ++b) changeInList(row, rowSize, static_cast<uint32_t>(start + b), bitAt(old.data(), b));
@@ -138,34 +128,35 @@ void UsageMapWriter::convertToList(uint8_t* row, size_t rowSize) {
 // past its end free; for a table's map, nothing listed.
 void UsageMapWriter::initializeBitmapPage(uint8_t* bytes, uint64_t firstPage) {
     std::memset(bytes, 0, f_.pageSize);
-    bytes[0] = page_type::UsageMap;
-    bytes[1] = kMapPageMarker;
+    bytes[page_header::kTypeAt] = page_type::UsageMap;
+    bytes[page_header::kMarkerAt] = page_header::kMarker;
     if (!outOfRangeSet_) return;
-    const uint64_t bitsPerPage = uint64_t(f_.pageSize - kMapPageHeader) * 8;
+    const uint64_t bitsPerPage = bitsPerBitmapPage(f_);
     for (uint64_t b = 0; b < bitsPerPage; ++b)
-        if (firstPage + b >= pager_.pageCount()) putBit(bytes + kMapPageHeader, b, true);
+        if (firstPage + b >= pager_.pageCount()) putBit(bytes + kBitmapPageHeaderSize, b, true);
 }
 
 void UsageMapWriter::changeInList(uint8_t* row, size_t rowSize, uint32_t page, bool on) {
-    const uint64_t bitsPerPage = uint64_t(f_.pageSize - kMapPageHeader) * 8;
+    const uint64_t bitsPerPage = bitsPerBitmapPage(f_);
     const uint64_t slot = page / bitsPerPage;
-    if (1 + 4 * (slot + 1) > rowSize)
+    if (pageListEntryAt(slot + 1) > rowSize)
         raise(err::Generic, "データベースの最大サイズを超えます (使用状況マップに入りません)。");
-    uint8_t* pointer = row + 1 + 4 * slot;
-    uint32_t mapPage = readU32(pointer);
+    const ByteWriter list(row, rowSize);
+    const size_t pointerAt = pageListEntryAt(slot);
+    uint32_t mapPage = list.view().u32(pointerAt);
     if (mapPage == 0) {
         if (!on && !outOfRangeSet_) return;  // a table's map lists nothing there already
         mapPage = newPage_();
         auto bytes = pager_.beginChange(mapPage);
         if (!bytes.isOk()) raise(bytes.error());
         initializeBitmapPage(*bytes, slot * bitsPerPage);
-        writeU32(pointer, mapPage);
+        list.put32(pointerAt, mapPage);
     }
     if (mapPage >= pager_.pageCount()) damaged("ページ " + std::to_string(mapPage));
     auto bytes = pager_.beginChange(mapPage);
     if (!bytes.isOk()) raise(bytes.error());
     if ((*bytes)[0] != page_type::UsageMap) damaged("ページ " + std::to_string(mapPage) + " はマップではありません");
-    putBit(*bytes + kMapPageHeader, page - slot * bitsPerPage, on);
+    putBit(*bytes + kBitmapPageHeaderSize, page - slot * bitsPerPage, on);
 }
 
 }  // namespace jet

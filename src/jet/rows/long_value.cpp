@@ -9,10 +9,11 @@ namespace jet {
 
 namespace {
 
-constexpr uint32_t kLengthMask = 0x3FFFFFFF;
+// The reference: a 32-bit length whose top bits say where the data is, then the data pointer.
+constexpr size_t kLengthAt = 0;
+constexpr size_t kPointerAt = 4;
 constexpr uint32_t kInlineFlag = 0x80000000;
 constexpr uint32_t kSinglePageFlag = 0x40000000;
-constexpr uint32_t kChainLinkSize = 4;
 
 [[noreturn]] void corrupt(const std::string& what) {
     raise(err::Corrupt, "データベースが壊れています (メモ/OLE 値: " + what + ")");
@@ -23,11 +24,19 @@ constexpr uint32_t kChainLinkSize = 4;
 LongValueRef LongValueRef::parse(ByteView cell) {
     if (cell.size() < kSize) corrupt("参照が短すぎます");
     LongValueRef r;
-    uint32_t raw = cell.u32(0);
-    r.length = raw & kLengthMask;
+    uint32_t raw = cell.u32(kLengthAt);
+    r.length = raw & kMaxLength;
     r.storage = (raw & kInlineFlag) ? Storage::Inline : (raw & kSinglePageFlag) ? Storage::SinglePage : Storage::PageChain;
-    r.pointer = cell.u32(4);
+    r.pointer = cell.u32(kPointerAt);
     return r;
+}
+
+void LongValueRef::store(const ByteWriter& cell) const {
+    const uint32_t flags = storage == Storage::Inline       ? kInlineFlag
+                           : storage == Storage::SinglePage ? kSinglePageFlag
+                                                            : 0;
+    cell.put32(kLengthAt, (length & kMaxLength) | flags);
+    cell.put32(kPointerAt, pointer);
 }
 
 void LongValueReader::read(ByteView cell, Bytes& out) const {
@@ -53,7 +62,7 @@ void LongValueReader::read(ByteView cell, Bytes& out) const {
         ByteView data = row;
         if (chained) {
             pointer = row.u32(0);
-            data = row.from(kChainLinkSize);
+            data = row.from(LongValueRef::kChainLinkSize);
         }
         size_t n = std::min(remaining, data.size());
         out.insert(out.end(), data.data(), data.data() + n);

@@ -13,10 +13,7 @@ namespace jet {
 
 namespace {
 
-constexpr uint32_t kInlineFlag = 0x80000000;
-constexpr uint32_t kSinglePageFlag = 0x40000000;
-constexpr uint32_t kMaxLength = 0x3FFFFFFF;
-constexpr size_t kChainLinkSize = 4;
+constexpr size_t kChainLinkSize = LongValueRef::kChainLinkSize;
 
 uint8_t* changePage(Pager& pager, uint32_t page) {
     auto bytes = pager.beginChange(page);
@@ -40,18 +37,17 @@ LongValueWriter::LongValueWriter(const FileContext& file, PageAllocator& pages, 
     : file_(file), pages_(pages), table_(table) {}
 
 Bytes LongValueWriter::write(const ColumnDef& column, const Bytes& data) {
-    if (data.size() > kMaxLength) raise(err::Generic, "列 '" + column.name + "' の値が大きすぎます。");
-    Bytes cell(LongValueRef::kSize, 0);
-    uint32_t header = static_cast<uint32_t>(data.size());
-    uint32_t pointer = 0;
+    if (data.size() > LongValueRef::kMaxLength) raise(err::Generic, "列 '" + column.name + "' の値が大きすぎます。");
+    LongValueRef ref;
+    ref.length = static_cast<uint32_t>(data.size());
     const size_t maxRow = DataPageWriter::maxRowSize(file_.layout());
     if (data.size() <= kMaxInline) {
-        header |= kInlineFlag;
-        cell.insert(cell.end(), data.begin(), data.end());
+        ref.storage = LongValueRef::Storage::Inline;
     } else if (data.size() <= maxRow) {
-        header |= kSinglePageFlag;
-        pointer = placeRow(column, data);
+        ref.storage = LongValueRef::Storage::SinglePage;
+        ref.pointer = placeRow(column, data);
     } else {
+        ref.storage = LongValueRef::Storage::PageChain;
         const size_t piece = maxRow - kChainLinkSize;
         uint32_t previous = 0;
         for (size_t at = 0; at < data.size(); at += piece) {
@@ -62,12 +58,13 @@ Bytes LongValueWriter::write(const ColumnDef& column, const Bytes& data) {
             if (previous)
                 setNextPointer(previous, here);
             else
-                pointer = here;
+                ref.pointer = here;
             previous = here;
         }
     }
-    std::memcpy(cell.data(), &header, 4);
-    std::memcpy(cell.data() + 4, &pointer, 4);
+    Bytes cell(LongValueRef::kSize, 0);
+    ref.store(ByteWriter(cell));
+    if (ref.storage == LongValueRef::Storage::Inline) cell.insert(cell.end(), data.begin(), data.end());
     return cell;
 }
 
@@ -91,12 +88,12 @@ uint32_t LongValueWriter::placeRow(const ColumnDef& column, const Bytes& row) {
         currentPage_[column.number] = page;
     }
     uint16_t slot = DataPageWriter(changePage(pager, page), f).append(row);
-    return page << 8 | slot;
+    return DataPointer{page, uint8_t(slot)}.raw();
 }
 
 uint32_t LongValueWriter::newLongValuePage(const ColumnDef& column) {
     uint32_t page = takeNewPage(pages_);
-    DataPageWriter(changePage(file_.pager, page), file_.layout()).initialize(DataPageWriter::kLongValueOwner);
+    DataPageWriter(changePage(file_.pager, page), file_.layout()).initialize(DataPage::kLongValueOwner);
     for (const auto& maps : table_.longValueMaps) {
         if (maps.columnNumber == column.number) pages_.listInUsageMap(maps.usedPagesPointer, page);
     }
@@ -112,7 +109,7 @@ std::vector<uint32_t>& LongValueWriter::pagesWithRoom(const ColumnDef& column) {
         if (maps.columnNumber != column.number || maps.usedPagesPointer == 0) continue;
         for (uint32_t page : readUsageMap(file_.pager, f, maps.usedPagesPointer)) {
             PageRef ref = file_.pager.get(page);
-            if (ref.type() == page_type::Data && DataPage(ref.view(), f).owner() == DataPageWriter::kLongValueOwner &&
+            if (DataPage::isOwnedBy(ref.view(), f, DataPage::kLongValueOwner) &&
                 DataPageWriter::roomForNewRow(ref.view(), f) > kMaxInline)
                 pages.push_back(page);
         }
@@ -123,12 +120,12 @@ std::vector<uint32_t>& LongValueWriter::pagesWithRoom(const ColumnDef& column) {
 void LongValueWriter::setNextPointer(uint32_t rowPointer, uint32_t next) {
     DataPointer at = DataPointer::fromRaw(rowPointer);
     DataPageWriter page(changePage(file_.pager, at.page), file_.layout());
-    std::memcpy(page.rowBytes(page.slot(at.row)).data(), &next, 4);
+    ByteWriter(page.rowBytes(page.slot(at.row))).put32(0, next);
 }
 
 bool LongValueWriter::isLongValuePage(uint32_t page) {
     PageRef ref = file_.pager.get(page);
-    return ref.type() == page_type::Data && DataPage(ref.view(), file_.layout()).owner() == DataPageWriter::kLongValueOwner;
+    return DataPage::isOwnedBy(ref.view(), file_.layout(), DataPage::kLongValueOwner);
 }
 
 // Every long-value map of the table lets go of the page: a file written by Access may share a
@@ -161,14 +158,14 @@ void LongValueWriter::release(ByteView cell) {
         DataPointer at = DataPointer::fromRaw(pointer);
         if (at.page == 0 || at.page >= pager.pageCount()) corrupt("ページ " + std::to_string(at.page));
         DataPageWriter page(changePage(pager, at.page), f);
-        if (page.owner() != DataPageWriter::kLongValueOwner || at.row >= page.rowCount())
+        if (page.owner() != DataPage::kLongValueOwner || at.row >= page.rowCount())
             corrupt("ページ " + std::to_string(at.page) + " の行 " + std::to_string(at.row));
         RowSlot s = page.slot(at.row);
         if (s.deleted) corrupt("参照先の行は削除されています");
         pointer = 0;
         size_t size = size_t(s.end - s.start);
         if (chained && size >= kChainLinkSize) {
-            std::memcpy(&pointer, page.rowBytes(s).data(), 4);
+            pointer = ByteView(page.rowBytes(s)).u32(0);
             size -= kChainLinkSize;
         }
         remaining = chained ? remaining - std::min(remaining, size) : 0;

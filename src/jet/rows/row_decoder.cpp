@@ -10,42 +10,11 @@ namespace jet {
 
 namespace {
 
-constexpr size_t kNumericSize = 17;
-constexpr uint8_t kNumericNegative = 0x80;
-
 [[noreturn]] void shortCell(const ColumnDef& column) {
     raise(err::Corrupt, "データベースが壊れています (列 '" + column.name + "' の値が短すぎます)");
 }
 
-DecimalValue decodeNumeric(ByteView cell, uint8_t scale) {
-    // A sign byte, then the 128-bit magnitude as four 32-bit little-endian words, most
-    // significant word first.
-    DecimalValue d;
-    d.negative = cell.u8(0) & kNumericNegative;
-    unsigned __int128 m = 0;
-    for (int w = 0; w < 4; ++w) m = (m << 32) | cell.u32(1 + 4 * size_t(w));
-    d.magnitude = m;
-    d.scale = scale;
-    return d;
-}
-
 }  // namespace
-
-size_t fixedWidthOf(ColumnType type) {
-    switch (type) {
-        case ColumnType::Boolean: return 0;
-        case ColumnType::Byte: return 1;
-        case ColumnType::Integer: return 2;
-        case ColumnType::Long: return 4;
-        case ColumnType::Currency: return 8;
-        case ColumnType::Single: return 4;
-        case ColumnType::Double: return 8;
-        case ColumnType::DateTime: return 8;
-        case ColumnType::Guid: return 16;
-        case ColumnType::Numeric: return kNumericSize;
-        default: return 0;
-    }
-}
 
 RowDecoder::RowDecoder(const FileContext& ctx, const TableDef& table)
     : ctx_(ctx), table_(table), longValues_(ctx) {
@@ -123,7 +92,7 @@ Value RowDecoder::decodeCell(const ColumnDef& c, ByteView cell) {
             std::memcpy(g.bytes.data(), cell.data(), 16);
             return Value::guid(g);
         }
-        case ColumnType::Numeric: return Value::decimal(decodeNumeric(cell, c.scale));
+        case ColumnType::Numeric: return Value::decimal(readNumericCell(cell, c.scale));
         case ColumnType::Text: {
             std::string s;
             ctx_.codec.decodeAppend(cell.data(), cell.size(), s);

@@ -2,6 +2,7 @@
 // Turns the stored bytes of a row into one Value per column of the table definition.
 #include <vector>
 
+#include "jet/common/column_types.h"
 #include "jet/common/value.h"
 #include "jet/tabledef/table_def.h"
 #include "jet/storage/byte_view.h"
@@ -9,9 +10,6 @@
 #include "jet/rows/long_value.h"
 
 namespace jet {
-
-// The stored width of a fixed-width type; 0 for types whose width comes from the column.
-size_t fixedWidthOf(ColumnType type);
 
 class RowDecoder {
 public:

@@ -5,19 +5,12 @@
 #include <string>
 
 #include "jet/rows/row_decoder.h"
+#include "jet/rows/row_layout.h"
+#include "jet/storage/byte_view.h"
 
 namespace jet {
 
 namespace {
-
-constexpr size_t kNumericSize = 17;
-constexpr uint8_t kNumericNegative = 0x80;
-constexpr size_t kJet3Segment = 256;
-
-template <typename T>
-void put(Bytes& out, size_t at, T v) {
-    std::memcpy(out.data() + at, &v, sizeof(T));
-}
 
 [[noreturn]] void unsuitable(const ColumnDef& c, const std::string& why) {
     raise(err::TypeMismatch, "列 '" + c.name + "' に書き込めない値です (" + why + ")。");
@@ -26,23 +19,6 @@ void put(Bytes& out, size_t at, T v) {
 size_t cellWidth(const ColumnDef& c) {
     size_t w = fixedWidthOf(c.type);
     return w ? w : (c.type == ColumnType::Boolean ? 0 : c.length);
-}
-
-// Access stores text of a column with Unicode compression on as a 0xFF 0xFE mark and one byte per
-// character when every character fits a byte (and none is 0x00, which would switch modes), for
-// values of up to 1024 characters; other text stays plain UCS-2.
-constexpr size_t kMaxCompressedCharacters = 1024;
-
-Bytes compressedUcs2(const std::string& ucs2) {
-    const size_t characters = ucs2.size() / 2;
-    bool compressible = characters > 0 && characters <= kMaxCompressedCharacters;
-    for (size_t i = 0; compressible && i < characters; ++i)
-        compressible = ucs2[2 * i + 1] == 0 && ucs2[2 * i] != 0;
-    if (!compressible) return Bytes(ucs2.begin(), ucs2.end());
-    Bytes out{0xFF, 0xFE};
-    out.reserve(2 + characters);
-    for (size_t i = 0; i < characters; ++i) out.push_back(uint8_t(ucs2[2 * i]));
-    return out;
 }
 
 // A text cell in the fixed area is as wide as the column; in the variable area, as the text.
@@ -72,7 +48,7 @@ Bytes RowEncoder::encodeText(const ColumnDef& c, const std::string& utf8) const 
         unsuitable(c, "このデータベースの文字コードで表せない文字を含みます");
     // The column's size counts characters as the file stores them uncompressed.
     if (c.type == ColumnType::Text && stored.size() > c.length) unsuitable(c, "列のサイズを超えています");
-    if (f_.unicodeText && c.isCompressedUnicode() && !c.isFixed()) return compressedUcs2(stored);
+    if (f_.unicodeText && c.isCompressedUnicode() && !c.isFixed()) stored = compressJet4Text(std::move(stored));
     return Bytes(stored.begin(), stored.end());
 }
 
@@ -81,21 +57,21 @@ Bytes RowEncoder::fixedCell(const ColumnDef& c, const Value& v) const {
         if (v.kind() != k) unsuitable(c, "型が違います");
     };
     Bytes out(cellWidth(c), 0);
+    const ByteWriter cell(out);
     switch (c.type) {
-        case ColumnType::Byte: expect(ValueKind::Byte); out[0] = v.asByte(); break;
-        case ColumnType::Integer: expect(ValueKind::Integer); put(out, 0, v.asInteger()); break;
-        case ColumnType::Long: expect(ValueKind::Long); put(out, 0, v.asLong()); break;
-        case ColumnType::Currency: expect(ValueKind::Currency); put(out, 0, v.asCurrency().scaled); break;
-        case ColumnType::Single: expect(ValueKind::Single); put(out, 0, v.asSingle()); break;
-        case ColumnType::Double: expect(ValueKind::Double); put(out, 0, v.asDouble()); break;
-        case ColumnType::DateTime: expect(ValueKind::DateTime); put(out, 0, v.asDateTime().days); break;
-        case ColumnType::Guid: expect(ValueKind::Guid); std::memcpy(out.data(), v.asGuid().bytes.data(), 16); break;
+        case ColumnType::Byte: expect(ValueKind::Byte); cell.put8(0, v.asByte()); break;
+        case ColumnType::Integer: expect(ValueKind::Integer); cell.put16(0, uint16_t(v.asInteger())); break;
+        case ColumnType::Long: expect(ValueKind::Long); cell.put32(0, uint32_t(v.asLong())); break;
+        case ColumnType::Currency: expect(ValueKind::Currency); cell.put64(0, uint64_t(v.asCurrency().scaled)); break;
+        case ColumnType::Single: expect(ValueKind::Single); cell.putF32(0, v.asSingle()); break;
+        case ColumnType::Double: expect(ValueKind::Double); cell.putF64(0, v.asDouble()); break;
+        case ColumnType::DateTime: expect(ValueKind::DateTime); cell.putF64(0, v.asDateTime().days); break;
+        case ColumnType::Guid: expect(ValueKind::Guid); cell.putBytes(0, v.asGuid().bytes); break;
         case ColumnType::Numeric: {
             expect(ValueKind::Decimal);
             const DecimalValue& d = v.asDecimal();
             if (d.scale != c.scale) unsuitable(c, "小数点以下の桁数が列と違います");
-            out[0] = d.negative ? kNumericNegative : 0;
-            for (int w = 0; w < 4; ++w) put(out, 1 + 4 * size_t(w), uint32_t(d.magnitude >> (32 * (3 - w))));
+            storeNumericCell(cell, d);
             break;
         }
         case ColumnType::Text: {
@@ -118,8 +94,8 @@ Bytes RowEncoder::encode(const std::vector<Value>& values, const std::vector<Byt
     if (countSize == 1)
         row[0] = uint8_t(rowColumnCount_);
     else
-        put(row, 0, rowColumnCount_);
-    Bytes nullMask((rowColumnCount_ + 7) / 8, 0);
+        ByteWriter(row).put16(0, rowColumnCount_);
+    Bytes nullMask(RowLayout::nullMaskSize(rowColumnCount_), 0);
     auto markPresent = [&](const ColumnDef& c) { nullMask[c.number / 8] |= uint8_t(1u << (c.number % 8)); };
 
     std::vector<const Bytes*> varCells(varSlots_, nullptr);
@@ -178,32 +154,31 @@ Bytes RowEncoder::encode(const std::vector<Value>& values, const std::vector<Byt
 void RowEncoder::appendVarTable(Bytes& row, const std::vector<size_t>& offsets) const {
     const size_t slots = offsets.size() - 1;
     const size_t dataEnd = row.size();
-    const size_t maskSize = (rowColumnCount_ + 7) / 8;
+    const size_t maskSize = RowLayout::nullMaskSize(rowColumnCount_);
     if (f_.rowColumnCountSize == 2) {
-        for (size_t i = offsets.size(); i-- > 0;) {
-            row.push_back(uint8_t(offsets[i]));
-            row.push_back(uint8_t(offsets[i] >> 8));
-        }
-        row.push_back(uint8_t(slots));
-        row.push_back(uint8_t(slots >> 8));
+        row.resize(dataEnd + 2 * (offsets.size() + 1));
+        const ByteWriter table(row.data() + dataEnd, row.size() - dataEnd);
+        size_t at = 0;
+        for (size_t i = offsets.size(); i-- > 0; at += 2) table.put16(at, uint16_t(offsets[i]));
+        table.put16(at, uint16_t(slots));
         return;
     }
     if (slots > 255) raise(err::Generic, "可変長列が多すぎます。");
     size_t jumpBytes = 0;
     for (;;) {
         size_t size = dataEnd + slots + 1 + jumpBytes + 1 + maskSize;
-        size_t need = (size - 1) / kJet3Segment;
+        size_t need = (size - 1) / RowLayout::kJet3SegmentSize;
         if (need == jumpBytes) break;
         jumpBytes = need;
     }
-    const size_t used = dataEnd / kJet3Segment;
+    const size_t used = dataEnd / RowLayout::kJet3SegmentSize;
     if (used + 1 < jumpBytes) raise(err::Generic, "行が大きすぎます (可変長列の表)。");
     for (size_t i = offsets.size(); i-- > 0;) row.push_back(uint8_t(offsets[i]));
     // Stored downwards from the column count: entry 0 nearest to it, a spare entry lowest.
     std::vector<uint8_t> jumps(jumpBytes, 0xFF);
     for (size_t j = 0; j < used; ++j) {
         size_t slot = 0;
-        while (offsets[slot] < kJet3Segment * (j + 1)) ++slot;
+        while (offsets[slot] < RowLayout::kJet3SegmentSize * (j + 1)) ++slot;
         jumps[j] = uint8_t(slot);
     }
     for (size_t j = jumpBytes; j-- > 0;) row.push_back(jumps[j]);

@@ -10,14 +10,31 @@ namespace {
     raise(err::Corrupt, "データベースが壊れています (行データ: " + what + ")");
 }
 
+constexpr uint8_t kNumericNegative = 0x80;
+
 }  // namespace
+
+DecimalValue readNumericCell(ByteView cell, uint8_t scale) {
+    DecimalValue d;
+    d.negative = cell.u8(0) & kNumericNegative;
+    unsigned __int128 m = 0;
+    for (int w = 0; w < 4; ++w) m = (m << 32) | cell.u32(1 + 4 * size_t(w));
+    d.magnitude = m;
+    d.scale = scale;
+    return d;
+}
+
+void storeNumericCell(const ByteWriter& cell, const DecimalValue& value) {
+    cell.put8(0, value.negative ? kNumericNegative : 0);
+    for (int w = 0; w < 4; ++w) cell.put32(1 + 4 * size_t(w), uint32_t(value.magnitude >> (32 * (3 - w))));
+}
 
 RowLayout::RowLayout(ByteView row, const FormatDescriptor& format, bool tableHasVarColumns)
     : row_(row), f_(format) {
     const size_t countSize = f_.rowColumnCountSize;
     if (row_.size() < countSize) corruptRow("空の行");
     columnCount_ = countSize == 1 ? row_.u8(0) : row_.u16(0);
-    size_t maskSize = (size_t(columnCount_) + 7) / 8;
+    size_t maskSize = nullMaskSize(columnCount_);
     if (row_.size() < countSize + maskSize) corruptRow("NULL マスクが収まりません");
     nullMaskPos_ = row_.size() - maskSize;
     fixedStart_ = countSize;
@@ -45,15 +62,15 @@ void RowLayout::readJet3VarOffsets(size_t varLenPos) {
     // 256-byte segment of the row begins. Its size follows from the row length, so the last
     // entry can be a dummy.
     uint8_t varLen = row_.u8(varLenPos);
-    size_t jumps = (row_.size() - 1) / 256;
+    size_t jumps = (row_.size() - 1) / kJet3SegmentSize;
     if (varLenPos < jumps + size_t(varLen) + 1 + fixedStart_) corruptRow("可変長列の表が収まりません");
     size_t firstOffsetPos = varLenPos - jumps - 1;  // var_table[0]; the table grows downwards
-    if ((firstOffsetPos - varLen) / 256 < jumps) --jumps;
+    if ((firstOffsetPos - varLen) / kJet3SegmentSize < jumps) --jumps;
     varOffsets_.resize(size_t(varLen) + 1);
     size_t jumpsUsed = 0;
     for (size_t i = 0; i <= varLen; ++i) {
         while (jumpsUsed < jumps && i == row_.u8(varLenPos - jumpsUsed - 1)) ++jumpsUsed;
-        varOffsets_[i] = static_cast<uint16_t>(row_.u8(firstOffsetPos - i) + 256 * jumpsUsed);
+        varOffsets_[i] = static_cast<uint16_t>(row_.u8(firstOffsetPos - i) + kJet3SegmentSize * jumpsUsed);
     }
     dataEnd_ = firstOffsetPos - varLen;
 }

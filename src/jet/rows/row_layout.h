@@ -10,8 +10,18 @@
 
 namespace jet {
 
+// A Numeric (Decimal) cell: a sign byte, then the 128-bit magnitude as four 32-bit little-endian
+// words, most significant word first.
+DecimalValue readNumericCell(ByteView cell, uint8_t scale);
+void storeNumericCell(const ByteWriter& cell, const DecimalValue& value);
+
 class RowLayout {
 public:
+    // Jet 3 keeps variable-column offsets in single bytes, with a jump table naming where each
+    // further segment of this size begins.
+    static constexpr size_t kJet3SegmentSize = 256;
+    static size_t nullMaskSize(size_t columnCount) { return (columnCount + 7) / 8; }
+
     // Raises a jet::Error when the row's own bookkeeping does not fit inside it.
     RowLayout(ByteView row, const FormatDescriptor& format, bool tableHasVarColumns);
 

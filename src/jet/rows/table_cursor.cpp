@@ -76,11 +76,10 @@ bool TableCursor::advance() {
             if (pageIndex_ >= pages_.size()) return false;
             uint32_t number = pages_[pageIndex_++];
             PageRef candidate = ctx_.pager.get(number);
-            DataPage dp(candidate.view(), ctx_.layout());
-            if (candidate.type() != page_type::Data || dp.owner() != table_.tdefPage) continue;
+            if (!DataPage::isOwnedBy(candidate.view(), ctx_.layout(), table_.tdefPage)) continue;
+            rowCount_ = DataPage(candidate.view(), ctx_.layout()).rowCount();
             page_ = std::move(candidate);
             rowIndex_ = 0;
-            rowCount_ = dp.rowCount();
         }
         if (rowIndex_ >= rowCount_) {
             page_ = PageRef();
@@ -115,7 +114,7 @@ void TableCursor::findMovedRows() {
     std::unordered_set<uint32_t> ownPages;
     for (uint32_t number : pages_) {
         PageRef p = ctx_.pager.get(number);
-        if (p.type() == page_type::Data && DataPage(p.view(), ctx_.layout()).owner() == table_.tdefPage)
+        if (DataPage::isOwnedBy(p.view(), ctx_.layout(), table_.tdefPage))
             ownPages.insert(number);
     }
     for (uint32_t number : pages_) {

@@ -50,18 +50,6 @@ bool seekableType(ColumnType t) {
     }
 }
 
-ValueKind kindOfColumn(ColumnType t) {
-    switch (t) {
-    case ColumnType::Byte: return ValueKind::Byte;
-    case ColumnType::Integer: return ValueKind::Integer;
-    case ColumnType::Long: return ValueKind::Long;
-    case ColumnType::Currency: return ValueKind::Currency;
-    case ColumnType::Single: return ValueKind::Single;
-    case ColumnType::DateTime: return ValueKind::DateTime;
-    default: return ValueKind::Double;
-    }
-}
-
 // An index the executor may seek: its leading ascending number or date columns, then possibly one
 // text column. Text keys order text differently from SQL, so a text column serves equality only,
 // through the keys that begin with the value's sort bytes, and nothing after it can narrow.
@@ -213,7 +201,7 @@ private:
             }
             Value converted;
             try {
-                converted = convertTo(values[i], kindOfColumn(column.type));
+                converted = convertTo(values[i], valueKindOf(column.type));
             } catch (const JetException&) {
                 return std::nullopt;
             }

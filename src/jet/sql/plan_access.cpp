@@ -1,4 +1,5 @@
 // Reading tables (scan, index seek) and the streaming row-by-row nodes.
+#include "jet/common/column_types.h"
 #include "jet/expr/conversions.h"
 #include "jet/sql/plan_nodes.h"
 
@@ -25,7 +26,6 @@ public:
     bool next(Row&) override { return false; }
 };
 
-bool isTextColumn(ColumnType t) { return t == ColumnType::Text || t == ColumnType::Memo; }
 bool isNumberColumn(ColumnType t) {
     switch (t) {
     case ColumnType::Boolean: case ColumnType::Byte: case ColumnType::Integer: case ColumnType::Long:
@@ -40,7 +40,7 @@ bool isNumberColumn(ColumnType t) {
 // A seek only narrows what the full condition then checks; where the key value's kind differs
 // from the column's the index order says nothing useful, so the node reads the table instead.
 bool seekable(ColumnType column, const Value& key) {
-    if (key.kind() == ValueKind::Text) return isTextColumn(column);
+    if (key.kind() == ValueKind::Text) return isTextType(column);
     if (isNumericKind(key.kind())) return isNumberColumn(column);
     return false;
 }

@@ -73,7 +73,7 @@ std::vector<uint8_t> DatabaseHeader::storedPasswordBytes() const {
         int32_t whole = std::isfinite(date) && date > INT32_MIN && date < INT32_MAX ? static_cast<int32_t>(date) : 0;
         uint32_t mask = static_cast<uint32_t>(whole);
         uint8_t maskBytes[4];
-        std::memcpy(maskBytes, &mask, 4);
+        ByteWriter(maskBytes, sizeof maskBytes).put32(0, mask);
         for (size_t i = 0; i < bytes.size(); ++i) bytes[i] ^= maskBytes[i % 4];
     }
     return bytes;

@@ -10,6 +10,8 @@
 #include <random>
 #include <vector>
 
+#include "jet/storage/byte_view.h"
+
 namespace jet {
 
 namespace {
@@ -19,16 +21,15 @@ constexpr size_t kHeaderSize = 32;
 constexpr size_t kRecordOverhead = 8;  // page number before the bytes, checksum after them
 constexpr uint32_t kMaxPageSize = 1u << 16;
 
-void put32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-void put64(uint8_t* p, uint64_t v) {
-    for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-uint32_t get32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-uint64_t get64(const uint8_t* p) { return uint64_t(get32(p)) | uint64_t(get32(p + 4)) << 32; }
+// The header: magic, page size, the database's length before the transaction, salt, checksum.
+constexpr size_t kPageSizeAt = 8;
+constexpr size_t kOriginalSizeAt = 12;
+constexpr size_t kSaltAt = 20;
+constexpr size_t kHeaderChecksumAt = 24;
+
+// A record: the page number, the page's original bytes, a checksum over both.
+constexpr size_t kRecordPageBytesAt = 4;
+size_t recordChecksumAt(uint32_t pageSize) { return kRecordPageBytesAt + pageSize; }
 
 // FNV-1a seeded with the salt: cheap, and a record left over from some earlier file cannot pass.
 uint32_t checksum(uint32_t salt, const uint8_t* data, size_t length) {
@@ -107,18 +108,20 @@ struct JournalHeader {
 void encodeHeader(const JournalHeader& h, uint8_t* out) {
     std::memset(out, 0, kHeaderSize);
     std::memcpy(out, kMagic, sizeof kMagic);
-    put32(out + 8, h.pageSize);
-    put64(out + 12, h.originalSize);
-    put32(out + 20, h.salt);
-    put32(out + 24, checksum(0, out, 24));
+    const ByteWriter header(out, kHeaderSize);
+    header.put32(kPageSizeAt, h.pageSize);
+    header.put64(kOriginalSizeAt, h.originalSize);
+    header.put32(kSaltAt, h.salt);
+    header.put32(kHeaderChecksumAt, checksum(0, out, kHeaderChecksumAt));
 }
 
 bool decodeHeader(const uint8_t* in, JournalHeader& h) {
     if (std::memcmp(in, kMagic, sizeof kMagic) != 0) return false;
-    if (get32(in + 24) != checksum(0, in, 24)) return false;
-    h.pageSize = get32(in + 8);
-    h.originalSize = get64(in + 12);
-    h.salt = get32(in + 20);
+    const ByteView header(in, kHeaderSize);
+    if (header.u32(kHeaderChecksumAt) != checksum(0, in, kHeaderChecksumAt)) return false;
+    h.pageSize = header.u32(kPageSizeAt);
+    h.originalSize = header.u64(kOriginalSizeAt);
+    h.salt = header.u32(kSaltAt);
     return h.pageSize >= 512 && h.pageSize <= kMaxPageSize;
 }
 
@@ -171,9 +174,10 @@ Status RollbackJournal::beforeFirstChange(uint32_t pageNumber, std::span<const u
     // Pages past the original end need no copy: rolling back cuts them off.
     if (uint64_t(pageNumber) * pageSize_ >= originalSize_) return Status::ok();
     std::vector<uint8_t> record(pageSize_ + kRecordOverhead);
-    put32(record.data(), pageNumber);
-    std::memcpy(record.data() + 4, original.data(), pageSize_);
-    put32(record.data() + 4 + pageSize_, checksum(salt_, record.data(), 4 + pageSize_));
+    const ByteWriter out(record);
+    out.put32(0, pageNumber);
+    out.putBytes(kRecordPageBytesAt, original);
+    out.put32(recordChecksumAt(pageSize_), checksum(salt_, record.data(), recordChecksumAt(pageSize_)));
     if (Status s = writeAll(fd_, writeOffset_, record.data(), record.size(), path_); !s) return s;
     writeOffset_ += record.size();
     ++records_;
@@ -222,10 +226,12 @@ Result<bool> recoverJournal(const std::string& databasePath) {
     std::vector<uint8_t> record(h.pageSize + kRecordOverhead);
     for (uint64_t offset = kHeaderSize;; offset += record.size()) {
         if (readUpTo(jfd, offset, record.data(), record.size()) != record.size()) break;
-        if (get32(record.data() + 4 + h.pageSize) != checksum(h.salt, record.data(), 4 + h.pageSize)) break;
-        uint64_t at = uint64_t(get32(record.data())) * h.pageSize;
+        const ByteView in(record);
+        if (in.u32(recordChecksumAt(h.pageSize)) != checksum(h.salt, record.data(), recordChecksumAt(h.pageSize))) break;
+        uint64_t at = uint64_t(in.u32(0)) * h.pageSize;
         if (at >= h.originalSize) break;
-        if (Status s = writeAll(dbfd, at, record.data() + 4, h.pageSize, databasePath); !s) return s.error();
+        if (Status s = writeAll(dbfd, at, record.data() + kRecordPageBytesAt, h.pageSize, databasePath); !s)
+            return s.error();
     }
     if (::ftruncate(dbfd, static_cast<off_t>(h.originalSize)) != 0)
         return ioError("データベースの長さを戻せません:", databasePath);

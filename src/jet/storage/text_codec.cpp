@@ -11,6 +11,9 @@ namespace jet {
 
 namespace {
 
+// Compressed Jet 4 text starts with this mark.
+constexpr uint8_t kCompressedMark[2] = {0xFF, 0xFE};
+
 // Writes one code point as UTF-8 at p; returns the position after it.
 char* putUtf8(char* p, uint32_t cp) {
     if (cp < 0x80) {
@@ -102,7 +105,7 @@ void appendUcs2AsUtf8(const uint8_t* bytes, size_t length, std::string& out) {
 }
 
 void appendJet4TextAsUtf8(const uint8_t* bytes, size_t length, std::string& out) {
-    if (length < 2 || bytes[0] != 0xFF || bytes[1] != 0xFE) {
+    if (length < 2 || bytes[0] != kCompressedMark[0] || bytes[1] != kCompressedMark[1]) {
         appendUcs2AsUtf8(bytes, length, out);
         return;
     }
@@ -122,6 +125,21 @@ void appendJet4TextAsUtf8(const uint8_t* bytes, size_t length, std::string& out)
             i += 2;
         }
     }
+}
+
+// Access compresses when every character fits a byte (and none is 0x00, which would switch modes),
+// for values of up to 1024 characters.
+std::string compressJet4Text(std::string ucs2) {
+    constexpr size_t kMaxCompressedCharacters = 1024;
+    const size_t characters = ucs2.size() / 2;
+    bool compressible = characters > 0 && characters <= kMaxCompressedCharacters;
+    for (size_t i = 0; compressible && i < characters; ++i)
+        compressible = ucs2[2 * i + 1] == 0 && ucs2[2 * i] != 0;
+    if (!compressible) return ucs2;
+    std::string out{char(kCompressedMark[0]), char(kCompressedMark[1])};
+    out.reserve(sizeof kCompressedMark + characters);
+    for (size_t i = 0; i < characters; ++i) out.push_back(ucs2[2 * i]);
+    return out;
 }
 
 std::string utf8ToUcs2(std::string_view utf8) {

@@ -17,6 +17,8 @@ namespace jet {
 void appendUcs2AsUtf8(const uint8_t* bytes, size_t length, std::string& out);
 // Appends Jet 4 text (compressed or not) to `out` as UTF-8.
 void appendJet4TextAsUtf8(const uint8_t* bytes, size_t length, std::string& out);
+// Plain UCS-2 bytes in the compressed form where Access would write them so, else unchanged.
+std::string compressJet4Text(std::string ucs2);
 // UTF-8 to plain UCS-2 little-endian bytes.
 std::string utf8ToUcs2(std::string_view utf8);
 

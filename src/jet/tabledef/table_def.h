@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "jet/common/column_types.h"
 #include "jet/common/value.h"
 
 namespace jet {
@@ -42,8 +43,8 @@ struct ColumnDef {
     bool isAutoGuid() const { return flags & column_flag::AutoGuid; }
     bool isHyperlink() const { return flags & column_flag::Hyperlink; }
     bool isCompressedUnicode() const { return extraFlags & 0x01; }
-    bool isLongValue() const { return type == ColumnType::Memo || type == ColumnType::OLE; }
-    bool isText() const { return type == ColumnType::Text || type == ColumnType::Memo; }
+    bool isLongValue() const { return isLongValueType(type); }
+    bool isText() const { return isTextType(type); }
 };
 
 namespace index_flag {

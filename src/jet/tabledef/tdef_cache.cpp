@@ -1,8 +1,8 @@
 #include "jet/tabledef/tdef_cache.h"
 
 #include <algorithm>
-#include <cstring>
 
+#include "jet/storage/byte_view.h"
 #include "jet/tabledef/tdef_reader.h"
 
 namespace jet {
@@ -10,9 +10,8 @@ namespace jet {
 namespace {
 
 uint32_t counterAt(const std::vector<uint8_t>& bytes, size_t offset) {
-    uint32_t v = 0;
-    if (offset + 4 <= bytes.size()) std::memcpy(&v, bytes.data() + offset, 4);
-    return v;
+    const ByteView v(bytes);
+    return v.contains(offset, 4) ? v.u32(offset) : 0;
 }
 
 void zeroCounters(std::vector<uint8_t>& bytes, const FormatDescriptor& f) {

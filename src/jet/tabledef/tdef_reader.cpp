@@ -4,12 +4,12 @@
 #include <unordered_set>
 
 #include "jet/storage/byte_view.h"
+#include "jet/storage/page_type.h"
 
 namespace jet {
 
 namespace {
 
-constexpr uint8_t kTdefPageType = 0x02;
 constexpr uint32_t kTdefPageHeaderSize = 8;
 constexpr uint32_t kNextPageOffset = 4;
 constexpr int kRealIndexColumnSlots = 10;
@@ -46,7 +46,7 @@ std::vector<uint8_t> readTableDefChain(Pager& pager, uint32_t firstPage, const s
     while (page != 0) {
         if (!seen.insert(page).second) corrupt(name, "ページの連鎖が循環しています");
         PageRef ref = pager.get(page);
-        if (ref.type() != kTdefPageType) corrupt(name, "ページ " + std::to_string(page) + " はテーブル定義ではありません");
+        if (ref.type() != page_type::TableDef) corrupt(name, "ページ " + std::to_string(page) + " はテーブル定義ではありません");
         pages.push_back(page);
         const uint8_t* p = ref.data();
         if (bytes.empty())

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "jet/common/column_types.h"
 #include "jet/expr/conversions.h"
 #include "jet/expr/value_ops_errors.h"
 #include "jet/write/row_rules_errors.h"
@@ -21,24 +22,6 @@ std::string propertyText(const PropertyBlock* block, const char* name) {
     const Property* p = block ? block->find(name) : nullptr;
     if (!p || p->value.kind() != ValueKind::Text) return {};
     return p->value.asText();
-}
-
-// The value kind a column stores.
-ValueKind storedKind(ColumnType type) {
-    switch (type) {
-    case ColumnType::Boolean: return ValueKind::Boolean;
-    case ColumnType::Byte: return ValueKind::Byte;
-    case ColumnType::Integer: return ValueKind::Integer;
-    case ColumnType::Long: return ValueKind::Long;
-    case ColumnType::Currency: return ValueKind::Currency;
-    case ColumnType::Single: return ValueKind::Single;
-    case ColumnType::Double: return ValueKind::Double;
-    case ColumnType::DateTime: return ValueKind::DateTime;
-    case ColumnType::Text: case ColumnType::Memo: return ValueKind::Text;
-    case ColumnType::Guid: return ValueKind::Guid;
-    case ColumnType::Numeric: return ValueKind::Decimal;
-    default: return ValueKind::Binary;
-    }
 }
 
 // Text as a byte array: its UTF-16 code units, low byte first, as the variant conversion gives.
@@ -114,13 +97,6 @@ Result<Value> toBinary(const Value& v, const ColumnDef& column) {
     return bytes;
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 }  // namespace
 
 std::vector<ColumnRules> columnRulesOf(const TableDef& table, const PropertyMap* properties) {
@@ -142,32 +118,9 @@ std::vector<ColumnRules> columnRulesOf(const TableDef& table, const PropertyMap*
     return out;
 }
 
-std::optional<GuidValue> parseGuidText(std::string_view text) {
-    if (text.size() == 38 && text.front() == '{' && text.back() == '}') text = text.substr(1, 36);
-    if (text.size() != 36) return std::nullopt;
-    uint8_t b[16];
-    size_t at = 0;
-    for (size_t i = 0; i < text.size();) {
-        if (i == 8 || i == 13 || i == 18 || i == 23) {
-            if (text[i] != '-') return std::nullopt;
-            ++i;
-            continue;
-        }
-        int hi = hexDigit(text[i]), lo = hexDigit(text[i + 1]);
-        if (hi < 0 || lo < 0) return std::nullopt;
-        b[at++] = static_cast<uint8_t>(hi << 4 | lo);
-        i += 2;
-    }
-    // The first three groups are stored low byte first.
-    GuidValue g;
-    const int order[16] = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
-    for (int i = 0; i < 16; ++i) g.bytes[static_cast<size_t>(order[i])] = b[i];
-    return g;
-}
-
 Result<Value> toColumnValue(const Value& v, const ColumnDef& column, const TextCodec& codec) {
     if (v.isNull()) return column.type == ColumnType::Boolean ? Value::boolean(false) : Value();
-    ValueKind kind = storedKind(column.type);
+    ValueKind kind = valueKindOf(column.type);
     switch (kind) {
     case ValueKind::Text: return toText(v, column, codec);
     case ValueKind::Binary: return toBinary(v, column);

@@ -38,7 +38,4 @@ Result<Value> toColumnValue(const Value& v, const ColumnDef& column, const TextC
 Status checkColumnValue(const Value& v, const ColumnDef& column, const ColumnRules& rules,
                         std::string_view tableName);
 
-// GUID text in braces ("{6B29FC40-CA47-1067-B31D-00DD010662DA}", braces optional), as Jet stores it.
-std::optional<GuidValue> parseGuidText(std::string_view text);
-
 }  // namespace jet

@@ -12,6 +12,7 @@
 #include "jet/rows/row_layout.h"
 #include "jet/pages/data_page_writer.h"
 #include "jet/pages/page_allocator.h"
+#include "jet/storage/byte_view.h"
 
 namespace jet {
 
@@ -69,9 +70,9 @@ RowStore::StoredRow RowStore::fetch(RowLocation loc) {
     for (int hop = 0; hop < 2; ++hop) {
         if (row.bytesAt.page == 0 || row.bytesAt.page >= db_.pager().pageCount()) noSuchRow(row.bytesAt, "ありません。");
         PageRef page = db_.pager().get(row.bytesAt.page);
-        DataPage dp(page.view(), f);
-        if (page.type() != page_type::Data || dp.owner() != table_.tdefPage)
+        if (!DataPage::isOwnedBy(page.view(), f, table_.tdefPage))
             noSuchRow(row.bytesAt, "テーブル '" + table_.name + "' の行ではありません。");
+        DataPage dp(page.view(), f);
         if (row.bytesAt.row >= dp.rowCount()) noSuchRow(row.bytesAt, "ありません。");
         RowSlot s = dp.slot(row.bytesAt.row);
         // A moved row's new place carries the deleted flag; reached through its pointer it is live.
@@ -174,7 +175,7 @@ void RowStore::noteFreeSpace(uint32_t page) { db_.allocator().listInUsageMap(tab
 
 bool RowStore::isOwnDataPage(uint32_t page) {
     PageRef ref = db_.pager().get(page);
-    return ref.type() == page_type::Data && DataPage(ref.view(), *db_.format().descriptor).owner() == table_.tdefPage;
+    return DataPage::isOwnedBy(ref.view(), *db_.format().descriptor, table_.tdefPage);
 }
 
 // Only a page whose every slot was deleted down to nothing is given back: a moved row's bytes
@@ -215,9 +216,9 @@ RowLocation RowStore::place(const Bytes& row, uint16_t flags) {
 
 void RowStore::writeCounters() {
     const FormatDescriptor& f = *db_.format().descriptor;
-    uint8_t* tdef = change(table_.tdefPage);
-    std::memcpy(tdef + f.tdefRowCountOffset, &table_.rowCount, 4);
-    std::memcpy(tdef + f.tdefAutoNumberOffset, &table_.nextAutoNumber, 4);
+    const ByteWriter tdef(change(table_.tdefPage), f.pageSize);
+    tdef.put32(f.tdefRowCountOffset, table_.rowCount);
+    tdef.put32(f.tdefAutoNumberOffset, table_.nextAutoNumber);
 }
 
 // --- the operations ---------------------------------------------------------------------------
@@ -253,9 +254,9 @@ RowLocation RowStore::update(RowLocation loc, const std::vector<Value>& values) 
     // pointer to them, so that indexes and readers still find the row at its location.
     RowLocation target = place(row, DataPage::kDeletedFlag);
     if (stored.moved) DataPageWriter(change(stored.bytesAt.page), f).remove(stored.bytesAt.row);
-    uint32_t pointer = target.page << 8 | target.row;
+    uint32_t pointer = DataPointer{target.page, uint8_t(target.row)}.raw();
     uint8_t link[kPointerSize];
-    std::memcpy(link, &pointer, kPointerSize);
+    ByteWriter(link, kPointerSize).put32(0, pointer);
     if (!DataPageWriter(change(loc.page), f).replace(loc.row, link, DataPage::kOverflowFlag))
         raise(err::Generic, "ページ " + std::to_string(loc.page) + " に行の移動先を書く場所がありません。");
     return loc;
