@@ -11,6 +11,7 @@
 
 #include "cli/export_xls.h"
 #include "jet/catalog/database.h"
+#include "jet/common/column_types.h"
 #include "xls/workbook.h"
 
 namespace {
@@ -60,22 +61,6 @@ double decimalAsDouble(const jet::DecimalValue& d) {
     return static_cast<double>(d.negative ? -v : v);
 }
 
-std::string guidText(const jet::GuidValue& g) {
-    // The registry form, {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}, with the first three groups little-endian.
-    static const int order[] = {3, 2, 1, 0, -1, 5, 4, -1, 7, 6, -1, 8, 9, -1, 10, 11, 12, 13, 14, 15};
-    std::string out = "{";
-    char hex[3];
-    for (int i : order) {
-        if (i < 0) {
-            out += '-';
-            continue;
-        }
-        std::snprintf(hex, sizeof hex, "%02X", g.bytes[i]);
-        out += hex;
-    }
-    return out + "}";
-}
-
 xls::Status writeValue(xls::Worksheet& sheet, uint32_t row, uint32_t col, const jet::Value& v, const Styles& st,
                        bool textColumn) {
     const xls::StyleId own = textColumn ? st.text : st.general;
@@ -102,7 +87,7 @@ xls::Status writeValue(xls::Worksheet& sheet, uint32_t row, uint32_t col, const 
         case jet::ValueKind::Text:
             return sheet.setText(row, col, v.asText(), own);
         case jet::ValueKind::Guid:
-            return sheet.setText(row, col, guidText(v.asGuid()), own);
+            return sheet.setText(row, col, jet::guidText(v.asGuid()), own);
         case jet::ValueKind::DateTime: {
             const double days = v.asDateTime().days;
             const bool midnight = days == static_cast<double>(static_cast<int64_t>(days));
