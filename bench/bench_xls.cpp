@@ -17,7 +17,7 @@ constexpr int kColumns = 10;
 
 template <typename T>
 T must(xls::Result<T> r) {
-    if (!r) benchFail("bench_xls", r.error().description);
+    if (!r.isOk()) benchFail("bench_xls", r.error().description);
     return std::move(r).value();
 }
 

@@ -37,7 +37,7 @@ xls::Result<Styles> makeStyles(xls::Workbook& book, bool borders) {
         style.font.name = kSheetFont;
         style.thinBorders = borders;
         auto r = book.addStyle(style);
-        if (r) id = *r;
+        if (r.isOk()) id = *r;
         return r.status();
     };
     for (const xls::Status& st :
@@ -115,11 +115,11 @@ int exportXls(const qrnl::CommandArgs& args, const std::string& outPath) {
     // The cells wait beside the target, on the disk the workbook goes to, rather than in /tmp.
     const std::string folder = std::filesystem::path(outPath).parent_path().string();
     auto book = xls::Workbook::create({.spoolDirectory = folder.empty() ? "." : folder});
-    if (!book) return fail(book.error().description);
+    if (!book.isOk()) return fail(book.error().description);
     auto styles = makeStyles(*book, !args.hasFlag("no-border"));
-    if (!styles) return fail(styles.error().description);
+    if (!styles.isOk()) return fail(styles.error().description);
     auto added = book->addSheet(def->name);
-    if (!added) return fail(added.error().description);
+    if (!added.isOk()) return fail(added.error().description);
     xls::Worksheet& sheet = **added;
 
     uint32_t row = 0;

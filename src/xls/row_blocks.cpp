@@ -107,7 +107,7 @@ Status RowBlocks::flush(SpoolFile& spool) {
     dbCell.appendTo(bytes);
 
     auto at = spool.append(bytes);
-    if (!at) return at.error();
+    if (!at.isOk()) return at.error();
     blocks_.push_back({*at, static_cast<uint32_t>(bytes.size()), dbCellOffset});
     size_ += bytes.size();
     minimumBlock_ = pendingBlock_ + 1;

@@ -29,9 +29,9 @@ std::string recordHeader(uint16_t id, std::size_t length) {
 
 Result<SharedStringTable> SharedStringTable::create(const std::string& spoolDirectory) {
     auto records = SpoolFile::create(spoolDirectory);
-    if (!records) return records.error();
+    if (!records.isOk()) return records.error();
     auto positions = SpoolFile::create(spoolDirectory);
-    if (!positions) return positions.error();
+    if (!positions.isOk()) return positions.error();
     return SharedStringTable(std::move(*records), std::move(*positions));
 }
 
@@ -53,8 +53,8 @@ Result<uint32_t> SharedStringTable::indexOf(std::u16string_view text) {
 
 Status SharedStringTable::startContinue() {
     const std::string header = recordHeader(currentIsFirst_ ? rec::Sst : rec::Continue, current_.size());
-    if (auto r = records_.append(header); !r) return r.error();
-    if (auto r = records_.append(current_); !r) return r.error();
+    if (auto r = records_.append(header); !r.isOk()) return r.error();
+    if (auto r = records_.append(current_); !r.isOk()) return r.error();
     current_.clear();
     currentIsFirst_ = false;
     return Status::ok();
@@ -76,7 +76,7 @@ Status SharedStringTable::store(std::u16string_view text) {
     le::putU32(position, static_cast<uint32_t>(records_.size()));
     le::putU16(position, static_cast<uint16_t>(4 + current_.size()));
     le::putU16(position, 0);
-    if (auto r = positions_.append(position); !r) return r.error();
+    if (auto r = positions_.append(position); !r.isOk()) return r.error();
     ++entries_;
 
     le::putU16(current_, static_cast<uint16_t>(text.size()));

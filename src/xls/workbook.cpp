@@ -17,9 +17,9 @@ namespace xls {
 
 Result<Workbook> Workbook::create(WorkbookOptions options) {
     auto cellBlocks = SpoolFile::create(options.spoolDirectory);
-    if (!cellBlocks) return cellBlocks.error();
+    if (!cellBlocks.isOk()) return cellBlocks.error();
     auto strings = SharedStringTable::create(options.spoolDirectory);
-    if (!strings) return strings.error();
+    if (!strings.isOk()) return strings.error();
     return Workbook(std::make_unique<WorkbookStorage>(
         WorkbookStorage{std::move(*cellBlocks), std::move(*strings), StyleTable(std::move(options.standardFont))}));
 }
@@ -124,7 +124,7 @@ Status Workbook::save(const std::string& path) {
     const CompoundFileLayout layout(position);
 
     auto out = OutputFile::begin(path);
-    if (!out) return out.error();
+    if (!out.isOk()) return out.error();
     const auto write = [&](std::string_view bytes) { return out->write(bytes); };
     Status s = write(layout.header());
     if (s) s = write(globals.bytes);

@@ -50,7 +50,7 @@ Status Worksheet::setText(uint32_t row, uint32_t column, std::string_view utf8, 
     // Checked before the text enters the shared table, so that a refused cell adds nothing to it.
     if (Status s = checkCell(row, column, style); !s) return s;
     auto index = storage_->strings.indexOf(units);
-    if (!index) return index.error();
+    if (!index.isOk()) return index.error();
     return put(row, column, style, CellValue{.kind = CellValue::Kind::SharedText, .textIndex = *index});
 }
 

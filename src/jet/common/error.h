@@ -1,21 +1,18 @@
 #pragma once
-// Errors travel as values across module borders: a number (the provider's error code where one
-// exists) and a description in Japanese, the way the Jet provider reports them on a Japanese system.
+// Errors travel as values across module borders (util/result.h): a number (the provider's error
+// code where one exists) and a description in Japanese, the way the Jet provider reports them on a
+// Japanese system. Here: the engine's error numbers and its one way of raising.
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <utility>
-#include <variant>
+
+#include "util/result.h"
 
 namespace jet {
 
-struct Error {
-    int32_t number = 0;
-    std::string description;  // UTF-8
-
-    Error() = default;
-    Error(int32_t n, std::string d) : number(n), description(std::move(d)) {}
-};
+using qrnl::Error;
+using qrnl::Result;
+using qrnl::Status;
 
 // Well-known error numbers (HRESULT-style, as ADO reports them as signed 32-bit values).
 namespace err {
@@ -43,40 +40,6 @@ struct JetException {
 [[noreturn]] inline void raise(int32_t number, std::string description) {
     raise(Error{number, std::move(description)});
 }
-
-class Status {
-public:
-    Status() = default;
-    Status(Error e) : error_(std::move(e)) {}  // NOLINT: implicit by design
-    static Status ok() { return Status(); }
-    bool isOk() const { return !error_.has_value(); }
-    explicit operator bool() const { return isOk(); }
-    const Error& error() const { return *error_; }
-
-private:
-    std::optional<Error> error_;
-};
-
-template <typename T>
-class Result {
-public:
-    Result(T value) : v_(std::move(value)) {}   // NOLINT: implicit by design
-    Result(Error e) : v_(std::move(e)) {}        // NOLINT: implicit by design
-    // No conversion to bool: for a Result<bool> it would read backwards.
-    bool isOk() const { return v_.index() == 0; }
-    T& value() & { return std::get<0>(v_); }
-    const T& value() const& { return std::get<0>(v_); }
-    T&& value() && { return std::get<0>(std::move(v_)); }
-    T& operator*() & { return value(); }
-    const T& operator*() const& { return value(); }
-    T* operator->() { return &value(); }
-    const T* operator->() const { return &value(); }
-    const Error& error() const { return std::get<1>(v_); }
-    Status status() const { return isOk() ? Status() : Status(error()); }
-
-private:
-    std::variant<T, Error> v_;
-};
 
 // Runs f, turning a JetException into an Error value.
 template <typename F>
