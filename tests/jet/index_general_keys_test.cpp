@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "jet/index/key_codec.h"
+#include "jet/support/hex_bytes.h"
 #include "jet/check/table_index_check.h"
 #include "jet/catalog/database.h"
 #include "qrnl_process.h"
@@ -21,11 +22,7 @@ using namespace jet::index;
 
 namespace {
 
-Bytes hex(const std::string& s) {
-    Bytes out;
-    for (size_t i = 0; i + 1 < s.size(); i += 2) out.push_back(uint8_t(std::stoi(s.substr(i, 2), nullptr, 16)));
-    return out;
-}
+using qrnl::testing::hexBytes;
 
 KeyColumn textColumn(TextSortOrder order) {
     KeyColumn c;
@@ -103,14 +100,14 @@ TEST(GeneralKeys, CharactersOfEveryBlockGetTheKeysOfTheCodeLists) {
         Bytes key;
         Status s = appendKeyColumn(key, textColumn(c.order), Value::text(c.text));
         ASSERT_TRUE(s) << c.text << ": " << s.error().description;
-        EXPECT_EQ(key, hex(c.expected)) << c.text << (c.order == legacy ? " (2000-2007)" : " (2010)");
+        EXPECT_EQ(key, hexBytes(c.expected)) << c.text << (c.order == legacy ? " (2000-2007)" : " (2010)");
     }
     // Descending: every section inverted, kana sizes and unprintable positions included.
     KeyColumn descending = textColumn(legacy);
     descending.ascending = false;
     Bytes key;
     ASSERT_TRUE(appendKeyColumn(key, descending, Value::text("がぁ-xé")));
-    EXPECT_EQ(key, hex("8080F580FD8AAEFEFCFDFDF1FEFE4700FD7F007F00FE7FF0F97DFF00"));
+    EXPECT_EQ(key, hexBytes("8080F580FD8AAEFEFCFDFDF1FEFE4700FD7F007F00FE7FF0F97DFF00"));
 }
 
 // What no file settles is refused with the character named, not written in a guessed place.

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "jet/index/key_codec.h"
+#include "jet/support/hex_bytes.h"
 #include "jet/index/text_key.h"
 
 using namespace jet;
@@ -12,11 +13,7 @@ using namespace jet::index;
 
 namespace {
 
-Bytes hex(const std::string& s) {
-    Bytes out;
-    for (size_t i = 0; i + 1 < s.size(); i += 2) out.push_back(uint8_t(std::stoi(s.substr(i, 2), nullptr, 16)));
-    return out;
-}
+using qrnl::testing::hexBytes;
 
 Bytes encodeOne(const KeyColumn& c, const Value& v) {
     Bytes key;
@@ -78,7 +75,7 @@ TEST(IndexKey, FixedWidthEncodings) {
     for (const auto& c : cases) {
         std::string want = c.expected;
         want.erase(std::remove(want.begin(), want.end(), ' '), want.end());
-        EXPECT_EQ(encodeOne(c.column, c.value), hex(want)) << c.expected;
+        EXPECT_EQ(encodeOne(c.column, c.value), hexBytes(want)) << c.expected;
     }
 }
 
@@ -159,7 +156,7 @@ TEST(IndexKey, TextKeysMatchWhatJetWrote) {
         KeyColumn column = col(ColumnType::Text, c.ascending, c.order);
         std::string want = c.expected;
         want.erase(std::remove(want.begin(), want.end(), ' '), want.end());
-        EXPECT_EQ(encodeOne(column, Value::text(c.text)), hex(want)) << c.text;
+        EXPECT_EQ(encodeOne(column, Value::text(c.text)), hexBytes(want)) << c.text;
     }
 }
 

@@ -56,6 +56,14 @@ std::vector<std::string> Parser::parseNameList(SyntaxContext context) {
     return names;
 }
 
+// CHECK (condition), the word CHECK already read.
+void Parser::parseCheck(ConstraintDef& c) {
+    c.kind = ConstraintKind::Check;
+    expectSymbol("(", SyntaxContext::Constraint);
+    c.check = parseExpr();
+    expectSymbol(")", SyntaxContext::Constraint);
+}
+
 void Parser::parseReferences(ConstraintDef& c) {
     c.refTable = expectName(SyntaxContext::Constraint);
     if (isSymbol("(")) c.refColumns = parseNameList(SyntaxContext::Constraint);
@@ -95,10 +103,7 @@ bool Parser::parseColumnConstraint(ColumnDef& column) {
         c.kind = ConstraintKind::ForeignKey;
         parseReferences(c);
     } else if (acceptWord("CHECK")) {
-        c.kind = ConstraintKind::Check;
-        expectSymbol("(", SyntaxContext::Constraint);
-        c.check = parseExpr();
-        expectSymbol(")", SyntaxContext::Constraint);
+        parseCheck(c);
     } else if (isWord("NOT") && isWord("NULL", 1)) {
         at_ += 2;
         if (c.name.empty()) {
@@ -152,10 +157,7 @@ ConstraintDef Parser::parseTableConstraint() {
         expectWord("REFERENCES", SyntaxContext::Constraint);
         parseReferences(c);
     } else if (acceptWord("CHECK")) {
-        c.kind = ConstraintKind::Check;
-        expectSymbol("(", SyntaxContext::Constraint);
-        c.check = parseExpr();
-        expectSymbol(")", SyntaxContext::Constraint);
+        parseCheck(c);
     } else {
         fail(SyntaxContext::Constraint, "PRIMARY KEY、UNIQUE、FOREIGN KEY または CHECK");
     }

@@ -56,6 +56,7 @@ private:
     bool parseColumnConstraint(ColumnDef& column);
     ConstraintDef parseTableConstraint();
     void parseReferences(ConstraintDef& c);
+    void parseCheck(ConstraintDef& c);
     std::vector<std::string> parseNameList(SyntaxContext context);
     AlterTableStmt parseAlterTable();
     CreateIndexStmt parseCreateIndex(bool unique);
