@@ -31,7 +31,7 @@ struct Font {
 enum class HorizontalAlignment : uint8_t { General = 0, Left = 1, Center = 2, Right = 3 };
 
 struct CellStyle {
-    Font font;
+    Font font = {};
     std::string numberFormat = kGeneralFormat;
     // Excel's Interior.ColorIndex (1 to 56) of a solid fill; 0 leaves the cell unfilled.
     uint8_t fillColorIndex = 0;

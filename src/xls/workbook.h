@@ -19,7 +19,7 @@ struct WorkbookStorage;
 struct WorkbookOptions {
     // The Normal style's font: that of every cell without a style of its own, and the unit of
     // column widths.
-    Font standardFont;
+    Font standardFont = {};
     // Where the cells wait until the save. Empty means the system's temporary folder, which may
     // be held in memory (tmpfs); an export that knows its target passes the target's folder.
     std::string spoolDirectory;

@@ -33,7 +33,9 @@ TEST(RkNumber, ExactValuesTakeTheCompactFormAndOthersStayWhole) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(encodeRk(c.value), c.rk) << c.value;
-        if (c.rk) EXPECT_EQ(decodeRk(*c.rk), c.value) << c.value;
+        if (c.rk) {
+            EXPECT_EQ(decodeRk(*c.rk), c.value) << c.value;
+        }
     }
 }
 

@@ -120,7 +120,9 @@ TEST(WorkbookStructure, IndexDbCellExtSstAndCountsPointWhereExcelLooks) {
         ASSERT_EQ(index.id, kIndex);
         std::vector<std::size_t> dbCells;
         for (std::size_t j = i; recs[j].id != kEof; ++j) {
-            if (recs[j].id == kDefColWidth) EXPECT_EQ(u32At(index.data, 12), recs[j].position);
+            if (recs[j].id == kDefColWidth) {
+                EXPECT_EQ(u32At(index.data, 12), recs[j].position);
+            }
             if (recs[j].id == kDimensions) {
                 EXPECT_EQ(u32At(index.data, 4), u32At(recs[j].data, 0));
                 EXPECT_EQ(u32At(index.data, 8), u32At(recs[j].data, 4));
