@@ -39,9 +39,10 @@ public:
         std::vector<int32_t> ids;
         jet::sql::Row row;
         while (true) {
-            auto more = (*cursor)->next(row);
-            if (!more.isOk()) fail(more.error().description);
-            if (!*more) break;
+            if (!(*cursor)->next(row)) {
+                if (!(*cursor)->status().isOk()) fail((*cursor)->status().error().description);
+                break;
+            }
             ids.push_back(row[0].asLong());
         }
         return ids;

@@ -34,9 +34,10 @@ Stats run(jet::Database& db, const jet::TableDef& def, const jet::RealIndex& ind
         auto key = jet::index::encodeKey(layout->columns, std::vector<jet::Value>{makeValue(i)});
         if (!key.isOk()) continue;
         jet::index::IndexCursor cursor(source, index.firstPage);
-        if (!cursor.seek(*key)) continue;
+        const bool on = cursor.seek(*key);
+        if (!cursor.status().isOk()) continue;
         ++s.lookups;
-        if (!cursor.atEnd() && cursor.entry().key == *key) ++s.found;
+        if (on && cursor.entry().key == *key) ++s.found;
         s.pages += cursor.pagesRead();
         s.maxPages = std::max<uint64_t>(s.maxPages, cursor.pagesRead());
     }

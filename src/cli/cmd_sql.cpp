@@ -70,12 +70,13 @@ int runSql(const qrnl::CommandArgs& args) {
     out.writeHeader(names);
     jet::sql::Row row;
     while (true) {
-        auto more = (*cursor)->next(row);
-        if (!more.isOk()) {
-            (void)out.flush();
-            return fail(more.error());
+        if (!(*cursor)->next(row)) {
+            if (const jet::Status& stopped = (*cursor)->status(); !stopped.isOk()) {
+                (void)out.flush();
+                return fail(stopped.error());
+            }
+            break;
         }
-        if (!*more) break;
         out.writeRecord(row);
     }
     jet::Status written = out.flush();

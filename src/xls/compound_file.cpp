@@ -8,15 +8,15 @@
 namespace xls {
 
 namespace {
-constexpr uint32_t kFreeSector = 0xFFFFFFFF;
-constexpr uint32_t kEndOfChain = 0xFFFFFFFE;
-constexpr uint32_t kFatSector = 0xFFFFFFFD;
-constexpr uint32_t kDifatSector = 0xFFFFFFFC;
+// What a FAT slot holds instead of the next sector of a chain.
+enum : uint32_t { kFreeSector = 0xFFFFFFFF, kEndOfChain = 0xFFFFFFFE, kFatSector = 0xFFFFFFFD, kDifatSector = 0xFFFFFFFC };
+// A directory entry's sibling or child link that leads nowhere.
 constexpr uint32_t kNoEntry = 0xFFFFFFFF;
-constexpr uint32_t kEntriesPerSector = 128;
-constexpr uint32_t kHeaderDifatEntries = 109;
-constexpr uint32_t kFatNumbersPerDifatSector = 127;  // the last slot links to the next DIFAT sector
-constexpr uint32_t kDirectoryEntriesPerSector = 4;
+
+// Sizes in a 512-byte sector: FAT slots, DIFAT slots in the header and in a DIFAT sector (whose
+// last slot links to the next one), and directory entries.
+constexpr uint32_t kEntriesPerSector = 128, kHeaderDifatEntries = 109, kFatNumbersPerDifatSector = 127,
+                   kDirectoryEntriesPerSector = 4;
 
 // The class of an Excel 97-2003 workbook, {00020820-0000-0000-C000-000000000046}, as the root
 // entry of Excel's own files carries it.

@@ -39,9 +39,10 @@ struct SmallTree {
     }
 };
 
-std::vector<int> walk(IndexCursor& c, Status& status) {
+// The last digit of every key from the first entry on, in the order the cursor gives them.
+std::vector<int> walk(IndexCursor& c) {
     std::vector<int> keys;
-    for (; status && !c.atEnd(); status = c.next()) keys.push_back(c.entry().key.back());
+    for (bool on = c.first(); on; on = c.next()) keys.push_back(c.entry().key.back());
     return keys;
 }
 
@@ -50,9 +51,8 @@ std::vector<int> walk(IndexCursor& c, Status& status) {
 TEST(IndexCursor, WalksAllLeavesInKeyOrderIncludingTheTail) {
     SmallTree t;
     IndexCursor c(t.pages, 1);
-    Status s = c.first();
-    EXPECT_EQ(walk(c, s), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
-    EXPECT_TRUE(s);
+    EXPECT_EQ(walk(c), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_TRUE(c.status().isOk());
     EXPECT_TRUE(checkIndexTree(t.pages, 1).problems.empty());
 }
 
@@ -65,7 +65,9 @@ TEST(IndexCursor, SeeksTheFirstEntryAtOrAfterAKey) {
     for (const auto& c : cases) {
         SmallTree t;
         IndexCursor cursor(t.pages, 1);
-        ASSERT_TRUE(cursor.seek(keyOf(c.key)));
+        const bool on = cursor.seek(keyOf(c.key));
+        ASSERT_TRUE(cursor.status().isOk());
+        EXPECT_EQ(on, c.found != 0) << c.key;
         if (c.found == 0) {
             EXPECT_TRUE(cursor.atEnd()) << c.key;
             continue;
@@ -100,9 +102,8 @@ TEST(IndexCursor, DamagedTreesStopWithAnErrorInsteadOfLooping) {
         SmallTree t;
         c.damage(t);
         IndexCursor cursor(t.pages, 1);
-        Status s = cursor.first();
-        walk(cursor, s);
-        EXPECT_FALSE(s) << c.name;
+        walk(cursor);
+        EXPECT_FALSE(cursor.status().isOk()) << c.name;
         EXPECT_FALSE(checkIndexTree(t.pages, 1).problems.empty()) << c.name;
     }
 }

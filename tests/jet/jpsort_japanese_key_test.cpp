@@ -84,8 +84,7 @@ TEST(JapaneseSortKeys, ReencodeEveryIndexEntryOfTheJapaneseFiles) {
                 }
                 if (!japanese) continue;
                 index::IndexCursor cursor(source, real.firstPage);
-                ASSERT_TRUE(cursor.first()) << name << " " << t->name;
-                while (!cursor.atEnd()) {
+                for (bool on = cursor.first(); on; on = cursor.next()) {
                     const index::IndexEntry& entry = cursor.entry();
                     auto row = (*db)->readRow(*def, RowLocation{entry.row.page, entry.row.row});
                     ASSERT_TRUE(row.isOk()) << name << " " << t->name << ": " << row.error().description;
@@ -98,8 +97,8 @@ TEST(JapaneseSortKeys, ReencodeEveryIndexEntryOfTheJapaneseFiles) {
                         EXPECT_EQ(key.error().number, err::NotSupported) << key.error().description;
                         ++refused;
                     }
-                    ASSERT_TRUE(cursor.next()) << name << " " << t->name;
                 }
+                ASSERT_TRUE(cursor.status().isOk()) << name << " " << t->name << ": " << cursor.status().error().description;
             }
         }
     }

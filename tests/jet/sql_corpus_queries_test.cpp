@@ -58,9 +58,7 @@ std::string drain(jet::sql::SqlCatalog& catalog, const std::string& sql, const j
     jet::sql::Row row;
     rows = 0;
     while (true) {
-        auto more = (*cursor)->next(row);
-        if (!more.isOk()) return more.error().description;
-        if (!*more) return "";
+        if (!(*cursor)->next(row)) return (*cursor)->status().isOk() ? "" : (*cursor)->status().error().description;
         if (row.size() != (*cursor)->columns().size()) return "row width differs from the columns";
         ++rows;
     }

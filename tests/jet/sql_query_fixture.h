@@ -59,9 +59,10 @@ inline std::string render(jet::sql::QueryCursor& cursor) {
     for (size_t i = 0; i < cursor.columns().size(); ++i) out += (i ? "," : "") + cursor.columns()[i].name;
     jet::sql::Row row;
     while (true) {
-        auto more = cursor.next(row);
-        if (!more.isOk()) return out + "\nERROR " + more.error().description;
-        if (!*more) break;
+        if (!cursor.next(row)) {
+            if (!cursor.status().isOk()) return out + "\nERROR " + cursor.status().error().description;
+            break;
+        }
         out += "\n";
         for (size_t i = 0; i < row.size(); ++i)
             out += (i ? "," : "") + (row[i].isNull() ? std::string("NULL") : jet::sql::toText(row[i]));

@@ -56,9 +56,10 @@ inline std::string query(const std::string& path, const std::string& sql,
     std::string out;
     jet::sql::Row row;
     for (bool first = true;; first = false) {
-        auto more = (*cursor)->next(row);
-        if (!more.isOk()) return out + " read failed: " + more.error().description;
-        if (!*more) break;
+        if (!(*cursor)->next(row)) {
+            if (!(*cursor)->status().isOk()) return out + " read failed: " + (*cursor)->status().error().description;
+            break;
+        }
         if (!first) out += " | ";
         for (size_t i = 0; i < row.size(); ++i)
             out += (i ? "," : "") + (row[i].isNull() ? std::string("NULL") : jet::sql::toText(row[i]));

@@ -23,11 +23,8 @@ namespace {
 class QueryRows : public RowStream {
 public:
     explicit QueryRows(std::unique_ptr<sql::QueryCursor> cursor) : cursor_(std::move(cursor)) {}
-    Result<bool> next(std::vector<Value>& row) override {
-        auto r = guarded([&] { return cursor_->next(row); });
-        if (!r.isOk()) return r.error();
-        return *r;
-    }
+    bool next(std::vector<Value>& row) override { return cursor_->next(row); }
+    const Status& status() const override { return cursor_->status(); }
 
 private:
     std::unique_ptr<sql::QueryCursor> cursor_;

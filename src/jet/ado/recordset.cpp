@@ -87,9 +87,8 @@ Result<bool> Recordset::fetchUpTo(size_t index) {
     }
     while (rows_.size() <= index && !streamDone_) {
         std::vector<Value> row;
-        auto more = stream_->next(row);
-        if (!more.isOk()) return more.error();
-        if (!*more) {
+        if (!stream_->next(row)) {
+            if (!stream_->status().isOk()) return stream_->status().error();
             streamDone_ = true;
             stream_.reset();
             break;

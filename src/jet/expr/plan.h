@@ -19,6 +19,9 @@ struct EvalScope {
     const EvalScope* outer = nullptr;
 };
 
+// The pull protocol of every cursor in the engine: next() fills the row and says whether there
+// was one. Inside a query a failure raises (the executor turns it into the cursor's status() at
+// the border, as the table and index cursors report theirs).
 class RowIterator {
 public:
     virtual ~RowIterator() = default;

@@ -31,9 +31,15 @@ Result<bool> IndexCursor::read(uint32_t number) {
     return true;
 }
 
-Status IndexCursor::first() { return descend(Descent::Leftmost, {}); }
+bool IndexCursor::first() { return land(descend(Descent::Leftmost, {})); }
 
-Status IndexCursor::seek(std::span<const uint8_t> key) { return descend(Descent::ToKey, key); }
+bool IndexCursor::seek(std::span<const uint8_t> key) { return land(descend(Descent::ToKey, key)); }
+
+bool IndexCursor::land(Status moved) {
+    status_ = std::move(moved);
+    if (!status_.isOk()) atEnd_ = true;
+    return !atEnd_;
+}
 
 Status IndexCursor::descend(Descent how, std::span<const uint8_t> key) {
     atEnd_ = true;
@@ -83,10 +89,10 @@ Status IndexCursor::settle() {
     return Status::ok();
 }
 
-Status IndexCursor::next() {
-    if (atEnd_) return Status::ok();
+bool IndexCursor::next() {
+    if (atEnd_) return false;
     ++position_;
-    return settle();
+    return land(settle());
 }
 
 }  // namespace jet::index

@@ -15,13 +15,16 @@ class IndexCursor {
 public:
     IndexCursor(PageSource& source, uint32_t rootPage) : source_(source), root_(rootPage) {}
 
-    // Positions on the first entry of the index (or at the end when it is empty).
-    Status first();
+    // Each move says whether the cursor stands on an entry; false at the end, and also when a
+    // damaged page stopped it, which status() then holds (as every cursor of the engine reads).
+    // Positions on the first entry of the index.
+    bool first();
     // Positions on the first entry whose key is >= key (a shorter key is a prefix match, so a
     // leading-columns key finds the first entry that starts with it).
-    Status seek(std::span<const uint8_t> key);
+    bool seek(std::span<const uint8_t> key);
     // Moves to the next entry in key order.
-    Status next();
+    bool next();
+    const Status& status() const { return status_; }
 
     bool atEnd() const { return atEnd_; }
     // The entry the cursor stands on; the next move changes it.
@@ -38,6 +41,7 @@ private:
     Result<bool> read(uint32_t number);
     // Moves along the leaf chain until an entry exists at or after `position_`.
     Status settle();
+    bool land(Status moved);
 
     PageSource& source_;
     uint32_t root_;
@@ -46,6 +50,7 @@ private:
     IndexEntry current_;
     size_t position_ = 0;
     bool atEnd_ = true;
+    Status status_;
     std::unordered_set<uint32_t> leavesSeen_;  // guards the leaf chain against cycles
     uint64_t pagesRead_ = 0;
 };

@@ -71,7 +71,9 @@ public:
           rows_(db.context(), *def_), lower_(std::move(lower)), lowerInclusive_(lowerInclusive),
           upper_(std::move(upper)), upperInclusive_(upperInclusive) {
         rows_.setWantedColumns(wanted);
-        raiseStatus(lower_ ? cursor_.seek(*lower_) : cursor_.first());
+        if (lower_) cursor_.seek(*lower_);
+        else cursor_.first();
+        raiseStatus(cursor_.status());
     }
 
     bool next(Row& row) override {
@@ -83,7 +85,8 @@ public:
             }
             bool skip = lower_ && !lowerInclusive_ && comparePrefix(entry.key, *lower_) == 0;
             RowLocation loc{entry.row.page, entry.row.row};
-            raiseStatus(cursor_.next());
+            cursor_.next();
+            raiseStatus(cursor_.status());
             if (skip) continue;
             auto values = rows_.readRow(loc);
             if (!values.isOk()) raise(values.error().number, values.error().description);

@@ -77,9 +77,10 @@ int64_t insertSelected(DmlContext& ctx, TableEditor& editor, const InsertStmt& i
     std::vector<Row> rows;
     Row row;
     while (true) {
-        auto more = (*cursor)->next(row);
-        if (!more.isOk()) raise(more.error().number, more.error().description);
-        if (!*more) break;
+        if (!(*cursor)->next(row)) {
+            if (!(*cursor)->status().isOk()) raise((*cursor)->status().error());
+            break;
+        }
         rows.push_back(row);
     }
     for (const auto& r : rows) insertOne(editor, columns, r);

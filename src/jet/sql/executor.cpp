@@ -16,15 +16,16 @@ public:
     const std::vector<ResultColumn>& columns() const override { return columns_; }
     std::string planOutline() const override { return plan_->describe(); }
 
-    Result<bool> next(Row& row) override {
-        if (failed_) return false;
-        auto r = guarded([&] {
+    bool next(Row& row) override {
+        if (!status_.isOk()) return false;
+        auto more = guarded([&] {
             if (!iterator_) iterator_ = plan_->open(*ctx_, nullptr);
             return iterator_->next(row);
         });
-        if (!r.isOk()) failed_ = true;
-        return r;
+        status_ = more.status();
+        return more.isOk() && *more;
     }
+    const Status& status() const override { return status_; }
 
     // Opens the plan now, so errors met while preparing rows (a missing parameter, a bad
     // subquery) surface from openQuery rather than from the first next().
@@ -35,7 +36,7 @@ private:
     PlanPtr plan_;
     std::unique_ptr<ExecContext> ctx_;
     std::unique_ptr<RowIterator> iterator_;
-    bool failed_ = false;
+    Status status_;
 };
 
 std::string statementName(StatementKind kind) {

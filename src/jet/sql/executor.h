@@ -25,8 +25,11 @@ class QueryCursor {
 public:
     virtual ~QueryCursor() = default;
     virtual const std::vector<ResultColumn>& columns() const = 0;
-    // The next row (one value per column): true, false at the end, or the error that stopped it.
-    virtual Result<bool> next(Row& row) = 0;
+    // Fills `row` with the next row (one value per column) and says whether there was one. False
+    // also when a failure stopped the query: status() then holds it. Every cursor of the engine
+    // that crosses a module border reads this way, the table cursor and the index cursor too.
+    virtual bool next(Row& row) = 0;
+    virtual const Status& status() const = 0;
     // An outline of the plan's access paths (index seeks, hash joins), for tests and diagnostics.
     virtual std::string planOutline() const = 0;
 };

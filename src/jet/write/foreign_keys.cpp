@@ -114,14 +114,13 @@ std::optional<std::vector<RowLocation>> candidatesFromIndex(Database& db, const 
         if (!prefix) return std::vector<RowLocation>{};
         index::PagerPageSource pages(db.pager(), db.format().version);
         index::IndexCursor cursor(pages, real.firstPage);
-        if (Status s = cursor.seek(*prefix); !s) raise(s.error().number, s.error().description);
         std::vector<RowLocation> out;
-        while (!cursor.atEnd()) {
+        for (bool on = cursor.seek(*prefix); on; on = cursor.next()) {
             const auto& entry = cursor.entry();
             if (entry.key.size() < prefix->size() || !std::equal(prefix->begin(), prefix->end(), entry.key.begin())) break;
             out.push_back(RowLocation{entry.row.page, entry.row.row});
-            if (Status s = cursor.next(); !s) raise(s.error().number, s.error().description);
         }
+        if (!cursor.status().isOk()) raise(cursor.status().error());
         return out;
     }
     return std::nullopt;
