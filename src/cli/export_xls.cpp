@@ -12,6 +12,7 @@
 #include "cli/export_xls.h"
 #include "jet/catalog/database.h"
 #include "jet/common/column_types.h"
+#include "jet/expr/conversions.h"
 #include "xls/workbook.h"
 
 namespace {
@@ -55,12 +56,6 @@ double singleAsExcelReadsIt(float f) {
     return std::strtod(text, nullptr);
 }
 
-double decimalAsDouble(const jet::DecimalValue& d) {
-    long double v = static_cast<long double>(d.magnitude);
-    for (int i = 0; i < d.scale; ++i) v /= 10;
-    return static_cast<double>(d.negative ? -v : v);
-}
-
 xls::Status writeValue(xls::Worksheet& sheet, uint32_t row, uint32_t col, const jet::Value& v, const Styles& st,
                        bool textColumn) {
     const xls::StyleId own = textColumn ? st.text : st.general;
@@ -83,7 +78,7 @@ xls::Status writeValue(xls::Worksheet& sheet, uint32_t row, uint32_t col, const 
         case jet::ValueKind::Double:
             return sheet.setNumber(row, col, v.asDouble(), own);
         case jet::ValueKind::Decimal:
-            return sheet.setNumber(row, col, decimalAsDouble(v.asDecimal()), own);
+            return sheet.setNumber(row, col, jet::sql::decimalToDouble(v.asDecimal()), own);
         case jet::ValueKind::Text:
             return sheet.setText(row, col, v.asText(), own);
         case jet::ValueKind::Guid:

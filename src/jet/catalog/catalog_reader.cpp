@@ -72,7 +72,7 @@ Catalog readCatalog(const FileContext& ctx) {
         e.foreignName = asText(row, cols.foreignName);
         entries.push_back(std::move(e));
     }
-    if (!cursor.status()) raise(cursor.status().error());
+    raiseIfFailed(cursor.status());
     return Catalog(std::move(entries));
 }
 

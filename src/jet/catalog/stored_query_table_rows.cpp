@@ -21,7 +21,7 @@ Result<SystemTableRows> readSystemTableRows(const FileContext& ctx, const Catalo
         for (const auto& c : def.columns) out.columns.push_back(c.name);
         TableCursor cursor(ctx, def);
         while (cursor.next()) out.rows.push_back(cursor.values());
-        if (!cursor.status()) raise(cursor.status().error());
+        raiseIfFailed(cursor.status());
         return out;
     });
 }

@@ -40,6 +40,9 @@ struct JetException {
 [[noreturn]] inline void raise(int32_t number, std::string description) {
     raise(Error{number, std::move(description)});
 }
+inline void raiseIfFailed(const Status& s) {
+    if (!s.isOk()) raise(s.error());
+}
 
 // Runs f, turning a JetException into an Error value.
 template <typename F>

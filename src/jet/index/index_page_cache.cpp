@@ -14,7 +14,7 @@ std::shared_ptr<index::IndexPage> IndexPageCache::get(uint32_t number) {
                                             ref.data() + ref.size()))
         return found->second.page;
     auto parsed = index::parseIndexPage(ref.span(), number, version_);
-    if (!parsed.isOk()) raise(parsed.error().number, parsed.error().description);
+    if (!parsed.isOk()) raise(parsed.error());
     auto page = std::make_shared<index::IndexPage>(std::move(*parsed));
     if (pages_.size() >= kMaxPages) pages_.clear();
     pages_[number] = Cached{std::vector<uint8_t>(ref.data(), ref.data() + ref.size()), page};

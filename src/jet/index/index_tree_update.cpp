@@ -109,7 +109,7 @@ PageRef IndexTree::readTreePage(uint32_t number, index::IndexPageView& view) {
     if (number == 0 || number >= pager_.pageCount())
         corrupt("ページ " + std::to_string(number) + " はファイルの範囲外です");
     PageRef ref = pager_.get(number);
-    if (Status s = views_.reset(view, ref.span(), number, version_); !s) raise(s.error().number, s.error().description);
+    if (Status s = views_.reset(view, ref.span(), number, version_); !s) raise(s.error());
     return ref;
 }
 
@@ -147,7 +147,7 @@ std::optional<IndexTree::LeafPosition> IndexTree::locateInLeaf(const IndexEntry&
 
 std::span<uint8_t> IndexTree::changeLeaf() {
     auto bytes = pager_.beginChange(leaf_.number());
-    if (!bytes.isOk()) raise(bytes.error().number, bytes.error().description);
+    if (!bytes.isOk()) raise(bytes.error());
     return {*bytes, pager_.pageSize()};
 }
 
@@ -192,29 +192,29 @@ Status IndexTree::clear() {
 
 void IndexTree::writePage(IndexPage page) {
     auto bytes = pager_.beginChange(page.number);
-    if (!bytes.isOk()) raise(bytes.error().number, bytes.error().description);
+    if (!bytes.isOk()) raise(bytes.error());
     Status s = encodeIndexPage(page, tdefPage_, version_, std::span<uint8_t>(*bytes, pager_.pageSize()));
-    if (!s) raise(s.error().number, s.error().description);
+    raiseIfFailed(s);
     pages_.remember(std::make_shared<IndexPage>(std::move(page)));
 }
 
 void IndexTree::setLink(uint32_t page, uint32_t offset, uint32_t value) {
     if (page == 0) return;
     auto bytes = pager_.beginChange(page);
-    if (!bytes.isOk()) raise(bytes.error().number, bytes.error().description);
+    if (!bytes.isOk()) raise(bytes.error());
     if (!index::isIndexPage(std::span<const uint8_t>(*bytes, pager_.pageSize())))
         corrupt("隣のページ " + std::to_string(page) + " がインデックス ページではありません");
     ByteWriter(*bytes, pager_.pageSize()).put32(offset, value);
 }
 
 void IndexTree::releasePage(uint32_t number) {
-    if (Status s = release_(number); !s) raise(s.error().number, s.error().description);
+    if (Status s = release_(number); !s) raise(s.error());
     pages_.forget(number);
 }
 
 uint32_t IndexTree::newPage() {
     auto page = allocate_();
-    if (!page.isOk()) raise(page.error().number, page.error().description);
+    if (!page.isOk()) raise(page.error());
     return *page;
 }
 

@@ -137,7 +137,7 @@ void LongValueWriter::releaseEmptyPage(uint32_t page) {
         maps.push_back(column.freePagesPointer);
     }
     Status s = pages_.release(page, maps);
-    if (!s) raise(s.error());
+    raiseIfFailed(s);
     for (auto& [number, current] : currentPage_)
         if (current == page) current = 0;
     for (auto& [number, pages] : reusable_) pages.erase(std::remove(pages.begin(), pages.end(), page), pages.end());

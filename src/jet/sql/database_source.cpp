@@ -13,10 +13,6 @@ namespace jet::sql {
 
 namespace {
 
-void raiseStatus(const Status& s) {
-    if (!s) raise(s.error().number, s.error().description);
-}
-
 class ScanRows : public RowCursor {
 public:
     ScanRows(std::shared_ptr<const TableDef> def, const FileContext& ctx, const std::vector<bool>& wanted)
@@ -28,7 +24,7 @@ public:
             row = cursor_.values();
             return true;
         }
-        raiseStatus(cursor_.status());
+        raiseIfFailed(cursor_.status());
         return false;
     }
     Value location() const override { return rowLocationValue(cursor_.location()); }
@@ -73,7 +69,7 @@ public:
         rows_.setWantedColumns(wanted);
         if (lower_) cursor_.seek(*lower_);
         else cursor_.first();
-        raiseStatus(cursor_.status());
+        raiseIfFailed(cursor_.status());
     }
 
     bool next(Row& row) override {
@@ -86,10 +82,10 @@ public:
             bool skip = lower_ && !lowerInclusive_ && comparePrefix(entry.key, *lower_) == 0;
             RowLocation loc{entry.row.page, entry.row.row};
             cursor_.next();
-            raiseStatus(cursor_.status());
+            raiseIfFailed(cursor_.status());
             if (skip) continue;
             auto values = rows_.readRow(loc);
-            if (!values.isOk()) raise(values.error().number, values.error().description);
+            if (!values.isOk()) raise(values.error());
             row = std::move(values.value());
             last_ = loc;
             return true;
@@ -241,14 +237,14 @@ std::shared_ptr<TableSource> DatabaseSource::openTable(std::string_view name) {
     const CatalogEntry* entry = db_.catalog().find(name, object_type::Table);
     if (!entry) return nullptr;
     auto def = db_.tableDef(entry->name);
-    if (!def.isOk()) raise(def.error().number, def.error().description);
+    if (!def.isOk()) raise(def.error());
     return std::make_shared<DatabaseTable>(db_, std::move(def.value()));
 }
 
 std::optional<std::string> DatabaseSource::viewSql(std::string_view name) {
     if (!db_.catalog().find(name, object_type::Query)) return std::nullopt;
     auto query = readStoredQuery(db_.context(), db_.catalog(), name);
-    if (!query.isOk()) raise(query.error().number, query.error().description);
+    if (!query.isOk()) raise(query.error());
     switch (query->type) {
     case QueryType::Select:
     case QueryType::Union:

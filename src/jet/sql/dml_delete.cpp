@@ -66,7 +66,7 @@ int64_t runDelete(DmlContext& ctx, const DeleteStmt& del) {
 int64_t runTruncate(DmlContext& ctx, const TruncateStmt& truncate) {
     auto editor = openTarget(ctx.db, truncate.table);
     auto deleted = editor->deleteAllRows();
-    if (!deleted.isOk()) raise(deleted.error().number, deleted.error().description);
+    if (!deleted.isOk()) raise(deleted.error());
     return static_cast<int64_t>(*deleted);
 }
 

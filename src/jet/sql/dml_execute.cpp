@@ -13,10 +13,6 @@ DmlContext::DmlContext(Database& database, const Statement& statement, const Que
     registry.declare(statement.parameters);
 }
 
-void raiseIfFailed(const Status& s) {
-    if (!s) raise(s.error().number, s.error().description);
-}
-
 std::unique_ptr<TableEditor> openTarget(Database& db, const std::string& name) {
     if (!db.catalog().find(name, object_type::Table)) {
         if (db.catalog().find(name, object_type::Query)) {
@@ -27,7 +23,7 @@ std::unique_ptr<TableEditor> openTarget(Database& db, const std::string& name) {
         raise(e.number, e.description);
     }
     auto editor = TableEditor::open(db, name);
-    if (!editor.isOk()) raise(editor.error().number, editor.error().description);
+    if (!editor.isOk()) raise(editor.error());
     return std::move(editor.value());
 }
 

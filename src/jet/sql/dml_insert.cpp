@@ -35,7 +35,7 @@ void insertOne(TableEditor& editor, const std::vector<size_t>& columns, const Ro
         given[columns[i]] = true;
     }
     auto loc = editor.insertRow(row, given);
-    if (!loc.isOk()) raise(loc.error().number, loc.error().description);
+    if (!loc.isOk()) raise(loc.error());
 }
 
 int64_t insertValues(DmlContext& ctx, TableEditor& editor, const InsertStmt& insert, std::vector<size_t> columns) {
@@ -62,7 +62,7 @@ int64_t insertSelected(DmlContext& ctx, TableEditor& editor, const InsertStmt& i
     query.parameters = statement.parameters;
     query.body = *insert.select;
     auto cursor = openQuery(ctx.catalog, query, ctx.params);
-    if (!cursor.isOk()) raise(cursor.error().number, cursor.error().description);
+    if (!cursor.isOk()) raise(cursor.error());
     const auto& resultColumns = (*cursor)->columns();
     if (!named) {
         // Without a column list Jet matches the query's columns to the table's by name.

@@ -71,6 +71,5 @@ int64_t runDelete(DmlContext& ctx, const DeleteStmt& del);
 int64_t runTruncate(DmlContext& ctx, const TruncateStmt& truncate);
 
 // Raises a Status's error as a JetException (the statement runner catches it).
-void raiseIfFailed(const Status& s);
 
 }  // namespace jet::sql

@@ -88,7 +88,7 @@ int64_t runUpdate(DmlContext& ctx, const UpdateStmt& update) {
         for (size_t i = 0; i < rows.locations.size(); ++i) {
             // Read again: a cascade of an earlier row may have changed or removed this one.
             auto current = editor->currentRow(rows.locations[i]);
-            if (!current.isOk()) raise(current.error().number, current.error().description);
+            if (!current.isOk()) raise(current.error());
             if (!*current) continue;
             const Row& before = **current;
             // Values are computed from the record as it is now and the other tables as the join

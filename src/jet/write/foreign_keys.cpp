@@ -147,7 +147,7 @@ void forRowsWithKey(Database& db, const TableDef& table, const std::vector<size_
     }
     while (cursor.next())
         if (sameKey(keyOf(cursor.values(), positions), key) && !visit(cursor.location(), cursor.values())) return;
-    if (!cursor.status()) raise(cursor.status().error().number, cursor.status().error().description);
+    raiseIfFailed(cursor.status());
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ namespace {
 constexpr size_t kPointerSize = 4;
 
 void orRaise(const Status& s) {
-    if (!s) raise(s.error());
+    raiseIfFailed(s);
 }
 
 [[noreturn]] void noSuchRow(RowLocation loc, const std::string& why) {
@@ -188,7 +188,7 @@ void RowStore::releaseIfEmpty(uint32_t page) {
         if (!s.deleted || s.end != s.start) return;
     }
     Status s = db_.allocator().release(page, {table_.usedPagesPointer, table_.freePagesPointer});
-    if (!s) raise(s.error());
+    raiseIfFailed(s);
 }
 
 RowLocation RowStore::place(const Bytes& row, uint16_t flags) {
@@ -290,7 +290,7 @@ uint64_t RowStore::removeAll() {
         TableCursor cursor(db_.context(), table_);
         cursor.setWantedColumns(std::vector<bool>(table_.columns.size(), false));
         while (cursor.next()) rows.push_back(cursor.location());
-        if (!cursor.status()) raise(cursor.status().error());
+        raiseIfFailed(cursor.status());
     }
     for (RowLocation loc : rows) removeStored(fetch(loc));
     orRaise(indexes_->removeAll());
