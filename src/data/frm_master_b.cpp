@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
+#include <QValidator>
 
 #include <algorithm>
 
@@ -59,6 +60,26 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QString& tex
 }
 
 QString appTitle() { return appState().gAppTitle; }
+
+// The field's width limits what the user types, never what the row brings: a value read from the
+// file is shown whole, and only a text that grows beyond the width is refused.
+class TypingLimit : public QValidator {
+public:
+    TypingLimit(QLineEdit* edit, int limit) : QValidator(edit), edit_(edit), limit_(limit) {}
+    State validate(QString& input, int&) const override {
+        return input.size() > limit_ && input.size() > edit_->text().size() ? Invalid : Acceptable;
+    }
+    int limit() const { return limit_; }
+
+private:
+    QLineEdit* edit_;
+    int limit_;
+};
+
+int typingLimit(const QLineEdit* edit) {
+    const auto* limit = dynamic_cast<const TypingLimit*>(edit->validator());
+    return limit ? limit->limit() : edit->maxLength();
+}
 
 bool acceptsCharacter(int kind, QChar c) {
     if (c.isDigit() && c.unicode() < 128) return true;
@@ -177,7 +198,7 @@ void frmMasterB::buildRow(int i) {
     row.text = new QLineEdit(fields_);
     row.text->setObjectName(QStringLiteral("txtField_%1").arg(i));
     row.text->setToolTip(c.TypeHint);
-    row.text->setMaxLength(std::max<int>(c.InputWidth, 1));
+    row.text->setValidator(new TypingLimit(row.text, std::max<int>(c.InputWidth, 1)));
     row.text->setAlignment(c.Kind == kKindNumber ? Qt::AlignRight : Qt::AlignLeft);
     // Japanese input is for text; numbers, dates and one-character codes are typed directly.
     row.text->setAttribute(Qt::WA_InputMethodEnabled, c.Kind == kKindText && c.InputWidth != 1);
@@ -306,6 +327,7 @@ bool frmMasterB::loadRecord(const QString& strData) {
         }
         QString value = record.values.value(i);
         if (column(i).Kind == kKindNumber && appState().gOptComma) value = F_CommaNumberText(value);
+        if (column(i).Kind == kKindYesNo) value = F_YesNoFieldText(value);
         row.text->setText(value);
         row.nullBox->setChecked(false);
         row.nullBox->setText(QString());
@@ -435,7 +457,7 @@ bool frmMasterB::F_LeaveField(int i) {
     const QLineEdit* field = rows_[static_cast<size_t>(i)].text;
     const QString text = field->text();
     if (text.isEmpty()) return true;
-    if (ByteLengthCp932(text) > field->maxLength()) {
+    if (ByteLengthCp932(text) > typingLimit(field)) {
         MessageService::instance().warning(this, QStringLiteral("文字数を越えています。"), appTitle());
         return false;
     }

@@ -222,6 +222,11 @@ QString F_RangeWarning(const QString& text, int adoType) {
     return {};
 }
 
+QString F_YesNoFieldText(const QString& valueText) {
+    const std::optional<bool> yes = readYesNo(valueText);
+    return yes ? (*yes ? QStringLiteral("1") : QStringLiteral("0")) : valueText;
+}
+
 QString F_CommaNumberText(const QString& text) {
     const double value = readNumber(text);
     if (std::isnan(value)) return text;

@@ -59,6 +59,9 @@ bool F_CheckValue(const QString& text, int kind);
 // The warning for a number outside the range of the column's type; empty when it is inside.
 QString F_RangeWarning(const QString& text, int adoType);
 
+// A yes/no value in its one-character field: "1" for yes, "0" for no.
+QString F_YesNoFieldText(const QString& valueText);
+
 // A number as the editor shows it with the COMMA option: thousands separators, no fraction.
 QString F_CommaNumberText(const QString& text);
 

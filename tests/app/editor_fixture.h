@@ -11,9 +11,13 @@
 #include <QStandardPaths>
 
 #include <optional>
+#include <ostream>
 
 #include "data/frm_master_b.h"
 #include "search_fixture.h"
+
+// Failures show texts as texts.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace quarnel::testing {
 
