@@ -386,7 +386,9 @@ bool frmMasterB::eventFilter(QObject* watched, QEvent* event) {
                 case QEvent::FocusIn:
                     statusBar_.S_SetTextStatusBar(column(i).TypeHint);
                     setBackground(row.text, kFocusBackground);
-                    QTimer::singleShot(0, row.text, &QLineEdit::selectAll);
+                    QTimer::singleShot(0, row.text, [t = row.text] {
+                        if (t->hasFocus()) t->selectAll();
+                    });
                     break;
                 case QEvent::FocusOut:
                     statusBar_.S_SetTextStatusBar(QString());

@@ -2,6 +2,7 @@
 // documentation when QRNL_SCREENSHOT_DIR names a folder; skipped otherwise.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTimer>
 
 #include "data/frm_date_time.h"
@@ -17,10 +18,16 @@ TEST(EditorScreenshots, EveryModeOnAJapaneseTable) {
     SEARCH_OR_SKIP(f, "受注", true, "japanese/satoron_satorun_Northwind_ja.mdb");
     const char* names[] = {"editor_new", "editor_reuse", "editor_update", "editor_delete", "editor_view"};
     for (int mode = 0; mode < frmMasterB::kModeCount; ++mode) {
-        if (mode > 0) f.selectRow("10250");
+        if (mode > 0) f.selectRow("1002");
         f.openMode(mode);
         ASSERT_TRUE(f.editor()->isVisible());
-        if (mode == 2) f.field(9)->setFocus();
+        if (mode == 2) {
+            f.editor()->activateWindow();
+            QApplication::setActiveWindow(f.editor());
+            f.field(12)->setText("1250");
+            f.field(8)->setFocus();
+            QApplication::processEvents();
+        }
         EXPECT_TRUE(grabTo(*f.editor(), target + "/" + names[mode] + ".png"));
         f.editorButton("cmdEnd")->click();
     }
