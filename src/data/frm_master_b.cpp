@@ -118,7 +118,7 @@ void frmMasterB::buildButtons() {
     cmdEnd_ = makeButton(fields_, QStringLiteral("cmdEnd"), QStringLiteral("前画面に戻る(&X)"),
                          QStringLiteral("前画面に戻ります(Alt+X)"));
     // The column information view and the file output screen are not part of the app yet: their
-    // buttons stay off until a screen connects to the signals.
+    // buttons stay off until a screen attaches (S_SetColumnInfoAvailable, S_SetFileOutputAvailable).
     cmdInfo_->setEnabled(false);
     cmdOutput_->setEnabled(false);
     connect(cmdExe_, &QPushButton::clicked, this, &frmMasterB::S_Execute);
@@ -591,6 +591,10 @@ void frmMasterB::S_Return() {
     filling_ = false;
     if (search_) search_->show();
 }
+
+void frmMasterB::S_SetColumnInfoAvailable(bool available) { cmdInfo_->setEnabled(available); }
+
+void frmMasterB::S_SetFileOutputAvailable(bool available) { cmdOutput_->setEnabled(available); }
 
 void frmMasterB::S_Unload() {
     if (loaded_) S_SaveWindowPosition(this, recordEditorKeys());

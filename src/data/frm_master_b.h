@@ -60,10 +60,15 @@ public:
     const QString& lastStatement() const { return lastStatement_; }
     QString statusText() const { return statusBar_.Text(); }
 
+    // The column information view and the file output screen attach here once they exist: they
+    // connect to the signal below and switch the button on.
+    void S_SetColumnInfoAvailable(bool available);
+    void S_SetFileOutputAvailable(bool available);
+
 signals:
-    // The file output screen attaches here once it exists: the table and an empty WHERE text.
+    // "ファイル出力": the file output screen for the table, with an empty WHERE text.
     void fileOutputRequested(const QString& tableName, const QString& whereText);
-    // The column information view attaches here once it exists.
+    // "カラム情報": the column information view of the loaded definition.
     void columnInfoRequested();
 
 protected:

@@ -55,6 +55,14 @@ TEST(RecordEditor, NorthwindProductThroughEveryMode) {
     EXPECT_EQ(f.editorButton("cmdExe")->text(), "登録実行(&E)");
     EXPECT_FALSE(f.editorButton("cmdOutput")->isEnabled());
     EXPECT_FALSE(f.editorButton("cmdInfo")->isEnabled());
+    // The file output screen attaches to its button through the signal.
+    QString outputTable = "none";
+    QObject::connect(f.editor(), &frmMasterB::fileOutputRequested,
+                     [&outputTable](const QString& table, const QString& where) { outputTable = table + "|" + where; });
+    f.editor()->S_SetFileOutputAvailable(true);
+    f.editorButton("cmdOutput")->click();
+    EXPECT_EQ(outputTable, "Products|");
+    f.editor()->S_SetFileOutputAvailable(false);
     f.fill({"100", "Quarnel Tea", "1", "1", "NULL", "1,234.5", "7", "0", "0", "1"});
     f.execute();
     EXPECT_EQ(f.editor()->lastStatement(),
@@ -233,7 +241,10 @@ TEST(RecordEditor, JapaneseProductWithCurrencyAndYesNo) {
     EXPECT_EQ(f.messages->shown.size(), before);
     EXPECT_TRUE(f.screen->isVisible());
     f.selectRow("900");
+    // With the COMMA option numbers show their separators and no fraction.
+    appState().gOptComma = true;
     f.openMode(2);
+    EXPECT_EQ(f.field(6)->text(), "1,500");
     EXPECT_EQ(f.field(10)->text(), "1");
     f.fill({nullptr, nullptr, "抹茶ラテ大", nullptr, nullptr, nullptr, "1800.25", nullptr, nullptr, nullptr, "0"});
     f.execute();
@@ -244,7 +255,9 @@ TEST(RecordEditor, JapaneseProductWithCurrencyAndYesNo) {
     appState().gConn->Close();
     expectSoundFile(f.mdbPath);
     const auto rows = mdbRows(f.mdbPath, "商品");
-    if (rows) EXPECT_EQ(rowsStartingWith(rows, "900"), QStringList{"900,\"ﾃｽﾄ\",\"抹茶ラテ大\",1,1,,1800.2500,12,0,0,0"});
+    if (rows) {
+        EXPECT_EQ(rowsStartingWith(rows, "900"), QStringList{"900,\"ﾃｽﾄ\",\"抹茶ラテ大\",1,1,,1800.2500,12,0,0,0"});
+    }
 }
 
 TEST(RecordEditor, Access97RowOfEveryKind) {
@@ -507,6 +520,17 @@ TEST(RecordEditor, ARowGoneSinceTheSearchKeepsTheEditorClosed) {
     ASSERT_TRUE(appState().gConn->Execute("DELETE FROM Shippers WHERE ShipperID = 7").isOk());
     f.openMode(2);
     EXPECT_EQ(f.messages->lastText(), "データがありません！");
+    EXPECT_FALSE(f.editor()->isVisible());
+    EXPECT_TRUE(f.screen->isVisible());
+}
+
+TEST(RecordEditor, WithoutADefinitionTheSearchScreenComesBack) {
+    EditorFixture f;
+    SEARCH_OR_SKIP(f, "Shippers");
+    f.screen->hide();
+    appState().gColumnCount = -1;
+    f.editor()->S_ShowForm("Shippers", frmMasterB::ModeNew, QString(), false);
+    EXPECT_EQ(f.messages->lastText(), "テーブル情報の取得に失敗！");
     EXPECT_FALSE(f.editor()->isVisible());
     EXPECT_TRUE(f.screen->isVisible());
 }
