@@ -390,11 +390,22 @@ bool frmMasterB::eventFilter(QObject* watched, QEvent* event) {
                         if (t->hasFocus()) t->selectAll();
                     });
                     break;
-                case QEvent::FocusOut:
+                case QEvent::FocusOut: {
                     statusBar_.S_SetTextStatusBar(QString());
                     setBackground(row.text, kFieldBackground);
-                    if (!filling_ && isVisible() && !F_LeaveField(i)) QTimer::singleShot(0, row.text, [t = row.text] { t->setFocus(); });
+                    // Only moving within the window leaves the field: a message box or another
+                    // window taking the focus does not, nor does the way back to a failed field.
+                    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+                    const bool leaving = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+                    if (leaving && !filling_ && !refocusing_ && isVisible() && !F_LeaveField(i)) {
+                        refocusing_ = true;
+                        QTimer::singleShot(0, row.text, [this, t = row.text] {
+                            refocusing_ = false;
+                            if (t->isVisible() && t->isEnabled()) t->setFocus();
+                        });
+                    }
                     break;
+                }
                 default: break;
             }
             return QMainWindow::eventFilter(watched, event);

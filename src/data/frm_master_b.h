@@ -109,6 +109,7 @@ private:
     bool canNotUse_ = false;
     bool loaded_ = false;
     bool filling_ = false;
+    bool refocusing_ = false;
     std::vector<bool> changed_;
     QString storedWhere_;
     QString lastStatement_;

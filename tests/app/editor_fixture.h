@@ -90,4 +90,24 @@ inline std::optional<QStringList> mdbRows(const QString& path, const QString& ta
     return out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+// mdb-export reads exactly the rows of the original test file `relative`, less the rows whose
+// first cell is one of `droppedKeys`, plus `added`, in any order.
+inline void expectTableRows(const QString& path, const QString& relative, const QString& table,
+                            const QStringList& droppedKeys, const QStringList& added) {
+    const auto now = mdbRows(path, table);
+    const auto before = mdbRows(mainTestDataDir() + QStringLiteral("/mdb/") + relative, table);
+    if (!now || !before) return;
+    QStringList expected;
+    for (const QString& row : *before) {
+        bool dropped = false;
+        for (const QString& key : droppedKeys) dropped = dropped || row.startsWith(key + QLatin1Char(','));
+        if (!dropped) expected << row;
+    }
+    expected << added;
+    QStringList actual = *now;
+    expected.sort();
+    actual.sort();
+    EXPECT_EQ(actual.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
+}
+
 }  // namespace quarnel::testing

@@ -14,6 +14,7 @@
 using namespace quarnel;
 using quarnel::testing::EditorFixture;
 using quarnel::testing::expectSoundFile;
+using quarnel::testing::expectTableRows;
 using quarnel::testing::mdbRows;
 
 namespace {
@@ -128,13 +129,8 @@ TEST(RecordEditor, NorthwindProductThroughEveryMode) {
 
     appState().gConn->Close();
     expectSoundFile(f.mdbPath);
-    const auto rows = mdbRows(f.mdbPath, "Products");
-    if (rows) {
-        EXPECT_EQ(rows->size(), 78);
-        EXPECT_TRUE(rowsStartingWith(rows, "100").isEmpty());
-        EXPECT_EQ(rowsStartingWith(rows, "101"),
-                  QStringList{"101,\"Quarnel Coffee\",1,1,\"12 x 1kg\",99.9500,7,0,0,0"});
-    }
+    expectTableRows(f.mdbPath, "jet4/northwind.mdb", "Products", {},
+                    {"101,\"Quarnel Coffee\",1,1,\"12 x 1kg\",99.9500,7,0,0,0"});
 }
 
 TEST(RecordEditor, DoubleClickAndEnterOpenTheViewAndF6PicksADate) {
@@ -222,11 +218,8 @@ TEST(RecordEditor, JapaneseShipperWithAutonumberAndJapaneseText) {
 
     appState().gConn->Close();
     expectSoundFile(f.mdbPath);
-    const auto rows = mdbRows(f.mdbPath, "運送会社");
-    if (rows) {
-        EXPECT_EQ(rowsStartingWith(rows, newKey), QStringList{newKey + ",\"ゆうパック（改）\","});
-        EXPECT_TRUE(rowsStartingWith(rows, QString::number(newKey.toInt() + 1)).isEmpty());
-    }
+    expectTableRows(f.mdbPath, "japanese/satoron_satorun_Northwind_ja.mdb", "運送会社", {},
+                    {newKey + ",\"ゆうパック（改）\","});
 }
 
 TEST(RecordEditor, JapaneseProductWithCurrencyAndYesNo) {
@@ -254,10 +247,8 @@ TEST(RecordEditor, JapaneseProductWithCurrencyAndYesNo) {
                                            " WHERE [商品コード] = 900");
     appState().gConn->Close();
     expectSoundFile(f.mdbPath);
-    const auto rows = mdbRows(f.mdbPath, "商品");
-    if (rows) {
-        EXPECT_EQ(rowsStartingWith(rows, "900"), QStringList{"900,\"ﾃｽﾄ\",\"抹茶ラテ大\",1,1,,1800.2500,12,0,0,0"});
-    }
+    expectTableRows(f.mdbPath, "japanese/satoron_satorun_Northwind_ja.mdb", "商品", {},
+                    {"900,\"ﾃｽﾄ\",\"抹茶ラテ大\",1,1,,1800.2500,12,0,0,0"});
 }
 
 TEST(RecordEditor, Access97RowOfEveryKind) {
@@ -290,12 +281,8 @@ TEST(RecordEditor, Access97RowOfEveryKind) {
 
     appState().gConn->Close();
     expectSoundFile(f.mdbPath);
-    const auto rows = mdbRows(f.mdbPath, "Table1");
-    if (rows) {
-        EXPECT_TRUE(rowsStartingWith(rows, "\"quarnel\"").isEmpty());
-        EXPECT_EQ(rowsStartingWith(rows, "\"quarnel2\""),
-                  QStringList{"\"quarnel2\",\"changed\",255,-32768,2147483647,,\"1999-12-31 00:00:00\",12.3456,1"});
-    }
+    expectTableRows(f.mdbPath, "jet3/testV1997.mdb", "Table1", {},
+                    {"\"quarnel2\",\"changed\",255,-32768,2147483647,,\"1999-12-31 00:00:00\",12.3456,1"});
 }
 
 // A statement the database refuses is shown with its number, its description and the statement,
@@ -533,4 +520,23 @@ TEST(RecordEditor, WithoutADefinitionTheSearchScreenComesBack) {
     EXPECT_EQ(f.messages->lastText(), "テーブル情報の取得に失敗！");
     EXPECT_FALSE(f.editor()->isVisible());
     EXPECT_TRUE(f.screen->isVisible());
+}
+
+TEST(RecordEditor, LeavingAFieldWithABadValueKeepsTheFocusThere) {
+    EditorFixture f;
+    SEARCH_OR_SKIP(f, "Table1", true, "jet3/testV1997.mdb", true);
+    f.openMode(0);
+    f.editor()->activateWindow();
+    QApplication::setActiveWindow(f.editor());
+    f.field(2)->setFocus();
+    f.field(2)->setText("256");
+    f.field(3)->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(f.messages->lastText(), "このカラムの最大値は 255 です！");
+    EXPECT_EQ(f.editor()->focusWidget(), f.field(2));
+    f.field(2)->setText("255");
+    f.field(3)->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(f.editor()->focusWidget(), f.field(3));
+    EXPECT_EQ(f.messages->shown.size(), 1u);
 }
