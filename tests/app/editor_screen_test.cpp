@@ -540,3 +540,43 @@ TEST(RecordEditor, LeavingAFieldWithABadValueKeepsTheFocusThere) {
     EXPECT_EQ(f.editor()->focusWidget(), f.field(3));
     EXPECT_EQ(f.messages->shown.size(), 1u);
 }
+
+TEST(RecordEditor, ATableWithoutAKeyIsAddressedByEveryColumn) {
+    EditorFixture f;
+    SEARCH_OR_SKIP(f, "Table1", true, "jet4/queryTestV2000.mdb");
+    ASSERT_EQ(appState().gPKList, "......");
+    for (const char* first : {"a", "b", "b"}) {
+        f.openMode(0);
+        f.fill({first, "NULL", "NULL"});
+        f.execute();
+        ASSERT_EQ(f.messages->lastText(), "新規登録完了");
+    }
+    f.selectRow("a");
+    f.openMode(2);
+    // Without a key nothing is locked.
+    EXPECT_TRUE(f.field(0)->isEnabled());
+    f.fill({nullptr, "x"});
+    f.execute();
+    EXPECT_EQ(f.editor()->lastStatement(), "UPDATE [Table1]\r\n   SET [col2] = 'x'\r\n WHERE [col1] = 'a'\r\n"
+                                           "   AND [col2] IS NULL\r\n   AND [col3] IS NULL");
+    EXPECT_EQ(f.messages->lastText(), "修正登録完了");
+
+    // Two rows equal in every column cannot be told apart.
+    f.selectRow("b");
+    f.openMode(3);
+    EXPECT_EQ(f.messages->lastText(), "この条件のデータが２件以上あります。\r\n"
+                                      "メイン画面のオプション「カラム最大表示数」を増やしてください！");
+    EXPECT_FALSE(f.editor()->isVisible());
+    EXPECT_TRUE(f.screen->isVisible());
+
+    f.selectRow("a");
+    f.openMode(3);
+    f.execute();
+    EXPECT_EQ(f.editor()->lastStatement(),
+              "DELETE FROM [Table1]\r\n WHERE [col1] = 'a'\r\n   AND [col2] = 'x'\r\n   AND [col3] IS NULL");
+    EXPECT_EQ(f.messages->lastText(), "削除完了");
+
+    appState().gConn->Close();
+    expectSoundFile(f.mdbPath);
+    expectTableRows(f.mdbPath, "jet4/queryTestV2000.mdb", "Table1", {}, {"\"b\",,", "\"b\",,"});
+}
