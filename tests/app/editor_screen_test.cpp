@@ -148,6 +148,9 @@ TEST(RecordEditor, DoubleClickAndEnterOpenTheViewAndF6PicksADate) {
     EXPECT_TRUE(f.screen->isVisible());
 
     f.openMode(2);
+    // Fourteen columns fit on one page.
+    EXPECT_FALSE(f.editor()->findChild<QScrollBar*>("VScroll1")->isVisible());
+    EXPECT_FALSE(f.editor()->findChild<QLabel*>("lblHint_0")->isVisible());
     EXPECT_EQ(f.field(3)->text(), "1996/07/04");
     // F6 in a date field opens the assistant; confirming puts its text into the field.
     QTimer::singleShot(0, [] {
