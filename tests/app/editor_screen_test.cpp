@@ -583,3 +583,17 @@ TEST(RecordEditor, ATableWithoutAKeyIsAddressedByEveryColumn) {
     expectSoundFile(f.mdbPath);
     expectTableRows(f.mdbPath, "jet4/queryTestV2000.mdb", "Table1", {}, {"\"b\",,", "\"b\",,"});
 }
+
+TEST(RecordEditor, ARequiredColumnHasNoNullBoxAndMustBeFilled) {
+    EditorFixture f;
+    SEARCH_OR_SKIP(f, "Shippers");
+    f.openMode(0);
+    EXPECT_FALSE(f.nullBox(1)->isVisible());
+    EXPECT_TRUE(f.nullBox(2)->isVisible());
+    const QByteArray before = fileBytes(f.mdbPath);
+    f.fill({"9", "", "(03) 1234"});
+    f.execute();
+    EXPECT_EQ(f.messages->lastText(), "CompanyName の値を正しく入力して下さい！");
+    EXPECT_EQ(f.editor()->lastStatement(), "");
+    EXPECT_EQ(fileBytes(f.mdbPath), before);
+}
