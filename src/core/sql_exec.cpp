@@ -37,6 +37,8 @@ int runDrop(const QString& sql) {
 
 }  // namespace
 
+bool F_ReturnsRows(const QString& sql) { return jet::ado::Connection::ReturnsRows(sql.toStdString()); }
+
 bool F_ExecSQL(const QString& sql, QString& errorTextOut, bool quiet, int32_t& recordsAffected) {
     int32_t affected = 0;
     jet::Status s = execute(sql, &affected);

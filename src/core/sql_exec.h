@@ -11,6 +11,10 @@ namespace quarnel {
 // warning shows that text, an empty line and the statement; the error log gets the entry.
 bool F_ExecSQL(const QString& sql, QString& errorText, bool quiet, int32_t& recordsAffected);
 
+// Whether the engine reads `sql` as a statement that returns rows (to be shown as a result)
+// rather than one to execute.
+bool F_ReturnsRows(const QString& sql);
+
 // DROP INDEX index ON table. 0 on success, -1 on failure (shown and logged).
 int F_DropIndex(const QString& indexName, const QString& tableName);
 

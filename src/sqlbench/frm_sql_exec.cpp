@@ -293,7 +293,7 @@ void frmExeSQL::S_Execute() {
         txtSQL_->setFocus();
         return;
     }
-    const bool query = sql.left(6).toUpper() == QStringLiteral("SELECT");
+    const bool query = F_ReturnsRows(sql);
     S_WriteTrace(sql, kPlace);
     if (query) {
         QPointer<frmExeSQL> alive(this);

@@ -80,18 +80,16 @@ TEST(SqlExecScreen, QueryRowsAsTextWithAndWithoutTheHeaderLine) {
     EXPECT_EQ(f.screen.lastResult(), "ShipperID\tCompanyName\tPhone\r\n");
 }
 
-TEST(SqlExecScreen, StatementIsTrimmedAndOnlyALeadingSelectMakesAQuery) {
+TEST(SqlExecScreen, StatementIsTrimmedAndTheEngineDecidesWhatIsAQuery) {
     ScreenFixture f;
     QRNL_CONNECT_OR_SKIP(f, "jet4/northwind.mdb");
     f.run("  \r\n\t\r\nSELECT ShipperID FROM Shippers WHERE ShipperID = 1  ");
     EXPECT_EQ(f.screen.lastResult(), "ShipperID\r\n1\r\r\n");
     EXPECT_EQ(appState().gSQLHistory[0], "SELECT ShipperID FROM Shippers WHERE ShipperID = 1");
 
-    // A line break followed by blanks: the statement does not start with SELECT, so it runs as
-    // a command and leaves no result to save.
-    f.run("\r\n  SELECT ShipperID FROM Shippers");
-    EXPECT_TRUE(f.screen.lastResult().isEmpty());
-    EXPECT_FALSE(f.resultBox().contains("Speedy"));
+    // Blanks before the SELECT: still a query, whatever the first characters are.
+    f.run("\r\n  SELECT ShipperID FROM Shippers WHERE ShipperID = 2");
+    EXPECT_EQ(f.screen.lastResult(), "ShipperID\r\n2\r\r\n");
 
     f.messages->shown.clear();
     f.run(" \r\n\t ");
@@ -300,4 +298,23 @@ TEST(SqlExecScreen, ALongQueryCanBeAbandonedWhileTheWindowResponds) {
     QTimer::singleShot(300, &settle, &QEventLoop::quit);
     settle.exec();
     EXPECT_TRUE(f.button(2)->isEnabled());
+}
+
+// The engine, not the first word, decides whether a statement shows rows: a crosstab does, and
+// definitions run as commands.
+TEST(SqlExecScreen, CrosstabShowsRowsAndDefinitionsRunAsCommands) {
+    ScreenFixture f;
+    QRNL_CONNECT_OR_SKIP(f, "jet4/northwind.mdb");
+    f.run("TRANSFORM Count(*) AS n SELECT ShipVia FROM Orders WHERE Year(OrderDate) = 1996 GROUP BY ShipVia PIVOT "
+          "Year(OrderDate)");
+    EXPECT_EQ(f.screen.lastResult(), "ShipVia\t1996\r\n1\t38\r\r\n2\t56\r\r\n3\t58\r\r\n");
+
+    f.run("CREATE TABLE [新しい表] (ID LONG PRIMARY KEY, [名前] TEXT(20))");
+    EXPECT_TRUE(f.resultBox().startsWith("正常終了(")) << f.resultBox().toStdString();
+    f.run("INSERT INTO [新しい表] VALUES (1, '日本語')");
+    f.run("SELECT * FROM [新しい表]");
+    EXPECT_EQ(f.screen.lastResult(), "ID\t名前\r\n1\t日本語\r\r\n");
+    f.run("DROP TABLE [新しい表]");
+    EXPECT_TRUE(f.resultBox().startsWith("正常終了(")) << f.resultBox().toStdString();
+    EXPECT_TRUE(f.messages->shown.empty()) << f.messages->lastText().toStdString();
 }

@@ -67,8 +67,9 @@ TEST_P(CatalogWriterFiles, QueryObjectTakesTheNextIdAndTheOwnershipOfItsKindThen
     EXPECT_EQ(entry->id, id);
     EXPECT_EQ(entry->type, jet::object_type::Query);
     EXPECT_EQ(entry->parentId, db->catalog().find("Tables", jet::object_type::Container)->id);
-    if (*GetParam().modelQuery)
+    if (*GetParam().modelQuery) {
         EXPECT_EQ(acesOf(*db, id), acesOf(*db, db->catalog().find(GetParam().modelQuery)->id));
+    }
 
     ASSERT_TRUE(jet::runDefinition(*db, [&] { return jet::CatalogWriter(*db).remove(id); }));
     EXPECT_EQ(db->catalog().find("New Query 1"), nullptr);

@@ -157,3 +157,30 @@ TEST(TableStatements, RefusalsLeaveTheFileAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SelectInto, CopiesTheQueryIntoANewTableAndRefusesAnExistingOne) {
+    QRNL_REQUIRE_TESTDATA("mdb/jet4/northwind.mdb");
+    std::string path = qrnl::testdata::copyToTemp("mdb/jet4/northwind.mdb");
+    {
+        auto db = openWritable(path);
+        ASSERT_TRUE(db);
+        auto copied = jet::sql::executeChange(
+            *db, "SELECT o.*, o.Freight * 2 AS Doubled INTO [受注の控え] FROM Orders AS o WHERE o.Freight > 100");
+        ASSERT_TRUE(copied.isOk()) << copied.error().description;
+        EXPECT_GT(*copied, 10);
+        auto def = db->tableDef("受注の控え");
+        ASSERT_TRUE(def.isOk());
+        EXPECT_EQ(int64_t(def->rowCount), *copied);
+        auto again = jet::sql::executeChange(*db, "SELECT * INTO [受注の控え] FROM Orders");
+        ASSERT_FALSE(again.isOk());
+        EXPECT_EQ(again.error().description, "テーブル '受注の控え' は既に存在します。");
+        EXPECT_EQ(qrnl::writetest::checkProblems(*db), "");
+    }
+    EXPECT_EQ(qrnl::writetest::runQrnlCheck(path), "OK");
+    EXPECT_ORACLES_ACCEPT(path);
+    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+}
+
+}  // namespace

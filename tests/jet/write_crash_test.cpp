@@ -1,17 +1,13 @@
 // Kill a writer at random moments in the middle of large multi-row statements, again and again:
 // afterwards the database always opens, passes the checks, and holds the rows from either before
 // or after the statement, never a mixture.
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <filesystem>
-#include <random>
-
 #include <gtest/gtest.h>
 
+#include "jet/ado/value_text.h"
+#include "jet/sql/definition_execute.h"
 #include "jet/write/statement.h"
+#include "support/crash_harness.h"
+#include "support/oracles.h"
 #include "write_rows_support.h"
 
 namespace {
@@ -43,58 +39,60 @@ jet::Status runStatement(jet::Database& db, int round) {
     });
 }
 
-// The same statement applied to what the reader saw, as the rows it must leave.
-RowsByLocation applied(jet::Database& scratch, int round) {
-    EXPECT_TRUE(runStatement(scratch, round));
-    return readRows(scratch, kTable);
+std::string tableState(jet::Database& db, const std::string& table = kTable) {
+    std::string out;
+    for (const auto& [loc, row] : readRows(db, table)) {
+        out += std::to_string(loc.first) + ":" + std::to_string(loc.second) + "=";
+        for (const auto& v : row) out += (v.isNull() ? std::string("(null)") : jet::ado::valueText(v)) + "\x1f";
+        out += "\n";
+    }
+    return out;
 }
 
 TEST(CrashDuringStatements, KilledWritersLeaveTheStatementWhollyAppliedOrNotAtAll) {
     QRNL_REQUIRE_TESTDATA(kFile);
     const std::string path = qrnl::testdata::copyToTemp(kFile);
-    std::mt19937 random(20261213);
-    int applied_ = 0, untouched = 0;
-    for (int round = 0; round < 12; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        // What the statement does, worked out on a copy of the current file.
-        const std::string scratchPath = path + ".scratch.mdb";
-        std::filesystem::copy_file(path, scratchPath, std::filesystem::copy_options::overwrite_existing);
-        RowsByLocation before, after;
-        {
-            auto scratch = openWritable(scratchPath);
-            ASSERT_TRUE(scratch);
-            before = readRows(*scratch, kTable);
-            auto started = std::chrono::steady_clock::now();
-            after = applied(*scratch, round);
-            auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
-            // The child also opens the file first; the window reaches past its whole run. Round 0
-            // lets it finish and round 1 stops it at once, so both outcomes are always seen.
-            std::uniform_int_distribution<long> when(0, long(took.count()) * 2 + 20000);
-            pid_t child = fork();
-            ASSERT_GE(child, 0);
-            if (child == 0) {
-                auto db = jet::Database::open(path, "", jet::OpenMode::ReadWrite);
-                _exit(db.isOk() && runStatement(**db, round) ? 0 : 1);
-            }
-            if (round != 0) {
-                if (round != 1) usleep(useconds_t(when(random)));
-                kill(child, SIGKILL);
-            }
-            int status = 0;
-            waitpid(child, &status, 0);
-        }
-        std::filesystem::remove(scratchPath);
+    auto seen = qrnl::crash::killDuringStatements(path, 12, runStatement,
+                                                  [](jet::Database& db) { return tableState(db); });
+    EXPECT_GT(seen.applied, 0);
+    EXPECT_GT(seen.untouched, 0);
+}
 
-        auto db = jet::Database::open(path, "", jet::OpenMode::ReadWrite);  // rolls a leftover journal back
-        ASSERT_TRUE(db.isOk()) << db.error().description;
-        RowsByLocation now = readRows(**db, kTable);
-        ASSERT_TRUE(now == before || now == after) << now.size() << " rows; before " << before.size() << ", after "
-                                                   << after.size();
-        (now == after && now != before ? applied_ : untouched)++;
-        ASSERT_EQ(checkProblems(**db), "");
+// Every user table: its columns, its indexes and its rows.
+std::string databaseState(jet::Database& db) {
+    std::string out;
+    for (const auto* e : db.catalog().tables()) {
+        auto def = db.tableDef(e->name);
+        if (!def.isOk()) return "unreadable " + e->name;
+        out += "table " + e->name + ":";
+        for (const auto& c : def->columns) out += " " + c.name;
+        for (const auto& ix : def->logicalIndexes) out += " [" + ix.name + "]";
+        out += "\n" + tableState(db, e->name);
     }
-    EXPECT_GT(applied_, 0);
-    EXPECT_GT(untouched, 0);
+    return out;
+}
+
+// Copying a table with its long values into a new one, dropping it again, adding columns.
+jet::Status runDefinition(jet::Database& db, int round) {
+    std::string sql = round % 2 == 1 ? "ALTER TABLE Table1 ADD COLUMN Extra" + std::to_string(round) + " TEXT(10)"
+                      : db.catalog().find("Copy") ? "DROP TABLE Copy"
+                                                  : "SELECT * INTO Copy FROM Table1";
+    return jet::sql::executeChange(db, sql).status();
+}
+
+TEST(CrashDuringStatements, KilledDefinitionsLeaveTheStructureWhollyChangedOrNotAtAll) {
+    QRNL_REQUIRE_TESTDATA(kFile);
+    const std::string path = qrnl::testdata::copyToTemp(kFile);
+    {
+        // Enough rows that copying them takes a while.
+        auto db = openWritable(path);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(runStatement(*db, 0));
+    }
+    auto seen = qrnl::crash::killDuringStatements(path, 10, runDefinition, databaseState);
+    EXPECT_GT(seen.applied, 0);
+    EXPECT_GT(seen.untouched, 0);
+    EXPECT_ORACLES_ACCEPT(path);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "jet/ado/backend.h"
 #include "jet/ado/file_probe.h"
 #include "jet/ado/schema_rowsets.h"
+#include "jet/expr/parser.h"
+#include "jet/sql/executor.h"
 
 namespace jet::ado {
 namespace {
@@ -51,6 +53,11 @@ Status Connection::Open(const std::string& connectionString) {
 void Connection::Close() {
     backend_.reset();
     connectionString_.clear();
+}
+
+bool Connection::ReturnsRows(const std::string& sql) {
+    auto statement = sql::parseStatement(sql);
+    return statement.isOk() && sql::returnsRows(*statement);
 }
 
 Status Connection::Execute(const std::string& sql, int32_t* recordsAffected) {

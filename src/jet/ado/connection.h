@@ -29,6 +29,11 @@ public:
     void Close();
     bool isOpen() const { return backend_ != nullptr; }
 
+    // Whether `sql` is a statement that returns rows (SELECT without INTO, TRANSFORM, a query with
+    // PARAMETERS): such a statement is opened as a recordset, any other is executed. Text that
+    // does not parse returns false, so that executing it reports the syntax error.
+    static bool ReturnsRows(const std::string& sql);
+
     // Runs a statement; `recordsAffected` (may be null) receives the rows it changed.
     Status Execute(const std::string& sql, int32_t* recordsAffected = nullptr);
 

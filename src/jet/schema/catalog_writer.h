@@ -23,10 +23,10 @@ class TextCodec;
 struct NewCatalogObject {
     std::string name;
     int16_t type = object_type::Table;  // object_type::Table, Query or Relationship
-    std::string container = "Tables";   // "Relationships" for relationships
+    std::string container{"Tables"};    // "Relationships" for relationships
     int32_t id = 0;                     // tables: their TDEF page; 0: the next id of the non-table range
     uint32_t flags = 0;                 // queries: the query kind Access keeps in Flags
-    Bytes lvProp;                       // the object's property blob; empty for none
+    Bytes lvProp{};                     // the object's property blob; empty for none
 };
 
 class CatalogWriter {

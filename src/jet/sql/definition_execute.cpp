@@ -5,6 +5,7 @@
 #include "jet/schema/table_alteration.h"
 #include "jet/schema/table_definition.h"
 #include "jet/sql/dml_execute.h"
+#include "jet/sql/select_into.h"
 
 namespace jet::sql {
 
@@ -45,6 +46,7 @@ Result<int64_t> executeDrop(Database& db, const DropStmt& drop) {
 Result<int64_t> executeChange(Database& db, const Statement& statement, const QueryParameters& params) {
     if (changesRows(statement)) return executeRowStatement(db, statement, params);
     switch (statement.kind()) {
+    case StatementKind::Select: return executeSelectInto(db, statement, params);
     case StatementKind::CreateTable: return done(createTable(db, std::get<CreateTableStmt>(statement.body)));
     case StatementKind::AlterTable: return done(alterTable(db, std::get<AlterTableStmt>(statement.body)));
     case StatementKind::Drop: return executeDrop(db, std::get<DropStmt>(statement.body));

@@ -67,7 +67,11 @@ inline Verdict mdbtoolsRead(const std::string& file, const std::string& table = 
 #define EXPECT_ORACLES_ACCEPT(file)                                                                   \
     do {                                                                                              \
         auto jk_ = qrnl::oracles::jackcessVerify(file);                                               \
-        if (!jk_.skipped) EXPECT_TRUE(jk_.ok) << "jk verify " << (file) << ":\n" << jk_.report;       \
+        if (!jk_.skipped) {                                                                           \
+            EXPECT_TRUE(jk_.ok) << "jk verify " << (file) << ":\n" << jk_.report;                     \
+        }                                                                                             \
         auto mdb_ = qrnl::oracles::mdbtoolsRead(file);                                                \
-        if (!mdb_.skipped) EXPECT_TRUE(mdb_.ok) << "mdb-schema " << (file) << ":\n" << mdb_.report;   \
+        if (!mdb_.skipped) {                                                                          \
+            EXPECT_TRUE(mdb_.ok) << "mdb-schema " << (file) << ":\n" << mdb_.report;                  \
+        }                                                                                             \
     } while (0)
