@@ -1,0 +1,24 @@
+#pragma once
+// Pages for an index tree. Access lists every page of an index tree in the index's own usage map:
+// new pages join it, and pages given back leave it.
+#include <cstdint>
+
+#include "jet/common/error.h"
+#include "jet/pages/page_allocator.h"
+#include "jet/storage/pager.h"
+
+namespace jet {
+
+// A fresh zeroed page, listed in the index's usage map (`indexMap` zero: the index has none).
+Result<uint32_t> allocateIndexPage(PageAllocator& pages, uint32_t indexMap);
+
+// Gives a page of the tree back to the file and takes it off the index's usage map.
+inline Status releaseIndexPage(PageAllocator& pages, uint32_t indexMap, uint32_t page) {
+    return pages.release(page, {indexMap});
+}
+
+// Gives back every page of the tree below `root` (a dropped index). A tree that does not add up
+// is refused before anything is given back: a page it wrongly reaches may belong to something else.
+Status releaseIndexTree(Pager& pager, JetVersion version, PageAllocator& pages, uint32_t indexMap, uint32_t root);
+
+}  // namespace jet
