@@ -79,6 +79,41 @@ PlacedIndex addIndexDefinition(TableDef& t, const IndexSpec& spec) {
     return placed;
 }
 
+std::optional<RealIndex> removeIndexDefinition(TableDef& t, const std::string& name) {
+    auto logical = std::find_if(t.logicalIndexes.begin(), t.logicalIndexes.end(),
+                                [&](const LogicalIndex& l) { return sameName(l.name, name); });
+    if (logical == t.logicalIndexes.end())
+        raise(err::Generic, "テーブル '" + t.name + "' にインデックス '" + name + "' がありません。");
+    // A relationship keeps a logical index of its own on each side, over the tree of the columns
+    // it joins. That index cannot go, nor the unique key a referring table relies on; a plain index
+    // that merely shares the tree can, the tree staying for the relationship.
+    auto usedByRelationship = [] {
+        raise(err::Generic, "このインデックスまたはテーブルは、現在のインデックスであるか、"
+                            "リレーションシップで使用されているため削除できません。");
+    };
+    if (logical->isForeignKey() || logical->foreignKey) usedByRelationship();
+    const int32_t realNumber = logical->realIndexNumber;
+    if (logical->isPrimary() || logical->isUnique())
+        for (const auto& other : t.logicalIndexes)
+            if (other.realIndexNumber == realNumber && other.foreignKey && other.foreignKey->relatedTableType == 1)
+                usedByRelationship();
+    t.logicalIndexes.erase(logical);
+
+    for (const auto& other : t.logicalIndexes)
+        if (other.realIndexNumber == realNumber) return std::nullopt;
+    auto real = std::find_if(t.realIndexes.begin(), t.realIndexes.end(),
+                             [&](const RealIndex& r) { return r.number == realNumber; });
+    if (real == t.realIndexes.end()) return std::nullopt;
+    std::optional<RealIndex> removed = *real;
+    t.realIndexes.erase(real);
+    // Real indexes are numbered by their place in the definition.
+    for (auto& r : t.realIndexes)
+        if (r.number > realNumber) --r.number;
+    for (auto& l : t.logicalIndexes)
+        if (l.realIndexNumber > realNumber) --l.realIndexNumber;
+    return removed;
+}
+
 uint32_t createEmptyIndexTree(Database& db, uint32_t tdefPage, uint32_t mapPointer) {
     auto page = db.allocator().allocate();
     if (!page.isOk()) raise(page.error());

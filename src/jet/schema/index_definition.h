@@ -34,6 +34,12 @@ PlacedIndex addIndexDefinition(TableDef& t, const IndexSpec& spec);
 // `mapPointer`. Returns the leaf's page. Raises a jet::Error.
 uint32_t createEmptyIndexTree(Database& db, uint32_t tdefPage, uint32_t mapPointer);
 
+// Removes the logical index `name` (no page is touched). Returns its real index when no other
+// logical index uses it any more, for the caller to give its pages back; the real indexes after it
+// move down one place. Raises a jet::Error for an index the table does not have and for one a
+// relationship uses.
+std::optional<RealIndex> removeIndexDefinition(TableDef& t, const std::string& name);
+
 // Whether `name` is used by a logical index of `t` (case-insensitive).
 const LogicalIndex* findLogicalIndex(const TableDef& t, const std::string& name);
 
