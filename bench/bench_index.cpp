@@ -11,7 +11,7 @@
 
 #include "jet/catalog/database.h"
 #include "jet/expr/parser.h"
-#include "jet/schema/index_definition.h"
+#include "jet/schema/index_statements.h"
 #include "jet/sql/database_source.h"
 #include "jet/sql/executor.h"
 #include "sqlite_yardstick.h"
