@@ -134,6 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "CREATE UNIQUE INDEX ShipNameUnique ON Orders (ShipName, OrderID DESC) WITH IGNORE NULL",
                   "CREATE INDEX ShipRegion ON Orders (ShipRegion) WITH IGNORE NULL",
                   "DROP INDEX PrimaryKey ON [Order Details]",
+                  "DROP INDEX CustomerID ON Orders",  // its tree stays for the relationship's index
                   "CREATE INDEX PK ON [Order Details] (ProductID DESC, OrderID) WITH PRIMARY"},
                  {"INSERT INTO Customers (CustomerID, CompanyName, City) VALUES ('ZZZZZ', 'Zeta', 'Aachen')",
                   "UPDATE Customers SET City = 'Zürich' WHERE CustomerID = 'ALFKI'",
@@ -197,8 +198,10 @@ TEST(IndexStatements, RefusedStatementsLeaveTheFileAsItWas) {
         {"CREATE INDEX Wide ON Customers (City, Region, Country, Phone, Fax, Address, PostalCode, ContactName, "
          "ContactTitle, CompanyName, CustomerID)",
          "インデックス 'Wide' の列は 1 個から 10 個までです。"},
-        {"DROP INDEX NoSuchIndex ON Customers", "テーブル 'Customers' にインデックス 'NoSuchIndex' がありません。"},
+        {"DROP INDEX NoSuchIndex ON Customers", "インデックス 'NoSuchIndex' がテーブル 'Customers' にありません。"},
         {"DROP INDEX PrimaryKey ON Customers",
+         "このインデックスまたはテーブルは、現在のインデックスであるか、リレーションシップで使用されているため削除できません。"},
+        {"DROP INDEX PrimaryKey ON Orders",  // Order Details refer to it
          "このインデックスまたはテーブルは、現在のインデックスであるか、リレーションシップで使用されているため削除できません。"},
         {"DROP INDEX CustomersOrders ON Orders",
          "このインデックスまたはテーブルは、現在のインデックスであるか、リレーションシップで使用されているため削除できません。"},

@@ -5,7 +5,6 @@
 
 #include "jet/common/error.h"
 #include "jet/pages/page_allocator.h"
-#include "jet/storage/pager.h"
 
 namespace jet {
 
@@ -16,9 +15,5 @@ Result<uint32_t> allocateIndexPage(PageAllocator& pages, uint32_t indexMap);
 inline Status releaseIndexPage(PageAllocator& pages, uint32_t indexMap, uint32_t page) {
     return pages.release(page, {indexMap});
 }
-
-// Gives back every page of the tree below `root` (a dropped index). A tree that does not add up
-// is refused before anything is given back: a page it wrongly reaches may belong to something else.
-Status releaseIndexTree(Pager& pager, JetVersion version, PageAllocator& pages, uint32_t indexMap, uint32_t root);
 
 }  // namespace jet

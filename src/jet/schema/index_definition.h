@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "jet/expr/ast.h"
 #include "jet/tabledef/table_def.h"
 
 namespace jet {
@@ -34,13 +35,23 @@ PlacedIndex addIndexDefinition(TableDef& t, const IndexSpec& spec);
 // `mapPointer`. Returns the leaf's page. Raises a jet::Error.
 uint32_t createEmptyIndexTree(Database& db, uint32_t tdefPage, uint32_t mapPointer);
 
-// Removes the logical index `name` (no page is touched). Returns its real index when no other
-// logical index uses it any more, for the caller to give its pages back; the real indexes after it
-// move down one place. Raises a jet::Error for an index the table does not have and for one a
-// relationship uses.
-std::optional<RealIndex> removeIndexDefinition(TableDef& t, const std::string& name);
-
 // Whether `name` is used by a logical index of `t` (case-insensitive).
 const LogicalIndex* findLogicalIndex(const TableDef& t, const std::string& name);
+LogicalIndex* findLogicalIndex(TableDef& t, const std::string& name);
+
+// The index columns (ascending) for the named columns of `t`; refuses a column the table lacks
+// and memo and OLE columns, naming `owner` (the index or constraint).
+std::vector<IndexColumn> indexColumnsFor(const TableDef& t, const std::vector<std::string>& names,
+                                         const std::string& owner);
+
+// The index a PRIMARY KEY or UNIQUE constraint over `columns` makes (nothing for other
+// constraints): named by the constraint, else "PrimaryKey" or a name made from the columns.
+std::optional<IndexSpec> keyConstraintIndex(const TableDef& t, const sql::ConstraintDef& constraint,
+                                            const std::vector<std::string>& columns);
+
+// Removes the logical index `name` from `t` and, when no other logical index stands on its real
+// index, the real index too: its tree's pages and usage map go back to the free pages. The
+// caller writes the definition. Raises a jet::Error.
+void removeIndexDefinition(Database& db, TableDef& t, const std::string& name);
 
 }  // namespace jet

@@ -3,7 +3,6 @@
 #include "jet/catalog/database.h"
 #include "jet/expr/sql_errors.h"
 #include "jet/index/index_builder.h"
-#include "jet/index/index_page_allocation.h"
 #include "jet/pages/usage_map_rows.h"
 #include "jet/schema/definition_statement.h"
 #include "jet/schema/index_definition.h"
@@ -53,6 +52,22 @@ void writeDefinition(Database& db, TableDef& table) {
         [&db](uint32_t page) { raiseIfFailed(db.allocator().release(page)); });
 }
 
+// A relationship keeps a logical index of its own on each side, over the tree of the columns it
+// joins. DROP INDEX cannot take that index, nor the unique key a referring table relies on; a plain
+// index that merely shares the tree can go, the tree staying for the relationship.
+void refuseIfARelationshipNeeds(const TableDef& table, const std::string& name) {
+    const LogicalIndex* logical = findLogicalIndex(table, name);
+    if (!logical) return;  // the removal names the missing index
+    bool needed = logical->isForeignKey() || logical->foreignKey;
+    if (logical->isPrimary() || logical->isUnique())
+        for (const auto& other : table.logicalIndexes)
+            needed = needed || (other.realIndexNumber == logical->realIndexNumber && other.foreignKey &&
+                                other.foreignKey->relatedTableType == 1);
+    if (needed)
+        raise(err::Generic, "このインデックスまたはテーブルは、現在のインデックスであるか、"
+                            "リレーションシップで使用されているため削除できません。");
+}
+
 // The logical indexes keep a copy of their real index's root page.
 void setRoot(TableDef& table, RealIndex& real, uint32_t root) {
     real.firstPage = root;
@@ -86,11 +101,8 @@ Status dropIndex(Database& db, std::string_view tableName, std::string_view name
     return runDefinition(db, [&] {
         return guarded([&] {
             TableDef table = tableOrRaise(db, tableName);
-            if (const auto real = removeIndexDefinition(table, std::string(name))) {
-                raiseIfFailed(releaseIndexTree(db.pager(), db.format().version, db.allocator(), real->usedPagesPointer,
-                                               real->firstPage));
-                removeUsageMaps(db.pager(), *db.format().descriptor, db.allocator(), {real->usedPagesPointer});
-            }
+            refuseIfARelationshipNeeds(table, std::string(name));
+            removeIndexDefinition(db, table, std::string(name));
             writeDefinition(db, table);
             return Status::ok();
         }).status();

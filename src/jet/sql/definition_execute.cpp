@@ -3,6 +3,7 @@
 #include "jet/expr/parser.h"
 #include "jet/expr/sql_errors.h"
 #include "jet/schema/index_statements.h"
+#include "jet/schema/table_alteration.h"
 #include "jet/schema/table_definition.h"
 #include "jet/sql/dml_execute.h"
 
@@ -47,6 +48,7 @@ Result<int64_t> executeChange(Database& db, const Statement& statement, const Qu
     if (changesRows(statement)) return executeRowStatement(db, statement, params);
     switch (statement.kind()) {
     case StatementKind::CreateTable: return done(createTable(db, std::get<CreateTableStmt>(statement.body)));
+    case StatementKind::AlterTable: return done(alterTable(db, std::get<AlterTableStmt>(statement.body)));
     case StatementKind::CreateIndex: return done(createIndex(db, std::get<CreateIndexStmt>(statement.body)));
     case StatementKind::Drop: return executeDrop(db, std::get<DropStmt>(statement.body));
     default: return notSupportedError("この SQL 文");
