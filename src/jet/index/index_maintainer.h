@@ -51,12 +51,7 @@ private:
         bool refusesNull = false;  // primary key or required index
         IndexTree tree;
     };
-    // What one row contributes to one index: nothing, or this entry.
-    struct RowEntry {
-        bool present = false;
-        bool anyNull = false;
-        index::IndexEntry entry;
-    };
+    using RowEntry = index::RowIndexEntry;
 
     IndexMaintainer() = default;
     Result<RowEntry> entryFor(const Maintained& index, const std::vector<Value>& row, RowLocation loc) const;

@@ -5,6 +5,7 @@
 #include "jet/pages/data_page.h"
 #include "jet/pages/data_page_writer.h"
 #include "jet/pages/usage_map.h"
+#include "jet/storage/byte_view.h"
 
 namespace jet {
 
@@ -67,6 +68,22 @@ void removeUsageMaps(Pager& pager, const FormatDescriptor& format, PageAllocator
         for (uint16_t r = 0; r < writer.rowCount() && !live; ++r) live = !writer.slot(r).deleted;
         if (!live && writer.owner() == kNoOwner) raiseIfFailed(pages.release(page));
     }
+}
+
+uint32_t addUsageMapBeside(Pager& pager, const FormatDescriptor& format, PageAllocator& pages, uint32_t besidePointer) {
+    const uint32_t holder = DataPointer::fromRaw(besidePointer).page;
+    if (holder == 0 || holder >= pager.pageCount()) return createEmptyUsageMaps(pager, format, pages, 1).front();
+    PageRef ref = pager.get(holder);
+    const ByteView page(ref.data(), ref.size());
+    const std::vector<uint8_t> row = std::vector<uint8_t>(usage_map::kInlineHeaderSize + inlineBitmapBytes(format), 0);
+    const bool fits = page.u8(page_header::kTypeAt) == page_type::Data &&
+                      DataPage(page, format).rowCount() < DataPageWriter::kMaxRows &&
+                      DataPageWriter::roomForNewRow(page, format) >= row.size();
+    if (!fits) return createEmptyUsageMaps(pager, format, pages, 1).front();
+    auto bytes = pager.beginChange(holder);
+    raiseIfFailed(bytes.status());
+    const uint16_t slot = DataPageWriter(*bytes, format).append(row);
+    return DataPointer{holder, uint8_t(slot)}.raw();
 }
 
 }  // namespace jet

@@ -21,4 +21,9 @@ std::vector<uint32_t> createEmptyUsageMaps(Pager& pager, const FormatDescriptor&
 void removeUsageMaps(Pager& pager, const FormatDescriptor& format, PageAllocator& pages,
                      const std::vector<uint32_t>& pointers);
 
+// One empty map on the page that holds the map at `besidePointer`, where Access puts the map of an
+// index it adds to a table, or on a fresh page when that one is full; its raw data pointer.
+// Raises a jet::Error.
+uint32_t addUsageMapBeside(Pager& pager, const FormatDescriptor& format, PageAllocator& pages, uint32_t besidePointer);
+
 }  // namespace jet

@@ -2,6 +2,7 @@
 
 #include "jet/expr/parser.h"
 #include "jet/expr/sql_errors.h"
+#include "jet/schema/index_statements.h"
 #include "jet/schema/table_alteration.h"
 #include "jet/schema/table_definition.h"
 #include "jet/sql/dml_execute.h"
@@ -37,7 +38,8 @@ Result<int64_t> done(const Status& s) {
 Result<int64_t> executeDrop(Database& db, const DropStmt& drop) {
     switch (drop.kind) {
     case DropKind::Table: return done(dropTable(db, drop.name));
-    default: return notSupportedError("DROP INDEX / VIEW / PROCEDURE");
+    case DropKind::Index: return done(dropIndex(db, drop.table, drop.name));
+    default: return notSupportedError("DROP VIEW / PROCEDURE");
     }
 }
 
@@ -49,6 +51,7 @@ Result<int64_t> executeChange(Database& db, const Statement& statement, const Qu
     case StatementKind::Select: return executeSelectInto(db, statement, params);
     case StatementKind::CreateTable: return done(createTable(db, std::get<CreateTableStmt>(statement.body)));
     case StatementKind::AlterTable: return done(alterTable(db, std::get<AlterTableStmt>(statement.body)));
+    case StatementKind::CreateIndex: return done(createIndex(db, std::get<CreateIndexStmt>(statement.body)));
     case StatementKind::Drop: return executeDrop(db, std::get<DropStmt>(statement.body));
     default: return notSupportedError("この SQL 文");
     }

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# CREATE INDEX and DROP INDEX on a copy of big/big_orders_200k.mdb, against SQLite.
+set -euo pipefail
+build="${1:?build folder}"
+here="$(cd "$(dirname "$0")" && pwd)"
+data="${QRNL_TESTDATA:-$here/../../shared/testdata}/mdb/big/big_orders_200k.mdb"
+if [ ! -f "$data" ]; then
+  echo "bench_index: skipped, $data not found (set QRNL_TESTDATA)"
+  exit 0
+fi
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cp "$data" "$work/orders.mdb"
+chmod u+w "$work/orders.mdb"
+"$build/bench/bench_index" "$work/orders.mdb"

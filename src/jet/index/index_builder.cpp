@@ -1,0 +1,158 @@
+#include "jet/index/index_builder.h"
+
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
+#include "jet/index/index_errors.h"
+#include "jet/index/index_keys.h"
+#include "jet/index/index_page_allocation.h"
+#include "jet/index/index_page_split.h"
+#include "jet/index/index_page_writer.h"
+#include "jet/rows/table_cursor.h"
+
+namespace jet {
+
+using index::IndexEntry;
+using index::IndexPage;
+using index::IndexPageKind;
+
+namespace {
+
+// The entries of every row, in key order; refuses the rows that break the index's rules.
+std::vector<IndexEntry> sortedEntries(const FileContext& file, const TableDef& table, const index::IndexKeyLayout& layout,
+                                      const index::IndexRules& rules, const std::string& name) {
+    std::vector<bool> wanted(table.columns.size(), false);
+    for (int p : layout.positions) wanted[size_t(p)] = true;
+    TableCursor cursor(file, table);
+    cursor.setWantedColumns(std::move(wanted));
+    std::vector<IndexEntry> entries;
+    entries.reserve(table.rowCount);
+    // Keys that hold a Null never collide (Jet treats Null as unlike every value), so only the
+    // others take part in the duplicate check.
+    std::vector<bool> checkedForDuplicates;
+    while (cursor.next()) {
+        auto row = index::rowIndexEntry(layout, rules.ignoresNulls, name, cursor.values(), cursor.location());
+        raiseIfFailed(row.status());
+        if (!row->present) continue;
+        if (row->anyNull && rules.refusesNull) raise(nullKeyError());
+        entries.push_back(std::move(row->entry));
+        checkedForDuplicates.push_back(!row->anyNull);
+    }
+    raiseIfFailed(cursor.status());
+
+    std::vector<uint32_t> order(entries.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](uint32_t a, uint32_t b) { return index::compareEntries(entries[a], entries[b]) < 0; });
+    std::vector<IndexEntry> sorted;
+    sorted.reserve(entries.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        const uint32_t at = order[i];
+        if (rules.unique && i > 0 && checkedForDuplicates[at] && checkedForDuplicates[order[i - 1]] &&
+            sorted.back().key == entries[at].key)
+            raise(duplicateKeyError());
+        sorted.push_back(std::move(entries[at]));
+    }
+    return sorted;
+}
+
+IndexEntry childEntry(const IndexEntry& last, uint32_t child) {
+    IndexEntry e;
+    e.key = last.key;
+    e.row = last.row;
+    e.child = child;
+    return e;
+}
+
+class TreeWriter {
+public:
+    TreeWriter(const FileContext& file, PageAllocator& pages, uint32_t tdefPage, uint32_t indexMap)
+        : file_(file), pages_(pages), tdefPage_(tdefPage), indexMap_(indexMap) {}
+
+    // Access takes the root's page first and the pages below it after.
+    uint32_t write(std::vector<IndexEntry> content) {
+        const uint32_t root = newPage();
+        IndexPageKind kind = IndexPageKind::Leaf;
+        const JetVersion version = file_.format.version;
+        while (!indexContentFits(content, kind == IndexPageKind::Leaf, version))
+            content = writeLevel(kind, std::move(content)), kind = IndexPageKind::Intermediate;
+        IndexPage page;
+        page.number = root;
+        page.kind = kind;
+        page.entries = std::move(content);
+        if (kind == IndexPageKind::Intermediate) takeTail(page);
+        writePage(page);
+        return root;
+    }
+
+private:
+    // Writes one level over as many full pages as it needs and returns the level above: one entry
+    // per page, naming the page and its last entry.
+    std::vector<IndexEntry> writeLevel(IndexPageKind kind, std::vector<IndexEntry> content) {
+        const bool leaf = kind == IndexPageKind::Leaf;
+        const auto groups = planIndexPages(content, leaf, file_.format.version, true);
+        std::vector<uint32_t> numbers;
+        for (size_t g = 0; g < groups.size(); ++g) numbers.push_back(newPage());
+        std::vector<IndexEntry> above;
+        for (size_t g = 0; g < groups.size(); ++g) {
+            IndexPage page;
+            page.number = numbers[g];
+            page.kind = kind;
+            page.prevPage = g == 0 ? 0 : numbers[g - 1];
+            page.nextPage = g + 1 < groups.size() ? numbers[g + 1] : 0;
+            above.push_back(childEntry(content[groups[g].second - 1], page.number));
+            page.entries.assign(std::make_move_iterator(content.begin() + long(groups[g].first)),
+                                std::make_move_iterator(content.begin() + long(groups[g].second)));
+            if (!leaf) takeTail(page);
+            writePage(page);
+        }
+        return above;
+    }
+
+    // An intermediate page names its last child as its tail and keeps no entry for it.
+    static void takeTail(IndexPage& page) {
+        page.tailPage = page.entries.back().child;
+        page.entries.pop_back();
+    }
+
+    uint32_t newPage() {
+        auto page = allocateIndexPage(pages_, indexMap_);
+        raiseIfFailed(page.status());
+        return *page;
+    }
+
+    void writePage(const IndexPage& page) {
+        auto bytes = file_.pager.beginChange(page.number);
+        raiseIfFailed(bytes.status());
+        const uint32_t size = file_.pager.pageSize();
+        raiseIfFailed(encodeIndexPage(page, tdefPage_, file_.format.version, std::span<uint8_t>(*bytes, size)));
+    }
+
+    const FileContext& file_;
+    PageAllocator& pages_;
+    uint32_t tdefPage_;
+    uint32_t indexMap_;
+};
+
+}  // namespace
+
+Result<BuiltIndex> buildIndex(const FileContext& file, PageAllocator& pages, const TableDef& table,
+                              const RealIndex& index, const std::string& name) {
+    return guarded([&] {
+        auto layout = index::keyLayoutFor(table, index, file.format.version);
+        raiseIfFailed(layout.status());
+        if (!layout->encodable())
+            raise(indexNotMaintainableError(table.name, name, index::unencodableReason(table, *layout)));
+        const index::IndexRules rules = index::indexRulesOf(table, index);
+        std::vector<IndexEntry> entries = sortedEntries(file, table, *layout, rules, name);
+        BuiltIndex built;
+        built.entryCount = entries.size();
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (i == 0 || entries[i].key != entries[i - 1].key) ++built.distinctKeys;
+        built.rootPage = TreeWriter(file, pages, table.tdefPage, index.usedPagesPointer).write(std::move(entries));
+        return built;
+    });
+}
+
+}  // namespace jet
