@@ -1,6 +1,7 @@
 #include "jet/schema/definition_statement.h"
 
 #include "jet/catalog/database.h"
+#include "jet/tabledef/tdef_writer.h"
 #include "jet/write/statement.h"
 
 namespace jet {
@@ -10,6 +11,17 @@ Status runDefinition(Database& db, const std::function<Status()>& work) {
     // After a rollback runAtomically has re-read the catalog already; after a commit nobody has.
     if (result) result = db.reloadCatalog();
     return result;
+}
+
+void writeDefinition(Database& db, TableDef& t) {
+    writeTableDef(
+        t, db.pager(), db.format(), db.codec(),
+        [&db] {
+            auto page = db.allocator().allocate();
+            raiseIfFailed(page.status());
+            return *page;
+        },
+        [&db](uint32_t page) { raiseIfFailed(db.allocator().release(page)); });
 }
 
 }  // namespace jet

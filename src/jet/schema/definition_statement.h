@@ -12,4 +12,10 @@ class Database;
 
 Status runDefinition(Database& db, const std::function<Status()>& work);
 
+struct TableDef;
+
+// Writes `t` back over its TDEF chain, taking and giving back pages through the database's
+// allocator. Raises a jet::Error; for work inside runDefinition().
+void writeDefinition(Database& db, TableDef& t);
+
 }  // namespace jet

@@ -5,8 +5,7 @@
 
 #include "jet/catalog/database.h"
 #include "jet/common/name_compare.h"
-#include "jet/index/index_page.h"
-#include "jet/index/index_page_writer.h"
+#include "jet/index/index_builder.h"
 #include "jet/index/index_tree_update.h"
 #include "jet/pages/usage_map_rows.h"
 
@@ -95,17 +94,16 @@ PlacedIndex addIndexDefinition(TableDef& t, const IndexSpec& spec) {
     return placed;
 }
 
-uint32_t createEmptyIndexTree(Database& db, uint32_t tdefPage, uint32_t mapPointer) {
-    auto page = db.allocator().allocate();
-    if (!page.isOk()) raise(page.error());
-    auto bytes = db.pager().beginChange(*page);
-    if (!bytes.isOk()) raise(bytes.error());
-    index::IndexPage leaf;
-    leaf.number = *page;
-    leaf.kind = index::IndexPageKind::Leaf;
-    raiseIfFailed(encodeIndexPage(leaf, tdefPage, db.format().version, {*bytes, db.format().pageSize}));
-    db.allocator().listInUsageMap(mapPointer, *page);
-    return *page;
+void buildNewRealIndex(Database& db, TableDef& t, int realIndexNumber, const std::string& name) {
+    RealIndex& real = t.realIndexes[size_t(realIndexNumber)];
+    real.usedPagesPointer =
+        addUsageMapBeside(db.pager(), *db.format().descriptor, db.allocator(), t.usedPagesPointer);
+    auto built = buildIndex(db.context(), db.allocator(), t, real, name);
+    raiseIfFailed(built.status());
+    real.firstPage = built->rootPage;
+    real.rowCount = uint32_t(built->distinctKeys);
+    for (auto& logical : t.logicalIndexes)
+        if (logical.realIndexNumber == real.number) logical.firstIndexPage = real.firstPage;
 }
 
 std::vector<IndexColumn> indexColumnsFor(const TableDef& t, const std::vector<std::string>& names,

@@ -31,9 +31,11 @@ struct PlacedIndex {
 // index, kept in name order as Access keeps them. Raises a jet::Error for a name the table has.
 PlacedIndex addIndexDefinition(TableDef& t, const IndexSpec& spec);
 
-// A new index tree with nothing in it: one empty leaf, listed in the index's usage map at
-// `mapPointer`. Returns the leaf's page. Raises a jet::Error.
-uint32_t createEmptyIndexTree(Database& db, uint32_t tdefPage, uint32_t mapPointer);
+// Gives the real index that addIndexDefinition() added its usage map (beside the table's own
+// maps) and its tree, built over the rows the table has now; a duplicate or a Null the index
+// refuses stops it with the row writer's error. `name` names the index in messages. The caller
+// writes the definition. Raises a jet::Error.
+void buildNewRealIndex(Database& db, TableDef& t, int realIndexNumber, const std::string& name);
 
 // Whether `name` is used by a logical index of `t` (case-insensitive).
 const LogicalIndex* findLogicalIndex(const TableDef& t, const std::string& name);

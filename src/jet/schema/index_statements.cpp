@@ -40,18 +40,6 @@ TableDef tableOrRaise(Database& db, std::string_view name) {
     return std::move(*table);
 }
 
-// The table definition written back over its chain, taking and giving pages through the allocator.
-void writeDefinition(Database& db, TableDef& table) {
-    writeTableDef(
-        table, db.pager(), db.format(), db.codec(),
-        [&db] {
-            auto page = db.allocator().allocate();
-            raiseIfFailed(page.status());
-            return *page;
-        },
-        [&db](uint32_t page) { raiseIfFailed(db.allocator().release(page)); });
-}
-
 // A relationship keeps a logical index of its own on each side, over the tree of the columns it
 // joins. DROP INDEX cannot take that index, nor the unique key a referring table relies on; a plain
 // index that merely shares the tree can go, the tree staying for the relationship.
@@ -68,13 +56,6 @@ void refuseIfARelationshipNeeds(const TableDef& table, const std::string& name) 
                             "リレーションシップで使用されているため削除できません。");
 }
 
-// The logical indexes keep a copy of their real index's root page.
-void setRoot(TableDef& table, RealIndex& real, uint32_t root) {
-    real.firstPage = root;
-    for (auto& logical : table.logicalIndexes)
-        if (logical.realIndexNumber == real.number) logical.firstIndexPage = root;
-}
-
 }  // namespace
 
 Status createIndex(Database& db, const sql::CreateIndexStmt& statement) {
@@ -82,15 +63,7 @@ Status createIndex(Database& db, const sql::CreateIndexStmt& statement) {
         return guarded([&] {
             TableDef table = tableOrRaise(db, statement.table);
             const PlacedIndex placed = addIndexDefinition(table, specOf(table, statement));
-            if (placed.newRealIndex) {
-                RealIndex& real = table.realIndexes[size_t(placed.realIndexNumber)];
-                real.usedPagesPointer =
-                    addUsageMapBeside(db.pager(), *db.format().descriptor, db.allocator(), table.usedPagesPointer);
-                auto built = buildIndex(db.context(), db.allocator(), table, real, statement.name);
-                raiseIfFailed(built.status());
-                setRoot(table, real, built->rootPage);
-                real.rowCount = uint32_t(built->distinctKeys);
-            }
+            if (placed.newRealIndex) buildNewRealIndex(db, table, placed.realIndexNumber, statement.name);
             writeDefinition(db, table);
             return Status::ok();
         }).status();

@@ -6,11 +6,9 @@
 #include "jet/catalog/relationship.h"
 #include "jet/catalog/relationship_source.h"
 #include "jet/common/name_compare.h"
-#include "jet/pages/usage_map_rows.h"
 #include "jet/schema/catalog_writer.h"
 #include "jet/schema/index_definition.h"
-#include "jet/schema/index_population.h"
-#include "jet/tabledef/tdef_writer.h"
+#include "jet/schema/definition_statement.h"
 #include "jet/write/foreign_keys.h"
 #include "jet/write/table_writer.h"
 
@@ -93,26 +91,6 @@ std::vector<size_t> positionsOf(const std::vector<IndexColumn>& columns) {
     return out;
 }
 
-void placeNewTree(Database& db, TableDef& t, const PlacedIndex& placed) {
-    if (!placed.newRealIndex) return;
-    RealIndex& r = t.realIndexes[size_t(placed.realIndexNumber)];
-    r.usedPagesPointer = createEmptyUsageMaps(db.pager(), *db.format().descriptor, db.allocator(), 1)[0];
-    r.firstPage = createEmptyIndexTree(db, t.tdefPage, r.usedPagesPointer);
-    for (auto& ix : t.logicalIndexes)
-        if (ix.realIndexNumber == r.number) ix.firstIndexPage = r.firstPage;
-}
-
-void writeDefinition(Database& db, TableDef& t) {
-    writeTableDef(
-        t, db.pager(), db.format(), db.codec(),
-        [&] {
-            auto p = db.allocator().allocate();
-            if (!p.isOk()) raise(p.error());
-            return *p;
-        },
-        [&](uint32_t p) { raiseIfFailed(db.allocator().release(p)); });
-}
-
 std::unique_ptr<TableWriter> relationshipsWriter(Database& db) {
     auto w = TableWriter::open(db, kRelationshipsTable);
     if (!w.isOk()) raise(w.error());
@@ -162,10 +140,9 @@ void addRelationship(Database& db, const std::string& table, const sql::Constrai
     addIndexDefinition(parent, IndexSpec{hidden, keyCopy.columns, index_type::ForeignKey, keyCopy.flags, referenced});
     findLogicalIndex(child, name)->foreignKey->relatedIndexNumber = findLogicalIndex(parent, hidden)->number;
 
-    placeNewTree(db, child, childPlaced);
+    if (childPlaced.newRealIndex) buildNewRealIndex(db, child, childPlaced.realIndexNumber, name);
     writeDefinition(db, child);
     if (!self) writeDefinition(db, parent);
-    if (childPlaced.newRealIndex) populateIndex(db, child, childPlaced.realIndexNumber);
 
     auto rows = relationshipsWriter(db);
     const TableDef& rt = rows->table();

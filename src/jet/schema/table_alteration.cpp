@@ -9,9 +9,7 @@
 #include "jet/schema/column_definition.h"
 #include "jet/schema/definition_statement.h"
 #include "jet/schema/index_definition.h"
-#include "jet/schema/index_population.h"
 #include "jet/schema/relationship_definition.h"
-#include "jet/tabledef/tdef_writer.h"
 #include "jet/write/table_writer.h"
 
 namespace jet {
@@ -27,33 +25,16 @@ TableDef userTable(Database& db, const std::string& name) {
     return *def;
 }
 
-void write(Database& db, TableDef& t) {
-    writeTableDef(
-        t, db.pager(), db.format(), db.codec(),
-        [&] {
-            auto p = db.allocator().allocate();
-            if (!p.isOk()) raise(p.error());
-            return *p;
-        },
-        [&](uint32_t p) { raiseIfFailed(db.allocator().release(p)); });
+// A usage map for a new long-value column, beside the table's own, where Access keeps it.
+uint32_t mapBesideTable(Database& db, const TableDef& t) {
+    return addUsageMapBeside(db.pager(), *db.format().descriptor, db.allocator(), t.usedPagesPointer);
 }
 
-uint32_t newMap(Database& db) {
-    return createEmptyUsageMaps(db.pager(), *db.format().descriptor, db.allocator(), 1)[0];
-}
-
-// Adds the index of a PRIMARY KEY or UNIQUE constraint and fills it from the rows there.
+// Adds the index of a PRIMARY KEY or UNIQUE constraint, built over the rows there.
 void addKeyIndex(Database& db, TableDef& t, const IndexSpec& spec) {
     PlacedIndex placed = addIndexDefinition(t, spec);
-    if (placed.newRealIndex) {
-        RealIndex& r = t.realIndexes[size_t(placed.realIndexNumber)];
-        r.usedPagesPointer = newMap(db);
-        r.firstPage = createEmptyIndexTree(db, t.tdefPage, r.usedPagesPointer);
-        for (auto& ix : t.logicalIndexes)
-            if (ix.realIndexNumber == r.number) ix.firstIndexPage = r.firstPage;
-    }
-    write(db, t);
-    if (placed.newRealIndex) populateIndex(db, t, placed.realIndexNumber);
+    if (placed.newRealIndex) buildNewRealIndex(db, t, placed.realIndexNumber, spec.name);
+    writeDefinition(db, t);
 }
 
 void addConstraint(Database& db, const std::string& table, const sql::ConstraintDef& c,
@@ -81,10 +62,10 @@ void addColumn(Database& db, const std::string& table, const sql::ColumnDef& dec
     std::vector<ColumnDef> added{*column};
     layOutColumns(added, t);
     const ColumnDef& c = added.front();
-    if (c.isLongValue()) t.longValueMaps.push_back(LongValueColumnMaps{c.number, newMap(db), newMap(db)});
+    if (c.isLongValue()) t.longValueMaps.push_back(LongValueColumnMaps{c.number, mapBesideTable(db, t), mapBesideTable(db, t)});
     t.maxColumns = uint16_t(c.number + 1);
     t.columns.push_back(c);
-    write(db, t);
+    writeDefinition(db, t);
     for (const auto& constraint : declared.constraints) addConstraint(db, t.name, constraint, {declared.name});
 }
 
@@ -124,7 +105,7 @@ void dropColumn(Database& db, const std::string& table, const std::string& name)
         }
     }
     t.columns.erase(t.columns.begin() + t.findColumn(name));
-    write(db, t);
+    writeDefinition(db, t);
 }
 
 // The relationships whose referenced side stands on the same real index as `ix`.
@@ -159,7 +140,7 @@ void dropConstraint(Database& db, const std::string& table, const std::string& n
     }
     t = userTable(db, table);
     removeIndexDefinition(db, t, name);
-    write(db, t);
+    writeDefinition(db, t);
 }
 
 }  // namespace

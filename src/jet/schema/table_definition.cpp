@@ -12,7 +12,6 @@
 #include "jet/schema/column_definition.h"
 #include "jet/schema/definition_statement.h"
 #include "jet/schema/index_definition.h"
-#include "jet/tabledef/tdef_writer.h"
 #include "jet/write/table_writer.h"
 
 namespace jet {
@@ -28,6 +27,12 @@ uint32_t allocatePage(Database& db) {
 }
 
 void releasePage(Database& db, uint32_t page) { raiseIfFailed(db.allocator().release(page)); }
+
+std::string indexNameOn(const TableDef& t, int realIndexNumber) {
+    for (const auto& ix : t.logicalIndexes)
+        if (ix.realIndexNumber == realIndexNumber) return ix.name;
+    return t.name;
+}
 
 std::vector<IndexSpec> keyConstraints(const TableDef& t, const sql::CreateTableStmt& statement) {
     std::vector<IndexSpec> specs;
@@ -92,9 +97,10 @@ Status createTable(Database& db, const sql::CreateTableStmt& statement) {
             t.tdefPages = {t.tdefPage};
             size_t longValueColumns = size_t(std::count_if(t.columns.begin(), t.columns.end(),
                                                            [](const ColumnDef& c) { return c.isLongValue(); }));
-            // Access's order on the map page: the table's two maps, two per long-value column, one per index.
+            // Access's order on the map page: the table's two maps, two per long-value column, then
+            // one per index.
             auto maps = createEmptyUsageMaps(db.pager(), *db.format().descriptor, db.allocator(),
-                                             2 + 2 * longValueColumns + t.realIndexes.size());
+                                             2 + 2 * longValueColumns);
             size_t next = 0;
             t.usedPagesPointer = maps[next++];
             t.freePagesPointer = maps[next++];
@@ -103,13 +109,8 @@ Status createTable(Database& db, const sql::CreateTableStmt& statement) {
                     uint32_t used = maps[next++];
                     t.longValueMaps.push_back(LongValueColumnMaps{c.number, used, maps[next++]});
                 }
-            for (auto& r : t.realIndexes) {
-                r.usedPagesPointer = maps[next++];
-                r.firstPage = createEmptyIndexTree(db, t.tdefPage, r.usedPagesPointer);
-            }
-            for (auto& ix : t.logicalIndexes) ix.firstIndexPage = t.realIndexes[size_t(ix.realIndexNumber)].firstPage;
-            writeTableDef(t, db.pager(), db.format(), db.codec(), [&] { return allocatePage(db); },
-                          [&](uint32_t p) { releasePage(db, p); });
+            for (const auto& r : t.realIndexes) buildNewRealIndex(db, t, r.number, indexNameOn(t, r.number));
+            writeDefinition(db, t);
             raiseIfFailed(CatalogWriter(db).add({.name = t.name, .type = object_type::Table,
                                                  .id = static_cast<int32_t>(t.tdefPage)}).status());
             return true;
