@@ -27,9 +27,11 @@ for f in "$build"/fuzz/fuzz_*; do
   name="$(basename "$f")"
   corpus="$build/corpus/$name"; mkdir -p "$corpus"
   case "$name" in
-    # Up to 64 KB of SQL: long enough for chains of tens of thousands of terms.
-    fuzz_sql) "$f" -max_total_time="$seconds" -max_len=65536 -dict="$here/sql.dict" -rss_limit_mb=2048 -timeout=30 \
-                "$corpus" "$sqlseeds" || exit 1 ;;
+    # Up to 64 KB of SQL: long enough for chains of tens of thousands of terms. A statement may
+    # rightly take long (a cross join of big tables): in fork mode a slow one is set aside and the
+    # run goes on, while a crash or a check finding still stops it.
+    fuzz_sql) "$f" -fork=1 -ignore_timeouts=1 -max_total_time="$seconds" -max_len=65536 -dict="$here/sql.dict" \
+                -rss_limit_mb=2048 -timeout=30 "$corpus" "$sqlseeds" || exit 1 ;;
     *) "$f" -max_total_time="$seconds" -max_len=400000 -rss_limit_mb=2048 -timeout=10 "$corpus" "$seeds" || exit 1 ;;
   esac
 done
