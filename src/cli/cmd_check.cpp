@@ -148,6 +148,12 @@ int runCheck(const qrnl::CommandArgs& args) {
         std::cerr << "qrnl: " << db.error().description << "\n";
         return 1;
     }
+    // Held for the whole command: another program's commit waits, so one state is read throughout.
+    auto reading = (*db)->holdForReading();
+    if (!reading.isOk()) {
+        std::cerr << "qrnl: " << reading.error().description << "\n";
+        return 1;
+    }
     return CheckRun(**db).run();
 }
 

@@ -29,6 +29,9 @@ int runExport(const qrnl::CommandArgs& args) {
     }
     auto db = jet::Database::open(args.positional[0], args.option("password"));
     if (!db.isOk()) return fail(db.error());
+    // Held for the whole command: another program's commit waits, so one state is read throughout.
+    auto reading = (*db)->holdForReading();
+    if (!reading.isOk()) return fail(reading.error());
     auto def = (*db)->tableDef(args.positional[1]);
     if (!def.isOk()) return fail(def.error());
 

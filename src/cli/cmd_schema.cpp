@@ -196,6 +196,12 @@ int runSchema(const qrnl::CommandArgs& args) {
         std::cerr << "qrnl: " << db.error().description << "\n";
         return 1;
     }
+    // Held for the whole command: another program's commit waits, so one state is read throughout.
+    auto reading = (*db)->holdForReading();
+    if (!reading.isOk()) {
+        std::cerr << "qrnl: " << reading.error().description << "\n";
+        return 1;
+    }
     const bool withSystem = args.hasFlag("system");
     Script script;
     writeTables(**db, withSystem, script);

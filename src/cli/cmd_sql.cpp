@@ -60,6 +60,9 @@ int runSql(const qrnl::CommandArgs& args) {
         std::cout << *affected << " 件のレコードが処理されました。\n";
         return 0;
     }
+    // Held for the whole query: another program's commit waits, so one state is read throughout.
+    auto reading = (*db)->holdForReading();
+    if (!reading.isOk()) return fail(reading.error());
     jet::sql::DatabaseSource source(**db);
     auto cursor = jet::sql::openQuery(source, *statement, params);
     if (!cursor.isOk()) return fail(cursor.error());

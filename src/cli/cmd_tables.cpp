@@ -16,6 +16,12 @@ int runTables(const qrnl::CommandArgs& args) {
         std::cerr << "qrnl: " << db.error().description << "\n";
         return 1;
     }
+    // Held for the whole command: another program's commit waits, so one state is read throughout.
+    auto reading = (*db)->holdForReading();
+    if (!reading.isOk()) {
+        std::cerr << "qrnl: " << reading.error().description << "\n";
+        return 1;
+    }
     for (const jet::CatalogEntry* t : (*db)->catalog().tables(args.hasFlag("system"))) std::cout << t->name << "\n";
     std::cout.flush();
     return std::cout ? 0 : 1;

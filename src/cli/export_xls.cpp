@@ -98,6 +98,9 @@ xls::Status writeValue(xls::Worksheet& sheet, uint32_t row, uint32_t col, const 
 int exportXls(const qrnl::CommandArgs& args, const std::string& outPath) {
     auto db = jet::Database::open(args.positional[0], args.option("password"));
     if (!db.isOk()) return fail(db.error().description);
+    // Held for the whole command: another program's commit waits, so one state is read throughout.
+    auto reading = (*db)->holdForReading();
+    if (!reading.isOk()) return fail(reading.error().description);
     auto def = (*db)->tableDef(args.positional[1]);
     if (!def.isOk()) return fail(def.error().description);
     jet::TableCursor cursor = (*db)->openCursor(*def);

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "cli/command.h"
+#include "jet/storage/busy_wait.h"
 
 namespace qrnl {
 
@@ -37,6 +38,8 @@ static int usage() {
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
+    // Another program's write holds us up for a moment: say so rather than look hung.
+    jet::setBusyPolicy({jet::busyPolicy().timeout, [](const std::string& message) { std::cerr << message << std::endl; }});
     if (argc < 2) return usage();
     auto& registry = qrnl::commandRegistry();
     auto it = registry.find(argv[1]);

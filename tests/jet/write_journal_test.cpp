@@ -1,6 +1,7 @@
 // The rollback journal and write transactions: commits land whole, abandoned or interrupted
 // writes leave the file exactly as it was, and a leftover journal is rolled back at open.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include "jet/storage/busy_wait.h"
 #include "jet/storage/journal.h"
+#include "jet/storage/lock_file.h"
 #include "jet/storage/write_transaction.h"
 #include "jet/catalog/database.h"
 #include "testdata_helpers.h"
@@ -154,21 +157,169 @@ INSTANTIATE_TEST_SUITE_P(Moments, WriteJournalCrash,
                          ::testing::Values(Crash::AtJournalSynced, Crash::TornDatabaseWrite, Crash::AtDatabaseWritten,
                                            Crash::TornJournal));
 
-TEST(WriteJournal, LiveJournalIsNeitherRolledBackNorShared) {
+TEST(WriteJournal, LiveJournalIsNeitherRolledBackNorSharedAndReadersReadTheUnchangedFile) {
     QRNL_REQUIRE_TESTDATA(kFile);
     std::string path = copyToTemp(kFile);
+    auto before = fileBytes(path);
     auto db = openWritable(path);
     ASSERT_TRUE(db);
     auto tx = jet::WriteTransaction::begin(db->pager(), path);
     ASSERT_TRUE(tx.isOk());
     changePages(db->pager());
 
+    // Until commit writes it, the file is as it was: a reader opens at once and sees that.
     auto other = jet::Database::open(path);
-    ASSERT_FALSE(other.isOk());
-    EXPECT_NE(other.error().description.find("書き込み中"), std::string::npos);
+    ASSERT_TRUE(other.isOk()) << other.error().description;
+    EXPECT_EQ((*other)->pager().get(3).data()[100], before[3 * 4096 + 100]);
     EXPECT_FALSE(jet::WriteTransaction::begin(db->pager(), path).isOk());
     EXPECT_TRUE(fs::exists(jet::RollbackJournal::pathFor(path)));
+    other->reset();
     EXPECT_TRUE((*tx)->commit());
+}
+
+// A process that opens the database just as a writer's journal appears must leave it alone, so a
+// writer killed later is still rolled back.
+TEST(WriteJournal, ReaderArrivingAsTheJournalAppearsLeavesItForTheRollback) {
+    QRNL_REQUIRE_TESTDATA(kFile);
+    std::string path = copyToTemp(kFile);
+    auto before = fileBytes(path);
+    pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        auto db = jet::Database::open(path, "", jet::OpenMode::ReadWrite);
+        if (!db.isOk()) ::_exit(2);
+        int readerStatus = -1;
+        jet::RollbackJournal::setCreatedHookForTests([&] {
+            pid_t reader = ::fork();
+            if (reader == 0) ::_exit(jet::Database::open(path).isOk() ? 0 : 1);
+            ::waitpid(reader, &readerStatus, 0);
+        });
+        auto tx = jet::WriteTransaction::begin((*db)->pager(), path);
+        if (!tx.isOk()) ::_exit(3);
+        if (!WIFEXITED(readerStatus) || WEXITSTATUS(readerStatus) != 0) ::_exit(4);
+        if (!fs::exists(jet::RollbackJournal::pathFor(path))) ::_exit(5);
+        for (uint32_t page : {3u, 5u, 7u}) {
+            auto bytes = (*db)->pager().beginChange(page);
+            if (!bytes.isOk()) ::_exit(6);
+            std::fill_n(*bytes, 4096, uint8_t(0x5A));
+        }
+        (*tx)->setFaultHook([](jet::CommitStep step) {
+            if (step == jet::CommitStep::DatabaseWritten) ::kill(::getpid(), SIGKILL);
+        });
+        (void)(*tx)->commit();
+        ::_exit(7);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "writer exited with " << WEXITSTATUS(status);
+    ASSERT_TRUE(fs::exists(jet::RollbackJournal::pathFor(path)));
+    ASSERT_NE(fileBytes(path), before);
+
+    auto db = jet::Database::open(path);
+    ASSERT_TRUE(db.isOk()) << db.error().description;
+    EXPECT_FALSE(fs::exists(jet::RollbackJournal::pathFor(path)));
+    EXPECT_EQ(fileBytes(path), before);
+}
+
+// The journal holds the database's rows and the lock file sits beside it: neither may be readable
+// by anyone the database itself does not let in.
+TEST(WriteJournal, JournalAndLockFileTakeTheDatabasesPermissions) {
+    QRNL_REQUIRE_TESTDATA(kFile);
+    const mode_t oldMask = ::umask(022);
+    for (fs::perms mode : {fs::perms(0600), fs::perms(0640), fs::perms(0660)}) {
+        std::string path = copyToTemp(kFile);
+        fs::permissions(path, mode, fs::perm_options::replace);
+        auto db = openWritable(path);
+        ASSERT_TRUE(db);
+        auto tx = jet::WriteTransaction::begin(db->pager(), path);
+        ASSERT_TRUE(tx.isOk()) << tx.error().description;
+        changePages(db->pager());
+        EXPECT_EQ(fs::status(jet::RollbackJournal::pathFor(path)).permissions(), mode);
+        EXPECT_EQ(fs::status(jet::WriterLock::pathFor(path)).permissions(), mode);
+        EXPECT_TRUE((*tx)->commit());
+    }
+    ::umask(oldMask);
+}
+
+// A reader arriving while the writer writes the file waits for it, says so, and then reads the
+// committed state.
+TEST(WriteJournal, ReaderDuringTheCommitWaitsAndThenReadsTheCommittedFile) {
+    QRNL_REQUIRE_TESTDATA(kFile);
+    std::string path = copyToTemp(kFile);
+    int writing[2];
+    ASSERT_EQ(::pipe(writing), 0);
+    pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        auto db = jet::Database::open(path, "", jet::OpenMode::ReadWrite);
+        if (!db.isOk()) ::_exit(2);
+        auto tx = jet::WriteTransaction::begin((*db)->pager(), path);
+        if (!tx.isOk()) ::_exit(3);
+        auto bytes = (*db)->pager().beginChange(3);
+        if (!bytes.isOk()) ::_exit(4);
+        std::fill_n(*bytes, 4096, uint8_t(0x5A));
+        (*tx)->setFaultHook([&](jet::CommitStep step) {
+            if (step != jet::CommitStep::DatabaseWritten) return;
+            (void)!::write(writing[1], "w", 1);
+            ::usleep(300 * 1000);
+        });
+        ::_exit((*tx)->commit().isOk() ? 0 : 5);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(writing[0], &c, 1), 1);
+    std::vector<std::string> told;
+    const jet::BusyPolicy old = jet::busyPolicy();
+    jet::setBusyPolicy({std::chrono::milliseconds(10000), [&](const std::string& m) { told.push_back(m); }});
+    auto db = jet::Database::open(path);
+    jet::setBusyPolicy(old);
+    ASSERT_TRUE(db.isOk()) << db.error().description;
+    EXPECT_EQ((*db)->pager().get(3).data()[100], 0x5A);
+    EXPECT_EQ(told, std::vector<std::string>{"他のプログラムがデータベースに書き込み中です。終わるのを待っています…"});
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_FALSE(fs::exists(jet::RollbackJournal::pathFor(path)));
+}
+
+// A reader holding the file for a whole reading makes another program's commit wait, so it reads
+// one state throughout; its next hold reads what that commit wrote, not its own stale pages.
+TEST(WriteJournal, HeldReadMakesACommitWaitAndThenSeesItsPages) {
+    QRNL_REQUIRE_TESTDATA(kFile);
+    std::string path = copyToTemp(kFile);
+    const auto before = fileBytes(path);
+    auto reader = jet::Database::open(path);
+    ASSERT_TRUE(reader.isOk()) << reader.error().description;
+    auto hold = (*reader)->holdForReading();
+    ASSERT_TRUE(hold.isOk()) << hold.error().description;
+    EXPECT_EQ((*reader)->pager().get(3).data()[100], before[3 * 4096 + 100]);
+
+    int committing[2];
+    ASSERT_EQ(::pipe(committing), 0);
+    pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        auto db = jet::Database::open(path, "", jet::OpenMode::ReadWrite);
+        if (!db.isOk()) ::_exit(2);
+        auto tx = jet::WriteTransaction::begin((*db)->pager(), path);
+        if (!tx.isOk()) ::_exit(3);
+        auto bytes = (*db)->pager().beginChange(3);
+        if (!bytes.isOk()) ::_exit(4);
+        std::fill_n(*bytes, 4096, uint8_t(0x5A));
+        (void)!::write(committing[1], "c", 1);
+        ::_exit((*tx)->commit().isOk() ? 0 : 5);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(committing[0], &c, 1), 1);
+    ::usleep(300 * 1000);
+    EXPECT_EQ(fileBytes(path), before) << "the commit did not wait for the reading";
+    *hold = jet::Database::ReadHold();
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    auto again = (*reader)->holdForReading();
+    ASSERT_TRUE(again.isOk());
+    EXPECT_EQ((*reader)->pager().get(3).data()[100], 0x5A);
 }
 
 TEST(WriteJournal, JournalWithoutWholeHeaderIsDiscarded) {

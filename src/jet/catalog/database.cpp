@@ -16,21 +16,29 @@ constexpr size_t kVersionProbeSize = 0x20;
 
 Result<std::unique_ptr<Database>> Database::open(const std::string& path, const std::string& password,
                                                  OpenMode mode) {
-    // A journal left by an interrupted write means the file may be half-changed: restore it first.
-    if (auto recovered = recoverJournal(path); !recovered.isOk()) return recovered.error();
     auto file = DbFile::open(path, mode);
     if (!file.isOk()) return file.error();
+    // A journal left by an interrupted write means the file may be half-changed: restore it first.
+    // From here until the catalog is read the file is share-locked, so no commit lands midway.
+    if (auto recovered = recoverJournal(**file); !recovered.isOk()) return recovered.error();
+    auto db = openRead(path, password, std::move(*file));
+    if (db.isOk()) (void)(*db)->pager().file().lock(FileLock::None);
+    return db;
+}
+
+Result<std::unique_ptr<Database>> Database::openRead(const std::string& path, const std::string& password,
+                                                     std::unique_ptr<DbFile> file) {
 
     std::array<uint8_t, kVersionProbeSize> probe{};
-    if ((*file)->size() < probe.size())
+    if (file->size() < probe.size())
         return Error(err::NotDatabase, "データベース形式 '" + path + "' を認識できません。");
-    if (Status s = (*file)->read(0, probe.data(), probe.size()); !s) return s.error();
+    if (Status s = file->read(0, probe.data(), probe.size()); !s) return s.error();
     auto version = detectVersion(probe, path);
     if (!version.isOk()) return version.error();
 
     std::unique_ptr<Database> db(new Database());
     db->path_ = path;
-    db->pager_ = std::make_unique<Pager>(std::move(*file), formatFor(*version).pageSize);
+    db->pager_ = std::make_unique<Pager>(std::move(file), formatFor(*version).pageSize);
     auto page0 = db->pager_->read(0);
     if (!page0.isOk()) return Error(err::NotDatabase, "データベース形式 '" + path + "' を認識できません。");
     auto header = DatabaseHeader::parse(page0->span(), path);
@@ -43,6 +51,30 @@ Result<std::unique_ptr<Database>> Database::open(const std::string& path, const 
     db->allocator_ = std::make_unique<PageAllocator>(*db->pager_, *db->header_.format().descriptor);
     if (Status s = db->reloadCatalog(); !s) return s.error();
     return db;
+}
+
+Database::ReadHold& Database::ReadHold::operator=(ReadHold&& other) noexcept {
+    if (this != &other) {
+        if (file_) (void)file_->lock(FileLock::None);
+        file_ = std::exchange(other.file_, nullptr);
+    }
+    return *this;
+}
+
+Database::ReadHold::~ReadHold() {
+    if (file_) (void)file_->lock(FileLock::None);
+}
+
+Result<Database::ReadHold> Database::holdForReading() {
+    DbFile& file = pager_->file();
+    if (file.lockHeld() != FileLock::None || !pager_->dirtyPages().empty()) return ReadHold();
+    if (auto recovered = recoverJournal(file); !recovered.isOk()) return recovered.error();
+    ReadHold hold(&file);
+    if (file.changedSinceLastHeld()) {
+        if (Status s = pager_->forgetCachedPages(); !s) return s.error();
+        if (Status s = reloadCatalog(); !s) return s.error();
+    }
+    return hold;
 }
 
 Status Database::reloadCatalog() {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "jet/common/error.h"
 #include "jet/catalog/catalog.h"
@@ -57,8 +58,30 @@ public:
     // Re-reads MSysObjects (after the catalog was changed).
     Status reloadCatalog();
 
+    // Holds the file shared while it lives, so that what is read meanwhile is one consistent
+    // state: another program's commit waits until the hold ends (as this waits for a commit in
+    // progress, and rolls back an interrupted one). Pages and the catalog read before another
+    // program changed the file are read again. Inside a write, or another hold, it holds nothing.
+    class ReadHold {
+    public:
+        ReadHold() = default;
+        ReadHold(ReadHold&& other) noexcept : file_(std::exchange(other.file_, nullptr)) {}
+        ReadHold& operator=(ReadHold&& other) noexcept;
+        ReadHold(const ReadHold&) = delete;
+        ReadHold& operator=(const ReadHold&) = delete;
+        ~ReadHold();
+
+    private:
+        friend class Database;
+        explicit ReadHold(DbFile* file) : file_(file) {}
+        DbFile* file_ = nullptr;
+    };
+    Result<ReadHold> holdForReading();
+
 private:
     Database() = default;
+    static Result<std::unique_ptr<Database>> openRead(const std::string& path, const std::string& password,
+                                                      std::unique_ptr<DbFile> file);
 
     std::string path_;
     std::unique_ptr<Pager> pager_;

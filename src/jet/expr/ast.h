@@ -1,6 +1,8 @@
 #pragma once
 // The syntax tree of one Jet SQL statement, as the parser builds it. Every node keeps the source
 // span it came from: Jet names unnamed result columns and reports errors with the source text.
+// A span is two offsets into the one copy of the statement that all nodes share, so a long
+// statement costs memory in proportion to its length, not to the square of it.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -14,6 +16,11 @@ namespace jet::sql {
 
 struct SelectStmt;
 struct Statement;
+
+inline std::string spanText(const std::shared_ptr<const std::string>& source, size_t pos, size_t end) {
+    if (!source || pos >= source->size() || end <= pos) return {};
+    return source->substr(pos, end - pos);
+}
 struct Expr;
 using ExprPtr = std::shared_ptr<Expr>;
 using SelectPtr = std::shared_ptr<SelectStmt>;
@@ -40,7 +47,9 @@ struct Expr {
     std::vector<ExprPtr> args;   // operands, function arguments, IN list
     SelectPtr subquery;          // InSelect, Exists, Subquery, Quantified
     size_t pos = 0, end = 0;     // byte span in the statement text
-    std::string text;            // the source text of the span
+    std::shared_ptr<const std::string> source;  // the statement text the span lies in
+
+    std::string text() const { return spanText(source, pos, end); }
 };
 
 enum class JoinKind { Inner, Left, Right, Cross };

@@ -9,7 +9,9 @@ namespace jet::sql {
 BoundPtr makeBound(BoundExpr::Op op, const Expr& source) {
     auto b = std::make_shared<BoundExpr>();
     b->op = op;
-    b->text = source.text;
+    b->source = source.source;
+    b->pos = source.pos;
+    b->end = source.end;
     return b;
 }
 
@@ -87,7 +89,7 @@ std::optional<Match> findInScope(const BindScope& scope, const Expr& e) {
         const ScopeColumn& c = scope.columns[i];
         if (c.name.empty() || !equalsIgnoreCase(c.name, e.name)) continue;
         if (!e.qualifier.empty() && !equalsIgnoreCase(c.table, e.qualifier)) continue;
-        if (found) raise(ambiguousColumnError(e.qualifier.empty() ? e.name : e.text));
+        if (found) raise(ambiguousColumnError(e.qualifier.empty() ? e.name : e.text()));
         found = Match{0, i, c.type};
     }
     return found;
@@ -144,10 +146,10 @@ BoundPtr ExprBinder::bindAggregated(const Expr& e, const BindScope& aggScope, Ag
         spec.kind = *findAggregate(e.name);
         ColumnType argType = ColumnType::Long;
         if (e.starArgument) {
-            if (spec.kind != AggregateKind::Count) raise(syntaxError(SyntaxContext::Expression, e.text, 0, "引数", e.text));
+            if (spec.kind != AggregateKind::Count) raise(syntaxError(SyntaxContext::Expression, e.text(), 0, "引数", e.text()));
             spec.kind = AggregateKind::CountStar;
         } else {
-            if (e.args.size() != 1) raise(syntaxError(SyntaxContext::Expression, e.text, 0, "引数 1 個", e.text));
+            if (e.args.size() != 1) raise(syntaxError(SyntaxContext::Expression, e.text(), 0, "引数 1 個", e.text()));
             spec.argument = bindExpr(*e.args[0], *agg.input, nullptr);
             argType = spec.argument->type;
         }
@@ -190,7 +192,7 @@ BoundPtr ExprBinder::bindExpr(const Expr& e, const BindScope& scope, AggregateBi
         return b;
     }
     case ExprKind::Star:
-        raise(syntaxError(SyntaxContext::Expression, e.text, 0, "列名", e.text));
+        raise(syntaxError(SyntaxContext::Expression, e.text(), 0, "列名", e.text()));
     case ExprKind::Unary: {
         auto b = makeBound(Op::Unary, e);
         b->unaryOp = e.unaryOp;
@@ -238,12 +240,12 @@ BoundPtr ExprBinder::bindExpr(const Expr& e, const BindScope& scope, AggregateBi
     case ExprKind::Exists: return bindSubquery(e, scope, Op::Exists);
     case ExprKind::Subquery: return bindSubquery(e, scope, Op::ScalarSubquery);
     }
-    raise(syntaxError(SyntaxContext::Expression, e.text, 0, "式", e.text));
+    raise(syntaxError(SyntaxContext::Expression, e.text(), 0, "式", e.text()));
 }
 
 BoundPtr ExprBinder::bindColumn(const Expr& e, const BindScope& scope, AggregateBinding* agg) {
     if (agg) {
-        if (findInScope(*agg->input, e)) raise(notInAggregateError(e.text));
+        if (findInScope(*agg->input, e)) raise(notInAggregateError(e.text()));
     } else if (auto m = findInScope(scope, e)) {
         auto b = makeBound(BoundExpr::Op::Column, e);
         b->index = m->index;
@@ -280,8 +282,8 @@ BoundPtr ExprBinder::bindColumn(const Expr& e, const BindScope& scope, Aggregate
 }
 
 BoundPtr ExprBinder::bindFunction(const Expr& e, const BindScope& scope, AggregateBinding* agg) {
-    if (findAggregate(e.name)) raise(aggregateInWhereError(e.text));
-    if (e.starArgument) raise(syntaxError(SyntaxContext::Expression, e.text, 0, "引数", e.text));
+    if (findAggregate(e.name)) raise(aggregateInWhereError(e.text()));
+    if (e.starArgument) raise(syntaxError(SyntaxContext::Expression, e.text(), 0, "引数", e.text()));
     if (equalsIgnoreCase(e.name, "IIf") && e.args.size() == 3) {
         auto b = makeBound(BoundExpr::Op::IIf, e);
         for (const auto& a : e.args) b->args.push_back(bindExpr(*a, scope, agg));
@@ -289,7 +291,7 @@ BoundPtr ExprBinder::bindFunction(const Expr& e, const BindScope& scope, Aggrega
         return b;
     }
     const FunctionDef* fn = findFunction(e.name);
-    if (!fn) raise(unknownFunctionError(e.name, e.text));
+    if (!fn) raise(unknownFunctionError(e.name, e.text()));
     auto b = makeBound(BoundExpr::Op::Function, e);
     b->function = fn;
     for (const auto& a : e.args) b->args.push_back(bindExpr(*a, scope, agg));
@@ -313,7 +315,7 @@ BoundPtr ExprBinder::bindFunction(const Expr& e, const BindScope& scope, Aggrega
 }
 
 BoundPtr ExprBinder::bindSubquery(const Expr& e, const BindScope& scope, BoundExpr::Op op) {
-    raise(syntaxError(SyntaxContext::Expression, e.text, 0, "式", e.text));
+    raise(syntaxError(SyntaxContext::Expression, e.text(), 0, "式", e.text()));
 }
 
 }  // namespace jet::sql

@@ -47,7 +47,11 @@ struct BoundExpr {
     std::vector<BoundPtr> args;
     std::shared_ptr<SubqueryState> subquery;
     ColumnType type = ColumnType::Text;    // the result type as far as it is known before running
-    std::string text;                      // source text, for names and messages
+    // The source span, for names and messages (offsets into the statement text, as in Expr).
+    std::shared_ptr<const std::string> source;
+    size_t pos = 0, end = 0;
+
+    std::string text() const { return spanText(source, pos, end); }
 };
 
 // One aggregate call of a grouped query, bound to its argument.

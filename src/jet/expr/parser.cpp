@@ -317,6 +317,7 @@ std::vector<TableRefPtr> Parser::parseFromList() {
 
 TableRefPtr Parser::parseJoinedTable() {
     TableRefPtr left = parseTablePrimary();
+    ChainDepth chain(*this);
     while (true) {
         JoinKind kind;
         size_t pos = peek().pos;
@@ -333,6 +334,7 @@ TableRefPtr Parser::parseJoinedTable() {
         } else {
             return left;
         }
+        chain.deeper();
         auto join = std::make_shared<TableRef>();
         join->kind = TableRef::Kind::Join;
         join->join = kind;
@@ -354,6 +356,9 @@ TableRefPtr Parser::parseTablePrimary() {
     auto ref = std::make_shared<TableRef>();
     ref->pos = peek().pos;
     if (acceptSymbol("(")) {
+        // Derived tables and bracketed joins nest like parenthesised expressions, and the
+        // planner walks them recursively just the same.
+        DepthGuard guard(*this);
         if (isWord("SELECT")) {
             ref->kind = TableRef::Kind::Subquery;
             ref->subquery = parseSelect();

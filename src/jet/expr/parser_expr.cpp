@@ -14,13 +14,24 @@ ExprPtr Parser::makeExpr(ExprKind kind, size_t pos) {
     auto e = std::make_shared<Expr>();
     e->kind = kind;
     e->pos = pos;
+    e->source = source_;
     return e;
 }
 
 void Parser::finish(const ExprPtr& e) {
     size_t end = at_ > 0 ? tokens_[at_ - 1].end : e->pos;
     e->end = std::max(end, e->pos);
-    e->text = std::string(sql_.substr(e->pos, e->end - e->pos));
+    measure(*e);
+}
+
+void Parser::measure(const Expr& e) {
+    int height = 1;
+    for (const auto& arg : e.args) {
+        auto h = heights_.find(arg.get());
+        height = std::max(height, (h == heights_.end() ? 1 : h->second) + 1);
+    }
+    if (height > DepthGuard::kMaxHeight) failExpression(exprStart_, "より浅い入れ子の式");
+    heights_[&e] = height;
 }
 
 ExprPtr Parser::makeBinary(BinaryOp op, ExprPtr left, ExprPtr right) {
@@ -29,6 +40,49 @@ ExprPtr Parser::makeBinary(BinaryOp op, ExprPtr left, ExprPtr right) {
     e->args = {std::move(left), std::move(right)};
     finish(e);
     return e;
+}
+
+// Operands [from, to) joined by `op`, split in the middle: a chain of thousands of ORs (generated
+// criteria) then makes a tree only as deep as the logarithm of its length. Only operators whose
+// grouping cannot change the result (And, Or, Xor, Eqv, &) are joined this way.
+ExprPtr Parser::balancedChain(BinaryOp op, const std::vector<ExprPtr>& operands, const std::vector<size_t>& ends,
+                              size_t from, size_t to) {
+    if (to - from == 1) return operands[from];
+    size_t middle = from + (to - from + 1) / 2;
+    ExprPtr left = balancedChain(op, operands, ends, from, middle);
+    ExprPtr right = balancedChain(op, operands, ends, middle, to);
+    auto e = makeExpr(ExprKind::Binary, left->pos);
+    e->binaryOp = op;
+    e->args = {std::move(left), std::move(right)};
+    e->end = ends[to - 1];
+    measure(*e);
+    return e;
+}
+
+// Short chains keep the left-to-right tree that the statement's text shows.
+template <typename Operand>
+ExprPtr Parser::parseAssociativeChain(BinaryOp op, std::string_view word, Operand next) {
+    constexpr size_t kBalanceAbove = 64;
+    ExprPtr first = next();
+    if (!isWord(word) && !isSymbol(word)) return first;
+    std::vector<ExprPtr> operands{first};
+    std::vector<size_t> ends{tokens_[at_ - 1].end};
+    while (isWord(word) || isSymbol(word)) {
+        advance();
+        operands.push_back(next());
+        ends.push_back(tokens_[at_ - 1].end);
+    }
+    if (operands.size() > kBalanceAbove) return balancedChain(op, operands, ends, 0, operands.size());
+    ExprPtr left = operands[0];
+    for (size_t i = 1; i < operands.size(); ++i) {
+        auto e = makeExpr(ExprKind::Binary, left->pos);
+        e->binaryOp = op;
+        e->args = {left, operands[i]};
+        e->end = ends[i];
+        measure(*e);
+        left = e;
+    }
+    return left;
 }
 
 ExprPtr Parser::parseClauseExpr(size_t& start) {
@@ -47,6 +101,12 @@ DepthGuard::DepthGuard(Parser& p) : parser_(p) {
     }
 }
 
+void ChainDepth::deeper() {
+    DepthGuard level(parser_);  // checks the limit; the level itself is kept until the chain ends
+    ++parser_.depth_;
+    ++added_;
+}
+
 ExprPtr Parser::parseExpr() {
     DepthGuard guard(*this);
     return parseImp();
@@ -58,29 +118,13 @@ ExprPtr Parser::parseImp() {
     return left;
 }
 
-ExprPtr Parser::parseEqv() {
-    ExprPtr left = parseXor();
-    while (acceptWord("EQV")) left = makeBinary(BinaryOp::Eqv, left, parseXor());
-    return left;
-}
+ExprPtr Parser::parseEqv() { return parseAssociativeChain(BinaryOp::Eqv, "EQV", [this] { return parseXor(); }); }
 
-ExprPtr Parser::parseXor() {
-    ExprPtr left = parseOr();
-    while (acceptWord("XOR")) left = makeBinary(BinaryOp::Xor, left, parseOr());
-    return left;
-}
+ExprPtr Parser::parseXor() { return parseAssociativeChain(BinaryOp::Xor, "XOR", [this] { return parseOr(); }); }
 
-ExprPtr Parser::parseOr() {
-    ExprPtr left = parseAnd();
-    while (acceptWord("OR")) left = makeBinary(BinaryOp::Or, left, parseAnd());
-    return left;
-}
+ExprPtr Parser::parseOr() { return parseAssociativeChain(BinaryOp::Or, "OR", [this] { return parseAnd(); }); }
 
-ExprPtr Parser::parseAnd() {
-    ExprPtr left = parseNot();
-    while (acceptWord("AND")) left = makeBinary(BinaryOp::And, left, parseNot());
-    return left;
-}
+ExprPtr Parser::parseAnd() { return parseAssociativeChain(BinaryOp::And, "AND", [this] { return parseNot(); }); }
 
 ExprPtr Parser::parseNot() {
     DepthGuard guard(*this);
@@ -179,9 +223,7 @@ ExprPtr Parser::parseComparison() {
 }
 
 ExprPtr Parser::parseConcat() {
-    ExprPtr left = parseAdditive();
-    while (acceptSymbol("&")) left = makeBinary(BinaryOp::Concat, left, parseAdditive());
-    return left;
+    return parseAssociativeChain(BinaryOp::Concat, "&", [this] { return parseAdditive(); });
 }
 
 ExprPtr Parser::parseAdditive() {

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "jet/expr/ast.h"
@@ -13,7 +14,8 @@ namespace jet::sql {
 
 class Parser {
 public:
-    Parser(std::string_view sql, std::vector<Token> tokens) : sql_(sql), tokens_(std::move(tokens)) {}
+    Parser(std::string_view sql, std::vector<Token> tokens)
+        : sql_(sql), source_(std::make_shared<const std::string>(sql)), tokens_(std::move(tokens)) {}
 
     Statement parseWholeStatement();
 
@@ -86,27 +88,52 @@ private:
     ExprPtr parseNameOrCall();
     ExprPtr makeExpr(ExprKind kind, size_t pos);
     ExprPtr makeBinary(BinaryOp op, ExprPtr left, ExprPtr right);
+    // A chain of one associative operator; `next` parses the operand after each operator.
+    template <typename Operand>
+    ExprPtr parseAssociativeChain(BinaryOp op, std::string_view word, Operand next);
+    ExprPtr balancedChain(BinaryOp op, const std::vector<ExprPtr>& operands, const std::vector<size_t>& ends,
+                          size_t from, size_t to);
     void finish(const ExprPtr& e);
+    void measure(const Expr& e);
 
     std::string_view sql_;
+    std::shared_ptr<const std::string> source_;  // shared by every node's span
     std::vector<Token> tokens_;
     size_t at_ = 0;
     int positionalParams_ = 0;
     size_t exprStart_ = 0;  // start of the clause expression being parsed, for error texts
     int depth_ = 0;         // nesting of expressions, bounded so hostile text cannot exhaust the stack
+    // The height of every expression built so far. Whatever walks a tree later (binder, planner,
+    // evaluator) recurses once per level, so the height is bounded as the nesting is.
+    std::unordered_map<const Expr*, int> heights_;
 
     friend class DepthGuard;
+    friend class ChainDepth;
 };
 
 // Counts one level of expression nesting for as long as it lives.
 class DepthGuard {
 public:
     static constexpr int kMaxDepth = 200;
+    static constexpr int kMaxHeight = 1000;
     explicit DepthGuard(Parser& p);
     ~DepthGuard() { --parser_.depth_; }
 
 private:
     Parser& parser_;
+};
+
+// A left-deep chain (a + b - c ..., a JOIN b JOIN c ...) is parsed in a loop but makes a tree as
+// deep as it is long; every operator taken counts as one more level while the chain is parsed.
+class ChainDepth {
+public:
+    explicit ChainDepth(Parser& p) : parser_(p) {}
+    ~ChainDepth() { parser_.depth_ -= added_; }
+    void deeper();
+
+private:
+    Parser& parser_;
+    int added_ = 0;
 };
 
 }  // namespace jet::sql

@@ -161,7 +161,7 @@ std::shared_ptr<CrosstabPlan> Planner::planCrosstab(const SelectStmt& stmt, cons
     for (const auto& e : stmt.transform->pivotIn) {
         plan->pivotIn.push_back(bindExpr(*e, empty, nullptr));
         if (plan->pivotIn.back()->op != BoundExpr::Op::Constant)
-            raise(syntaxError(SyntaxContext::Transform, e->text, 0, "定数", e->text));
+            raise(syntaxError(SyntaxContext::Transform, e->text(), 0, "定数", e->text()));
     }
     plan->rowAggregates = rows.specs;
     plan->cellAggregates = cells.specs;

@@ -33,7 +33,7 @@ size_t assignedColumn(const Expr& target, const BindScope& scope) {
         if (c.hidden || !sameName(c.name, target.name)) continue;
         if (!target.qualifier.empty() && !sameName(c.table, target.qualifier)) continue;
         if (found) {
-            Error e = ambiguousColumnError(target.qualifier.empty() ? target.name : target.text);
+            Error e = ambiguousColumnError(target.qualifier.empty() ? target.name : target.text());
             raise(e.number, e.description);
         }
         found = i;

@@ -78,7 +78,8 @@ void Planner::expandItems(const SelectCore& core, const BindScope& scope, std::v
             col->kind = ExprKind::Column;
             col->qualifier = c.table;
             col->name = c.name;
-            col->text = c.table.empty() ? c.name : c.table + "." + c.name;
+            col->source = std::make_shared<const std::string>(c.table.empty() ? c.name : c.table + "." + c.name);
+            col->end = col->source->size();
             items.push_back(SelectItem{col, {}});
             any = true;
         }
@@ -164,7 +165,7 @@ PlannedQuery Planner::planCore(const SelectCore& core, const std::vector<OrderIt
             std::optional<size_t> position;
             if (e.kind == ExprKind::Literal && e.literal.kind() == ValueKind::Long) {
                 long n = e.literal.asLong();
-                if (n < 1 || static_cast<size_t>(n) > items.size()) raise(badOrderByOrdinalError(e.text));
+                if (n < 1 || static_cast<size_t>(n) > items.size()) raise(badOrderByOrdinalError(e.text()));
                 position = static_cast<size_t>(n - 1);
             } else if (e.kind == ExprKind::Column && e.qualifier.empty()) {
                 for (size_t i = 0; i < items.size() && !position; ++i)
@@ -227,7 +228,7 @@ PlannedQuery Planner::planUnion(const SelectStmt& stmt, const BindScope* outer) 
                     equalsIgnoreCase(first.columns[i].name, e.qualifier + "." + e.name))
                     position = i;
         }
-        if (!position) raise(syntaxError(SyntaxContext::OrderBy, e.text, 0, "結果の列名", e.text));
+        if (!position) raise(syntaxError(SyntaxContext::OrderBy, e.text(), 0, "結果の列名", e.text()));
         keys.push_back({*position, o.descending});
     }
     if (!keys.empty()) plan = std::make_shared<SortNode>(plan, keys);

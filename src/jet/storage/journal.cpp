@@ -7,10 +7,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <random>
 #include <vector>
 
+#include "jet/storage/busy_wait.h"
 #include "jet/storage/byte_view.h"
+#include "jet/storage/lock_file.h"
 
 namespace jet {
 
@@ -141,31 +145,72 @@ RollbackJournal::~RollbackJournal() {
     if (fd_ >= 0) ::close(fd_);
 }
 
+namespace {
+
+std::function<void()>& createdHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+Error journalInUse(const std::string& databasePath) {
+    return Error(err::Generic, "データベース '" + databasePath +
+                                   "' は他のプログラムが書き込み中か、中断された書き込みの復元が必要です。");
+}
+
+// Gives the unnamed file `fd` the journal's name; false with errno set when it cannot.
+bool nameUnnamedFile(int fd, const std::string& path) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+}  // namespace
+
+void RollbackJournal::setCreatedHookForTests(std::function<void()> hook) { createdHook() = std::move(hook); }
+
 Result<std::unique_ptr<RollbackJournal>> RollbackJournal::create(const std::string& databasePath, uint32_t pageSize,
                                                                  uint64_t originalFileSize) {
-    std::string path = pathFor(databasePath);
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        if (errno == EEXIST)
-            return Error(err::Generic, "データベース '" + databasePath +
-                                           "' は他のプログラムが書き込み中か、中断された書き込みの復元が必要です。");
-        return ioError("ジャーナルを作成できません:", path);
-    }
-    // Held for the journal's whole life: a recovery in another process must not touch a live one.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        ::unlink(path.c_str());
-        return Error(err::Generic, "ジャーナル '" + path + "' をロックできません。");
-    }
+    const std::string path = pathFor(databasePath);
     JournalHeader h{pageSize, originalFileSize, std::random_device{}()};
     uint8_t header[kHeaderSize];
     encodeHeader(h, header);
-    if (Status s = writeAll(fd, 0, header, sizeof header, path); !s) {
-        ::close(fd);
-        ::unlink(path.c_str());
-        return s.error();
+    auto lockAndWriteHeader = [&](int fd) -> Status {
+        // Held for the journal's whole life: a recovery in another process must not touch a live one.
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return Error(err::Generic, "ジャーナル '" + path + "' をロックできません。");
+        return writeAll(fd, 0, header, sizeof header, path);
+    };
+
+    // Where the file system allows it, the journal is locked and has its header before it has a
+    // name, so no other process can ever find it unlocked or empty.
+    int fd = createBesideDatabase(databasePath, folderOf(path), O_TMPFILE | O_RDWR);
+    if (fd >= 0) {
+        if (Status s = lockAndWriteHeader(fd); !s) {
+            ::close(fd);
+            return s.error();
+        }
+        if (!nameUnnamedFile(fd, path)) {
+            int e = errno;
+            ::close(fd);
+            fd = -1;
+            if (e == EEXIST) return journalInUse(databasePath);
+        }
     }
-    return std::unique_ptr<RollbackJournal>(new RollbackJournal(path, fd, pageSize, originalFileSize, h.salt));
+    if (fd < 0) {
+        // Elsewhere it is visible a moment before it is locked. That moment is harmless: a journal
+        // is only ever removed by a process holding the writer lock, which our caller holds.
+        fd = createBesideDatabase(databasePath, path, O_RDWR | O_CREAT | O_EXCL);
+        if (fd < 0) {
+            if (errno == EEXIST) return journalInUse(databasePath);
+            return ioError("ジャーナルを作成できません:", path);
+        }
+        if (Status s = lockAndWriteHeader(fd); !s) {
+            ::close(fd);
+            ::unlink(path.c_str());
+            return s.error();
+        }
+    }
+    std::unique_ptr<RollbackJournal> journal(new RollbackJournal(path, fd, pageSize, originalFileSize, h.salt));
+    if (createdHook()) createdHook()();
+    return journal;
 }
 
 Status RollbackJournal::beforeFirstChange(uint32_t pageNumber, std::span<const uint8_t> original) {
@@ -196,7 +241,35 @@ Status RollbackJournal::remove() {
     return syncFolder(path_);
 }
 
-Result<bool> recoverJournal(const std::string& databasePath) {
+namespace {
+
+bool sameFile(int fd, const std::string& path) {
+    struct stat opened {}, named {};
+    if (::fstat(fd, &opened) != 0 || ::stat(path.c_str(), &named) != 0) return false;
+    return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+enum class JournalState { Absent, Live, Orphaned };
+
+// What lies beside the database. A writer holds its journal locked for the journal's whole life;
+// the shared lock taken here only tests for that, so two readers looking at once do not take
+// each other for writers.
+Result<JournalState> inspectJournal(const std::string& path) {
+    int jfd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (jfd < 0) {
+        if (errno == ENOENT) return JournalState::Absent;
+        return ioError("ジャーナルを開けません:", path);
+    }
+    FdCloser closeJournal(jfd);
+    if (::flock(jfd, LOCK_SH | LOCK_NB) != 0) return JournalState::Live;
+    // Gone (committed) between our open and our lock: what we hold is no longer the journal.
+    if (!sameFile(jfd, path)) return JournalState::Absent;
+    return JournalState::Orphaned;
+}
+
+}  // namespace
+
+Result<bool> rollBackJournal(const std::string& databasePath) {
     std::string path = RollbackJournal::pathFor(databasePath);
     int jfd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (jfd < 0) {
@@ -206,6 +279,7 @@ Result<bool> recoverJournal(const std::string& databasePath) {
     FdCloser closeJournal(jfd);
     if (::flock(jfd, LOCK_EX | LOCK_NB) != 0)
         return Error(err::Generic, "データベース '" + databasePath + "' は他のプログラムが書き込み中です。");
+    if (!sameFile(jfd, path)) return false;
 
     uint8_t header[kHeaderSize];
     JournalHeader h;
@@ -240,6 +314,58 @@ Result<bool> recoverJournal(const std::string& databasePath) {
     if (::unlink(path.c_str()) != 0) return ioError("ジャーナルを削除できません:", path);
     if (Status s = syncFolder(path); !s) return s.error();
     return true;
+}
+
+Result<bool> recoverJournal(DbFile& database) {
+    const std::string& databasePath = database.path();
+    const std::string path = RollbackJournal::pathFor(databasePath);
+    bool rolledBack = false;
+    std::optional<Error> failure;
+    // Each attempt ends holding the file shared with no orphan beside it (done), or gives the
+    // file up again because a writer is busy or a rollback just ran (try again).
+    auto attempt = [&]() -> bool {
+        if (!database.tryLock(FileLock::Shared)) return false;
+        auto state = inspectJournal(path);
+        if (!state.isOk()) failure = state.error();
+        if (!state.isOk() || *state != JournalState::Orphaned) return true;
+        // Rolled back only under the writer lock, which every writer holds from before its
+        // journal exists until after it is gone, and with the file held exclusively, so that no
+        // reader reads it half restored.
+        (void)database.tryLock(FileLock::None);
+        auto writer = WriterLock::tryAcquire(databasePath);
+        if (!writer.isOk()) {
+            failure = writer.error();
+            return true;
+        }
+        if (!*writer || !database.tryLock(FileLock::Exclusive)) return false;
+        auto done = rollBackJournal(databasePath);
+        (void)database.tryLock(FileLock::None);
+        if (!done.isOk()) {
+            failure = done.error();
+            return true;
+        }
+        rolledBack = rolledBack || *done;
+        return false;
+    };
+    bool settled = waitWhileBusy(attempt, "他のプログラムがデータベースに書き込み中です。終わるのを待っています…");
+    if (failure) {
+        (void)database.tryLock(FileLock::None);
+        return *failure;
+    }
+    if (!settled) {
+        (void)database.tryLock(FileLock::None);
+        return Error(err::Generic, "データベース '" + databasePath + "' は他のプログラムが書き込み中です。");
+    }
+    if (rolledBack) {
+        if (Status s = database.refreshSize(); !s) return s.error();
+    }
+    return rolledBack;
+}
+
+Result<bool> recoverJournal(const std::string& databasePath) {
+    auto file = DbFile::open(databasePath, OpenMode::ReadOnly);
+    if (!file.isOk()) return file.error();
+    return recoverJournal(**file);
 }
 
 }  // namespace jet

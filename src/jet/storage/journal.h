@@ -10,11 +10,13 @@
 // both mixed with the salt. A record whose checksum does not match ends the journal: it was being
 // written when the process stopped, so its page cannot have reached the database yet.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
 
 #include "jet/common/error.h"
+#include "jet/storage/db_file.h"
 #include "jet/storage/pager.h"
 
 namespace jet {
@@ -25,6 +27,7 @@ public:
 
     // Creates the journal for a transaction on `databasePath` whose file is `originalFileSize`
     // bytes now. Fails when a journal already exists (another writer, or one left to roll back).
+    // The caller holds the database's WriterLock.
     static Result<std::unique_ptr<RollbackJournal>> create(const std::string& databasePath, uint32_t pageSize,
                                                            uint64_t originalFileSize);
     ~RollbackJournal() override;
@@ -40,6 +43,10 @@ public:
     const std::string& path() const { return path_; }
     uint32_t recordCount() const { return records_; }
 
+    // Called in create() as soon as the journal is visible under its name (tests let another
+    // process open the database at exactly that moment).
+    static void setCreatedHookForTests(std::function<void()> hook);
+
 private:
     RollbackJournal(std::string path, int fd, uint32_t pageSize, uint64_t originalSize, uint32_t salt);
 
@@ -52,10 +59,17 @@ private:
     uint32_t records_ = 0;
 };
 
-// Rolls back an interrupted write: if a journal lies beside `databasePath`, writes its original
-// pages back, restores the file's length, flushes, and deletes the journal. Returns whether a
-// rollback took place. Refuses (leaving everything as it is) while another process still holds
-// the journal, or when the database cannot be written.
+// Makes the database safe to read at open. Waits (as the busy policy allows) while another
+// process writes the file or rolls it back; finding a journal that no writer holds, rolls the
+// interrupted write back: writes the original pages back, restores the file's length, flushes and
+// deletes the journal. Returns whether a rollback took place, with `database` share-locked (the
+// caller gives the lock up when it has read what it needs).
+Result<bool> recoverJournal(DbFile& database);
+// The same for a database not open yet; leaves no lock behind.
 Result<bool> recoverJournal(const std::string& databasePath);
+
+// The rollback itself, for a caller that holds the database exclusively (an open's recovery, or a
+// commit that failed halfway through writing the file). Returns whether a journal was played back.
+Result<bool> rollBackJournal(const std::string& databasePath);
 
 }  // namespace jet

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "jet/storage/db_file.h"
+
 namespace jet {
 
 namespace {
@@ -38,12 +40,18 @@ std::string WriterLock::pathFor(const std::string& databasePath) {
 }
 
 Result<std::unique_ptr<WriterLock>> WriterLock::acquire(const std::string& databasePath) {
+    auto lock = tryAcquire(databasePath);
+    if (lock.isOk() && !*lock) return inUse(databasePath);
+    return lock;
+}
+
+Result<std::unique_ptr<WriterLock>> WriterLock::tryAcquire(const std::string& databasePath) {
     const std::string path = pathFor(databasePath);
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         bool created = false;
         int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
         if (fd < 0 && errno == ENOENT) {
-            fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            fd = createBesideDatabase(databasePath, path, O_RDWR | O_CREAT | O_EXCL);
             created = fd >= 0;
             if (fd < 0 && errno == EEXIST) continue;
         }
@@ -54,10 +62,10 @@ Result<std::unique_ptr<WriterLock>> WriterLock::acquire(const std::string& datab
         lock.l_whence = SEEK_SET;
         lock.l_start = 0;
         lock.l_len = 0;  // the whole file, and any range Access locks beyond its end
-        if (::fcntl(fd, F_SETLK, &lock) != 0) {
+        if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
             int e = errno;
             ::close(fd);
-            if (e == EACCES || e == EAGAIN) return inUse(databasePath);
+            if (e == EACCES || e == EAGAIN) return std::unique_ptr<WriterLock>();
             return Error(err::Io, "ロック ファイル '" + path + "' をロックできません: " + std::strerror(e));
         }
         // Another writer may have removed the file between our open and our lock; then the lock
@@ -68,7 +76,7 @@ Result<std::unique_ptr<WriterLock>> WriterLock::acquire(const std::string& datab
         }
         return std::unique_ptr<WriterLock>(new WriterLock(path, fd, created));
     }
-    return inUse(databasePath);
+    return std::unique_ptr<WriterLock>();
 }
 
 WriterLock::~WriterLock() {

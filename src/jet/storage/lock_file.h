@@ -6,6 +6,11 @@
 //
 // A lock file that exists but that no process locks is left over from a program that ended
 // without tidying up; Access treats it as stale, and so do we.
+//
+// The lock is an open-file-description lock: it conflicts with Access's record locks as a
+// classic POSIX lock would, but also with a second lock taken in this same process, and closing
+// some other descriptor of the file does not drop it. Our writers hold it from before their
+// journal exists until after it is gone, so a journal found while holding it is an orphan.
 #include <memory>
 #include <string>
 
@@ -19,6 +24,8 @@ public:
 
     // Fails with a clear message when another program holds the lock file.
     static Result<std::unique_ptr<WriterLock>> acquire(const std::string& databasePath);
+    // The same, but a lock held elsewhere gives a null pointer instead of an error.
+    static Result<std::unique_ptr<WriterLock>> tryAcquire(const std::string& databasePath);
     ~WriterLock();
     WriterLock(const WriterLock&) = delete;
     WriterLock& operator=(const WriterLock&) = delete;

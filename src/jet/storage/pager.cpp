@@ -134,6 +134,17 @@ Status Pager::writeDirty() {
     return Status::ok();
 }
 
+Status Pager::forgetCachedPages() {
+    cache_.clear();
+    lru_.clear();
+    lastMiss_ = UINT32_MAX;
+    if (Status s = file_->refreshSize(); !s) return s;
+    uint64_t pages = file_->size() / pageSize_;
+    filePageCount_ = pages > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(pages);
+    pageCount_ = filePageCount_;
+    return Status::ok();
+}
+
 void Pager::discardChanges() {
     dirty_.clear();
     pageCount_ = filePageCount_;

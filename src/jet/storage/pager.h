@@ -56,6 +56,7 @@ public:
     uint32_t pageSize() const { return pageSize_; }
     uint32_t pageCount() const { return pageCount_; }
     const DbFile& file() const { return *file_; }
+    DbFile& file() { return *file_; }
     OpenMode mode() const { return file_->mode(); }
 
     Result<PageRef> read(uint32_t pageNumber);
@@ -76,6 +77,9 @@ public:
     Status writeDirty();
     // Forgets every change not yet written.
     void discardChanges();
+    // Forgets every cached page and measures the file again, after another process changed it.
+    // Only outside a write transaction (there are no changes to keep).
+    Status forgetCachedPages();
 
 private:
     std::shared_ptr<const PageData> lookupCached(uint32_t pageNumber);

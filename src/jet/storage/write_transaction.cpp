@@ -7,14 +7,30 @@ Result<std::unique_ptr<WriteTransaction>> WriteTransaction::begin(Pager& pager, 
         return Error(err::NotSupported, "データベースは読み取り専用で開かれています。");
     if (!pager.dirtyPages().empty())
         return Error(err::Generic, "前の書き込みが終わっていないため、新しい書き込みを始められません。");
+    auto writerLock = WriterLock::acquire(databasePath);
+    if (!writerLock.isOk()) return writerLock.error();
+    // Another program may have committed since our pages were read; under the writer lock nobody
+    // else can now, so this is the moment to forget them (and to measure the file for the journal).
+    const bool fileChanged = pager.file().changedSinceLastHeld();
+    if (fileChanged) {
+        if (Status s = pager.forgetCachedPages(); !s) return s.error();
+        pager.file().noteCurrentState();
+    }
     auto journal = RollbackJournal::create(databasePath, pager.pageSize(), uint64_t(pager.pageCount()) * pager.pageSize());
     if (!journal.isOk()) return journal.error();
     pager.setJournal(journal->get());
-    return std::unique_ptr<WriteTransaction>(new WriteTransaction(pager, databasePath, std::move(*journal)));
+    std::unique_ptr<WriteTransaction> tx(
+        new WriteTransaction(pager, databasePath, std::move(*writerLock), std::move(*journal)));
+    tx->fileChanged_ = fileChanged;
+    return tx;
 }
 
-WriteTransaction::WriteTransaction(Pager& pager, std::string databasePath, std::unique_ptr<RollbackJournal> journal)
-    : pager_(pager), databasePath_(std::move(databasePath)), journal_(std::move(journal)) {}
+WriteTransaction::WriteTransaction(Pager& pager, std::string databasePath, std::unique_ptr<WriterLock> writerLock,
+                                   std::unique_ptr<RollbackJournal> journal)
+    : pager_(pager),
+      databasePath_(std::move(databasePath)),
+      writerLock_(std::move(writerLock)),
+      journal_(std::move(journal)) {}
 
 WriteTransaction::~WriteTransaction() {
     if (open_) rollback();
@@ -23,6 +39,8 @@ WriteTransaction::~WriteTransaction() {
 void WriteTransaction::finish() {
     pager_.setJournal(nullptr);
     open_ = false;
+    journal_.reset();
+    writerLock_.reset();
 }
 
 Status WriteTransaction::commit() {
@@ -32,12 +50,27 @@ Status WriteTransaction::commit() {
         return s;
     }
     reach(CommitStep::JournalSynced);
+    // Readers of this file in other processes finish first and wait meanwhile; if one reads on
+    // past the busy timeout, nothing has been written yet and the statement is simply refused.
+    DbFile& file = pager_.file();
+    const FileLock reading = file.lockHeld();
+    if (Status s = file.lock(FileLock::Exclusive); !s) {
+        rollback();
+        (void)file.lock(reading);
+        return s;
+    }
+    Status s = writeFile();
+    (void)file.lock(reading);
+    return s;
+}
+
+Status WriteTransaction::writeFile() {
     if (Status s = pager_.writeDirty(); !s) {
         // Some pages may already be in the file: the journal puts the originals back.
         pager_.discardChanges();
-        finish();
         journal_.reset();
-        auto restored = recoverJournal(databasePath_);
+        auto restored = rollBackJournal(databasePath_);
+        finish();
         if (!restored.isOk())
             return Error(s.error().number, s.error().description +
                                                "\nデータベースは次に開くときに元の状態へ戻されます: " +

@@ -5,7 +5,6 @@
 
 #include "jet/storage/write_transaction.h"
 #include "jet/catalog/database.h"
-#include "jet/storage/lock_file.h"
 
 namespace jet {
 
@@ -33,10 +32,11 @@ Status runAtomically(Database& db, const std::function<Status()>& work) {
     if (tRunning.count(&db)) return runGuarded(work);
     if (db.pager().mode() != OpenMode::ReadWrite)
         return Error(err::NotSupported, "データベースは読み取り専用で開かれています。");
-    auto lock = WriterLock::acquire(db.path());
-    if (!lock.isOk()) return lock.error();
     auto tx = WriteTransaction::begin(db.pager(), db.path());
     if (!tx.isOk()) return tx.error();
+    if ((*tx)->foundFileChanged()) {
+        if (Status s = db.reloadCatalog(); !s) return s;
+    }
 
     tRunning.insert(&db);
     Status result = runGuarded(work);
