@@ -93,6 +93,8 @@ public:
         return stored;
     }
 
+    Status atomically(const std::function<Status()>& work) override { return runAtomically(*db_, work); }
+
 private:
     std::shared_ptr<Database> db_;
     DatabaseCatalog catalog_;

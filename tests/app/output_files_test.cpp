@@ -1,0 +1,259 @@
+// The file output and import screens on copies of real Access files: exported bytes, the
+// export-then-import round trip and the import's refusals, each file checked afterwards by
+// `qrnl check`, mdbtools and Jackcess.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include <cstdio>
+#include <sys/wait.h>
+
+#include "catalog/table_def.h"
+#include "core/sql_exec.h"
+#include "core/row_count.h"
+#include "main_fixture.h"
+#include "output/frm_import.h"
+#include "output/frm_output_a.h"
+#include "output/output_query.h"
+
+using namespace quarnel;
+using quarnel::testing::ConnectedFixture;
+
+namespace {
+
+std::string shell(const std::string& command, int* status) {
+    std::string out;
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return out;
+    char buf[4096];
+    while (size_t n = std::fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+    const int raw = ::pclose(pipe);
+    *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return out;
+}
+
+std::string quoted(const QString& path) { return "'" + path.toStdString() + "'"; }
+
+// Every oracle agrees that the file is sound after our writes.
+void expectSoundFile(const QString& mdb) {
+    int status = -1;
+    std::string out = shell(quoted(QStringLiteral(QRNL_BINARY_DIR "/src/qrnl")) + " check " + quoted(mdb), &status);
+    EXPECT_EQ(status, 0) << out;
+    if (std::system("command -v mdb-schema >/dev/null 2>&1") == 0) {
+        out = shell("mdb-schema " + quoted(mdb) + " >/dev/null", &status);
+        EXPECT_EQ(status, 0) << out;
+    }
+    const QString jk = testing::mainTestDataDir() + QStringLiteral("/../tools/jackcess/jk");
+    if (QFile::exists(jk) && std::system("command -v java >/dev/null 2>&1") == 0) {
+        out = shell(quoted(jk) + " verify " + quoted(mdb), &status);
+        if (out.find("SUMMARY:") != std::string::npos) EXPECT_EQ(status, 0) << out;
+    }
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool run(const QString& sql) {
+    QString error;
+    int32_t affected = 0;
+    return F_ExecSQL(sql, error, true, affected);
+}
+
+int rowCount(const QString& table) {
+    auto n = F_CountRows(QStringLiteral("SELECT COUNT(*) FROM [") + table + QStringLiteral("]"), appState().gConnectString);
+    return n.isOk() ? *n : -1;
+}
+
+void loadTable(const QString& table) {
+    appState().gIsTable = true;
+    ASSERT_TRUE(S_LoadTableDef(table).isEmpty());
+}
+
+// Exports through the file output screen as the user would: content, file type, header, path.
+void exportThroughScreen(const QString& table, int content, int fileType, bool header, const QString& path,
+                         const QString& where = QString()) {
+    loadTable(table);
+    frmOutputA screen;
+    screen.S_Prepare(table, where);
+    screen.optKind_Click(content);
+    if (content == frmOutputA::kData || content == frmOutputA::kColumnInfo) {
+        screen.findChild<QRadioButton*>(QStringLiteral("optFileType_%1").arg(fileType))->setChecked(true);
+        screen.optFileType_Click(fileType);
+    }
+    screen.findChild<QRadioButton*>(header ? QStringLiteral("optHeader_0") : QStringLiteral("optHeader_1"))->setChecked(true);
+    screen.findChild<QLineEdit*>(QStringLiteral("txtPath"))->setText(path);
+    screen.cmdExe_Click();
+}
+
+void importThroughScreen(ConnectedFixture& f, const QString& table, const QString& file, bool tab = false,
+                         bool skipHeader = false) {
+    loadTable(table);
+    frmImport screen;
+    screen.S_Prepare(table);
+    screen.findChild<QRadioButton*>(tab ? QStringLiteral("optSep_1") : QStringLiteral("optSep_0"))->setChecked(true);
+    if (skipHeader) screen.findChild<QCheckBox*>(QStringLiteral("chkNoOneRead"))->setChecked(true);
+    f.messages->files << file;
+    screen.cmdImport_Click();
+}
+
+QString lastMessage(ConnectedFixture& f) { return f.messages->lastText(); }
+
+}  // namespace
+
+TEST(OutputQuery, TheConditionIsOneLineAndTheUsersOrderReplacesTheKeyOrder) {
+    ConnectedFixture f;
+    appState().gOrderByPK = QStringLiteral("[ID]");
+    struct Case {
+        const char* where;
+        const char* sql;
+        const char* count;
+    } cases[] = {
+        {"", "SELECT * FROM [T] ORDER BY [ID]", "SELECT COUNT(*) FROM [T]"},
+        {" \r\n ", "SELECT * FROM [T] ORDER BY [ID]", "SELECT COUNT(*) FROM [T]"},
+        {"  A = 1 \r\n AND B = 2 ", "SELECT * FROM [T] WHERE A = 1 AND B = 2 ORDER BY [ID]",
+         "SELECT COUNT(*) FROM [T] WHERE A = 1 AND B = 2"},
+        {"A = 1\r\norder by B DESC", "SELECT * FROM [T] WHERE A = 1  order by B DESC", "SELECT COUNT(*) FROM [T] WHERE A = 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        EXPECT_EQ(F_GetOutputSQL(QStringLiteral("T"), QString::fromUtf8(c.where)), QString::fromUtf8(c.sql));
+        EXPECT_EQ(F_GetOutputCountSQL(QStringLiteral("T"), QString::fromUtf8(c.where)), QString::fromUtf8(c.count));
+    }
+}
+
+TEST(OutputFiles, SmallTablesAreWrittenByteForByteInEveryTextForm) {
+    ConnectedFixture f;
+    QRNL_CONNECT_OR_SKIP(f, "jet4/northwind.mdb");
+    const QString out = f.dataDir.path() + QStringLiteral("/Shippers.csv");
+    struct Case {
+        int content, fileType;
+        bool header;
+        const char* where;
+        const char* bytes;
+    } cases[] = {
+        {frmOutputA::kData, frmOutputA::kCsv, true, "",
+         "\"ShipperID\",\"CompanyName\",\"Phone\"\r\n\"1\",\"Speedy Express\",\"(503) 555-9831\"\r\n"
+         "\"2\",\"United Package\",\"(503) 555-3199\"\r\n\"3\",\"Federal Shipping\",\"(503) 555-9931\"\r\n"},
+        {frmOutputA::kData, frmOutputA::kTxt, false, "ShipperID > 1\r\nORDER BY ShipperID DESC",
+         "\"3\"\t\"Federal Shipping\"\t\"(503) 555-9931\"\r\n\"2\"\t\"United Package\"\t\"(503) 555-3199\"\r\n"},
+        {frmOutputA::kInsertSQL, frmOutputA::kSql, false, "ShipperID = 2",
+         "INSERT INTO Shippers VALUES(2, 'United Package', '(503) 555-3199');\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        QFile::remove(out);
+        exportThroughScreen(QStringLiteral("Shippers"), c.content, c.fileType, c.header, out, QString::fromUtf8(c.where));
+        EXPECT_EQ(fileBytes(out), QByteArray(c.bytes));
+        EXPECT_EQ(lastMessage(f), QStringLiteral("出力しました。"));
+    }
+    exportThroughScreen(QStringLiteral("Shippers"), frmOutputA::kData, frmOutputA::kCsv, true, out, "ShipperID = 99");
+    EXPECT_EQ(lastMessage(f), QStringLiteral("データはありません！"));
+}
+
+TEST(OutputFiles, JapaneseTextIsWrittenInCodePage932WithItsQuotesDoubled) {
+    ConnectedFixture f;
+    QRNL_CONNECT_OR_SKIP(f, "jet4/northwind.mdb");
+    ASSERT_TRUE(run(QStringLiteral("CREATE TABLE [顧客] ([番号] int NOT NULL, [名前] varchar(20), [メモ] varchar(50), "
+                                   "CONSTRAINT [PK顧客] PRIMARY KEY ([番号]))")));
+    ASSERT_TRUE(run(QStringLiteral("INSERT INTO [顧客] VALUES (1, '山田 \"太郎\"', NULL)")));
+    ASSERT_TRUE(run(QStringLiteral("INSERT INTO [顧客] VALUES (2, '', 'a,b')")));
+    const QString out = f.dataDir.path() + QStringLiteral("/顧客.csv");
+    exportThroughScreen(QStringLiteral("顧客"), frmOutputA::kData, frmOutputA::kCsv, true, out);
+    const QByteArray expected = QByteArray("\"\x94\xd4\x8d\x86\",\"\x96\xbc\x91\x4f\",\"\x83\x81\x83\x82\"\r\n"
+                                           "\"1\",\"\x8e\x52\x93\x63 \"\"\x91\xbe\x98\x59\"\"\",\r\n"
+                                           "\"2\",\"\",\"a,b\"\r\n");
+    EXPECT_EQ(fileBytes(out), expected);
+    expectSoundFile(f.mdbPath);
+}
+
+// What the export wrote, the import reads back into a table of the same columns, equal row for row.
+TEST(OutputFiles, ExportedRowsImportBackEqual) {
+    struct Source {
+        const char* file;
+        const char* table;
+        const char* key;
+        bool access97;
+    } sources[] = {
+        {"jet4/northwind.mdb", "Employees", "EmployeeID", false},
+        {"japanese/satoron_satorun_Northwind_ja.mdb", "社員", "社員コード", false},
+        {"jet3/testV1997.mdb", "Table1", "A", true},
+    };
+    for (const auto& src : sources) {
+        SCOPED_TRACE(src.file);
+        ConnectedFixture f;
+        if (!f.connect(QString::fromUtf8(src.file), src.access97)) GTEST_SKIP() << "test database missing";
+        const QString table = QString::fromUtf8(src.table);
+        const QString out = f.dataDir.path() + QStringLiteral("/rows.txt");
+        exportThroughScreen(table, frmOutputA::kData, frmOutputA::kTxt, false, out);
+        ASSERT_EQ(lastMessage(f), QStringLiteral("出力しました。"));
+        ASSERT_TRUE(run(QStringLiteral("SELECT * INTO [Copy] FROM [") + table + QStringLiteral("] WHERE 1 = 0")) ||
+                    run(QStringLiteral("CREATE TABLE [Copy] (x int)")));
+        // The copy takes the same columns without keys or rules, so every exported row fits it.
+        importThroughScreen(f, QStringLiteral("Copy"), out, true);
+        EXPECT_EQ(lastMessage(f), QStringLiteral("インポートが完了しました。"));
+        const QString copyOut = f.dataDir.path() + QStringLiteral("/copy.txt");
+        exportThroughScreen(QStringLiteral("Copy"), frmOutputA::kData, frmOutputA::kTxt, false, copyOut,
+                            QStringLiteral("1 = 1 ORDER BY [") + QString::fromUtf8(src.key) + QStringLiteral("]"));
+        EXPECT_EQ(fileBytes(copyOut), fileBytes(out));
+        expectSoundFile(f.mdbPath);
+    }
+}
+
+TEST(ImportFiles, BadInputIsRefusedWithItsLineAndLeavesNothingHalfWritten) {
+    ConnectedFixture f;
+    QRNL_CONNECT_OR_SKIP(f, "jet4/northwind.mdb");
+    ASSERT_TRUE(run(QStringLiteral("CREATE TABLE [Imp] ([ID] int NOT NULL, [Name] varchar(5), [Amount] int, [Day] datetime, "
+                                   "CONSTRAINT [PKImp] PRIMARY KEY ([ID]))")));
+    struct Case {
+        const char* name;
+        const char* content;
+        int rowsAfter;
+        const char* message;
+    } cases[] = {
+        {"count", "1,a,1,2003/01/05\r\n\r\n2,b,2\r\n", 0, "3行目のデータがカラム数と異なっています！"},
+        {"long", "1,a,1,2003/01/05\r\n2,abcdef,2,2003/01/05\r\n", 1, "2行目でエラー\r\n\r\n"},
+        {"number", "1,a,1,2003/01/05\r\n2,b,x1,2003/01/05\r\n", 1, "2行目でエラー\r\n\r\n"},
+        {"date", "1,a,1,2003/01/05\r\n2,b,2,2003/02/30\r\n", 1, "2行目でエラー\r\n\r\n"},
+        {"duplicate", "1,a,1,2003/01/05\r\n1,b,2,2003/01/05\r\n", 1, "2行目でエラー\r\n\r\n"},
+        {"empty", "", 0, "ファイルの中身がありません。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(run(QStringLiteral("DELETE FROM [Imp]")));
+        const QString file = f.dataDir.path() + QStringLiteral("/imp.csv");
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(c.content);
+        out.close();
+        importThroughScreen(f, QStringLiteral("Imp"), file);
+        EXPECT_TRUE(lastMessage(f).startsWith(QString::fromUtf8(c.message))) << lastMessage(f).toStdString();
+        EXPECT_EQ(rowCount(QStringLiteral("Imp")), c.rowsAfter);
+    }
+    importThroughScreen(f, QStringLiteral("Imp"), f.dataDir.path() + QStringLiteral("/missing.csv"));
+    EXPECT_EQ(lastMessage(f), f.dataDir.path() + QStringLiteral("/missing.csvが見つかりません"));
+    expectSoundFile(f.mdbPath);
+}
+
+TEST(ImportFiles, QuotesAreTakenOffAndEmptyFieldsFollowTheColumn) {
+    ConnectedFixture f;
+    QRNL_CONNECT_OR_SKIP(f, "jet4/northwind.mdb");
+    ASSERT_TRUE(run(QStringLiteral("CREATE TABLE [Q] ([ID] int NOT NULL, [T] varchar(20), [N] int NOT NULL, [R] varchar(20) NOT NULL)")));
+    const QString file = f.dataDir.path() + QStringLiteral("/q.csv");
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    // A UTF-8 file with its byte-order mark, a header to skip, quoted values and empty fields.
+    out.write("\xEF\xBB\xBFID,T,N,R\r\n\"1\",\"say \"\"hi\"\"\",\"5\",\"\"\r\n2,,,\"\r\n");
+    out.close();
+    importThroughScreen(f, QStringLiteral("Q"), file, false, true);
+    EXPECT_EQ(lastMessage(f), QStringLiteral("インポートが完了しました。"));
+    const QString back = f.dataDir.path() + QStringLiteral("/q-out.csv");
+    appState().gOrderByPK = QString();
+    exportThroughScreen(QStringLiteral("Q"), frmOutputA::kData, frmOutputA::kCsv, false, back,
+                        QStringLiteral("1 = 1 ORDER BY ID"));
+    EXPECT_EQ(fileBytes(back), QByteArray("\"1\",\"say \"\"hi\"\"\",\"5\",\"\"\r\n\"2\",,\"0\",\"\"\"\"\r\n"));
+    expectSoundFile(f.mdbPath);
+}
