@@ -111,10 +111,10 @@ jet::Result<ExportOutcome> F_WriteRows(jet::ado::Recordset& rs, const ExportJob&
     return outcome;
 }
 
-void S_RunExport(QWidget* parent, const ExportJob& job, clsPrgBar* progress) {
+void S_RunRowExport(QWidget* parent, const RowExport& run, clsPrgBar* progress) {
     AppState& s = appState();
     MessageService& box = MessageService::instance();
-    auto count = F_CountRows(job.countSql, job.connectString);
+    auto count = F_CountRows(run.countSql, run.connectString);
     if (!count.isOk()) {
         ShowErrorWarning(parent, count.error().number, QString::fromStdString(count.error().description), s.gAppTitle);
         return;
@@ -129,11 +129,10 @@ void S_RunExport(QWidget* parent, const ExportJob& job, clsPrgBar* progress) {
     };
     auto shared = std::make_shared<Shared>();
     QueryRunner runner(
-        job.sql.toStdString(), job.connectString.toStdString(),
-        [shared, job](jet::ado::Recordset& rs, const std::atomic<bool>& abandoned) {
+        run.sql.toStdString(), run.connectString.toStdString(),
+        [shared, write = run.write](jet::ado::Recordset& rs, const std::atomic<bool>&) {
             // The screen waits for the end, so the runner is never abandoned.
-            (void)abandoned;
-            shared->outcome = F_WriteRows(rs, job, shared->stop, shared->rows);
+            shared->outcome = write(rs, shared->stop, shared->rows);
             return shared->outcome->status();
         },
         jet::ado::CursorType::ForwardOnly);
@@ -153,16 +152,32 @@ void S_RunExport(QWidget* parent, const ExportJob& job, clsPrgBar* progress) {
         box.warning(parent, F_WriteErrorText(*done.writeError), s.gAppTitle);
         return;
     }
-    if (done.end == ExportOutcome::End::Empty) {
-        box.information(parent, QStringLiteral("データはありません！"), s.gAppTitle);
-        return;
+    const QString stopped = QStringLiteral("出力処理を中断しました。(途中までのデータは出力)");
+    switch (done.end) {
+        case ExportOutcome::End::Empty:
+            box.information(parent, QStringLiteral("データはありません！"), s.gAppTitle);
+            return;
+        case ExportOutcome::End::SheetFull:
+            box.information(parent, QStringLiteral("Excelのシートの行数の上限(65,536行)に達しました。\r\n") + stopped,
+                            s.gAppTitle);
+            return;
+        default: break;
     }
     // The last row filling a piece leaves nothing to write at the end, and then nothing is said.
     if (done.lastPieceEmpty) return;
     if (done.end == ExportOutcome::End::Stopped)
-        box.information(parent, QStringLiteral("出力処理を中断しました。(途中までのデータは出力)"), s.gAppTitle);
+        box.information(parent, stopped, s.gAppTitle);
     else if (!s.gOptNoMsg)
         box.information(parent, QStringLiteral("出力しました。"), s.gAppTitle);
+}
+
+void S_RunExport(QWidget* parent, const ExportJob& job, clsPrgBar* progress) {
+    S_RunRowExport(parent,
+                   {job.sql, job.countSql, job.connectString,
+                    [job](jet::ado::Recordset& rs, const std::atomic<bool>& stop, std::atomic<long>& rowsDone) {
+                        return F_WriteRows(rs, job, stop, rowsDone);
+                    }},
+                   progress);
 }
 
 }  // namespace quarnel

@@ -38,7 +38,8 @@ struct ExportJob {
 
 // How the rows were written, as the reading thread leaves it.
 struct ExportOutcome {
-    enum class End { Empty, Done, Stopped };
+    // SheetFull: the rows reached the last row of a worksheet and the rest were left out.
+    enum class End { Empty, Done, Stopped, SheetFull };
     End end = End::Done;
     long rows = 0;
     bool lastPieceEmpty = false;        // the last row filled a piece: nothing was left to write
@@ -50,9 +51,23 @@ struct ExportOutcome {
 jet::Result<ExportOutcome> F_WriteRows(jet::ado::Recordset& rs, const ExportJob& job, const std::atomic<bool>& stop,
                                        std::atomic<long>& rowsDone);
 
-// The whole export as the file output screen runs it: gStopFlag is the keep-going flag, the
-// progress bar (may be null) gets the percentage, and the outcome is shown in message boxes
-// titled gAppTitle.
+// Writes the rows of an open result somewhere, on the reading thread.
+using RowsWriter = std::function<jet::Result<ExportOutcome>(jet::ado::Recordset& rs, const std::atomic<bool>& stop,
+                                                            std::atomic<long>& rowsDone)>;
+
+struct RowExport {
+    QString sql;
+    QString countSql;
+    QString connectString;
+    RowsWriter write;
+};
+
+// A row export as the file output screen runs it: gStopFlag is the keep-going flag, the progress
+// bar (may be null) gets the percentage, and the outcome is shown in message boxes titled
+// gAppTitle.
+void S_RunRowExport(QWidget* parent, const RowExport& run, clsPrgBar* progress);
+
+// The text export of `job` through S_RunRowExport.
 void S_RunExport(QWidget* parent, const ExportJob& job, clsPrgBar* progress);
 
 // The text of a failed write as the text file writer gives it: "読取専用ファイルです。" alone, else

@@ -22,6 +22,7 @@
 #include "output/column_info_text.h"
 #include "output/data_export.h"
 #include "output/definition_sql.h"
+#include "output/excel_output.h"
 #include "output/output_query.h"
 #include "ui/cls_prg_bar.h"
 #include "ui/file_dialogs.h"
@@ -34,10 +35,6 @@ namespace {
 QString appTitle() { return appState().gAppTitle; }
 
 const char* const kExtensions[5] = {"csv", "txt", "xls", "xls", "sql"};
-
-// The Excel file types wait for the workbook output of this screen; until then they stay off
-// rather than pretend to work.
-constexpr bool kExcelReady = false;
 
 QRadioButton* makeOption(QWidget* parent, const QString& name, const char* text, const char* tip) {
     auto* o = new QRadioButton(QString::fromUtf8(text), parent);
@@ -184,7 +181,6 @@ void frmOutputA::S_Prepare(const QString& strTable, const QString& strWhere) {
     objectName_ = strTable;
     fileType_ = kCsv;
     optFileType_[kSql]->setEnabled(false);
-    for (int i = kExcel; i <= kExcelFast; ++i) optFileType_[i]->setEnabled(kExcelReady);
     for (QRadioButton* o : optLine_) o->setEnabled(false);
     for (QRadioButton* o : optHeader_) o->setEnabled(true);
     lblSelect_->setText(QStringLiteral("SELECT * FROM ") + strTable);
@@ -204,13 +200,13 @@ void frmOutputA::optKind_Click(int index) {
     switch (index) {
         case kData:
             chkPrg_->setEnabled(true);
-            for (int i = kCsv; i <= kExcelFast; ++i) optFileType_[i]->setEnabled(i <= kTxt || kExcelReady);
+            for (int i = kCsv; i <= kExcelFast; ++i) optFileType_[i]->setEnabled(true);
             optFileType_[kSql]->setEnabled(false);
             if (fileType_ == kSql) chooseFileType(kCsv);
             break;
         case kColumnInfo:
             chkPrg_->setEnabled(false);
-            for (int i = kCsv; i <= kExcel; ++i) optFileType_[i]->setEnabled(i <= kTxt || kExcelReady);
+            for (int i = kCsv; i <= kExcel; ++i) optFileType_[i]->setEnabled(true);
             optFileType_[kExcelFast]->setEnabled(false);
             optFileType_[kSql]->setEnabled(false);
             if (fileType_ == kExcelFast || fileType_ == kSql) chooseFileType(kCsv);
@@ -265,6 +261,7 @@ bool frmOutputA::eventFilter(QObject* watched, QEvent* event) {
 
 void frmOutputA::txtWhere_Change() {
     const bool present = !txtWhere_->toPlainText().trimmed().isEmpty();
+    wherePresent_ = present;
     lblWhere_->setEnabled(present);
     QPalette palette = lblWhere_->palette();
     palette.setColor(QPalette::WindowText, present ? QColor(255, 0, 0) : QColor(0, 0, 0));
@@ -284,7 +281,7 @@ void frmOutputA::lstField_Click() {
 
 // The text box keeps LF line ends; the query is built from the CRLF form the user typed.
 QString frmOutputA::whereText() const {
-    if (!lblWhere_->isEnabled()) return QString();
+    if (!wherePresent_) return QString();
     return txtWhere_->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
 }
 
@@ -353,6 +350,10 @@ void frmOutputA::runOutput(bool header) {
         s.gStopFlag = true;
         if (optKind_[kInsertSQL]->isChecked())
             S_OutputInsertSQL(this, target, objectName_, prgBar_);
+        else if (fileType_ == kExcel)
+            S_OutputExcelData(this, target, header, optLine_[0]->isChecked(), objectName_, prgBar_);
+        else if (fileType_ == kExcelFast)
+            F_OutputExcelFast(this, target.query, path, objectName_);
         else
             S_OutputTextData(this, target, header, fileType_ == kTxt ? '\t' : ',', prgBar_);
         cmdExe_->show();
@@ -362,6 +363,10 @@ void frmOutputA::runOutput(bool header) {
     }
     if (optKind_[kColumnInfo]->isChecked()) {
         S_LoadDefaults(objectName_);
+        if (fileType_ == kExcel) {
+            F_OutputColumnInfoExcel(this, path, objectName_, header, optLine_[0]->isChecked());
+            return;
+        }
         F_WriteOutputFile(this, path, F_GetColumnInfoText(header, fileType_ == kTxt ? QStringLiteral("\t")
                                                                                   : QStringLiteral(",")));
         return;

@@ -73,6 +73,7 @@ private:
     QString objectName_;
     int fileType_ = kCsv;
     bool running_ = false;
+    bool wherePresent_ = false;  // the WHERE label is red: the text takes part in the query
 };
 
 }  // namespace quarnel

@@ -13,7 +13,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSet>
-#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 #include "catalog/object_lists.h"
@@ -22,6 +21,7 @@
 #include "core/identifiers.h"
 #include "output/column_info_text.h"
 #include "output/definition_sql.h"
+#include "output/excel_output.h"
 #include "ui/cls_prg_bar.h"
 #include "ui/file_dialogs.h"
 #include "ui/message_service.h"
@@ -35,9 +35,6 @@ QString appTitle() { return appState().gAppTitle; }
 enum Kind { kTables = 0, kViews = 1, kIndexes = 2, kProcedures = 3 };
 
 const char* const kExtensions[5] = {".csv", ".txt", ".xls", ".xls", ".sql"};
-
-// The Excel contents wait for the workbook output; until then their entries stay off.
-constexpr bool kExcelReady = false;
 
 const QString kCrlf = QStringLiteral("\r\n");
 
@@ -144,8 +141,6 @@ void frmOutputZ::S_Load() {
     for (const char* f : {"テーブル設計書(カンマ区切りCSV)", "テーブル設計書(タブ区切りTXT)", "テーブル設計書(Excel)",
                           "全データ一覧表(Excel)(簡易高速版)", "CREATE SQL 文"})
         cboFile_->addItem(QString::fromUtf8(f));
-    if (auto* model = qobject_cast<QStandardItemModel*>(cboFile_->model()))
-        for (int i = kDocExcel; i <= kDataExcel; ++i) model->item(i)->setEnabled(kExcelReady);
     cboFile_->setCurrentIndex(kDocCsv);
     content_ = kDocCsv;
     chkSepFile_->setChecked(true);
@@ -285,14 +280,9 @@ void frmOutputZ::setWorking(bool working) {
 
 // The text of one object: its design document, or its CREATE statement by the list's kind.
 QString frmOutputZ::objectText(int row, const QString& name, bool sepFile) {
-    AppState& s = appState();
     const QString entry = lstObject_->item(row)->text();
     const int kind = cboKind_->currentIndex();
-    if (kind == kTables || kind == kViews) {
-        s.gIsTable = kind == kTables;
-        bool hasUnsupported = false;
-        S_LoadTableDef(entry, {.defaults = true, .viewDefinition = kind == kViews}, hasUnsupported);
-    }
+    loadDefinition(row);
     if (content_ == kDocCsv || content_ == kDocTxt) {
         const QString text = F_GetColumnInfoText(true, content_ == kDocCsv ? QStringLiteral(",") : QStringLiteral("\t"));
         return sepFile ? text : name + kCrlf + text + kCrlf;
@@ -312,16 +302,48 @@ bool frmOutputZ::stepProgress(int handled, int checked) {
     return true;
 }
 
+// Loads the definition of a table or view entry, as every content needs it.
+void frmOutputZ::loadDefinition(int row) {
+    const int kind = cboKind_->currentIndex();
+    if (kind != kTables && kind != kViews) return;
+    AppState& s = appState();
+    s.gIsTable = kind == kTables;
+    bool hasUnsupported = false;
+    S_LoadTableDef(lstObject_->item(row)->text(), {.defaults = true, .viewDefinition = kind == kViews}, hasUnsupported);
+}
+
+QString frmOutputZ::dataQuery(int row) const {
+    return QStringLiteral("SELECT * FROM ") + F_QuoteName(lstObject_->item(row)->text());
+}
+
 bool frmOutputZ::outputOneFile(int checked) {
+    const bool excel = content_ == kDocExcel || content_ == kDataExcel;
+    BulkWorkbook book;
+    if (excel && !book.F_ExcelBegin(this, QFileInfo(txtPath_->text()).absolutePath())) return false;
     QString text;
     int handled = 0;
-    for (int row = 0; row < lstObject_->count(); ++row) {
+    bool ok = true;
+    for (int row = 0; row < lstObject_->count() && ok; ++row) {
         QCoreApplication::processEvents();
         if (!keepGoing_) break;
         if (lstObject_->item(row)->checkState() != Qt::Checked) continue;
-        text += objectText(row, displayName(row), false);
+        const QString name = displayName(row);
+        if (content_ == kDocExcel) {
+            loadDefinition(row);
+            ok = book.F_AddColumnInfoSheet(this, name);
+        } else if (content_ == kDataExcel) {
+            loadDefinition(row);
+            ok = book.F_AddDataSheet(this, dataQuery(row), name);
+        } else {
+            text += objectText(row, name, false);
+        }
         stepProgress(++handled, checked);
     }
+    if (!ok) {
+        book.S_ExcelAbort();
+        return false;
+    }
+    if (excel) return book.F_ExcelEnd(this, txtPath_->text());
     if (content_ == kCreateSQL) text.replace(kCrlf + QLatin1Char(';'), QLatin1Char(';') + kCrlf);
     return F_WriteOutputFile(this, txtPath_->text(), text);
 }
@@ -337,8 +359,16 @@ bool frmOutputZ::outputFilePerObject(int checked, int& written) {
         if (!keepGoing_) break;
         if (lstObject_->item(row)->checkState() != Qt::Checked) continue;
         const QString name = displayName(row);
-        ok = F_WriteOutputFile(this, txtPath_->text() + name + QLatin1String(kExtensions[content_]),
-                               objectText(row, name, true));
+        const QString file = txtPath_->text() + name + QLatin1String(kExtensions[content_]);
+        if (content_ == kDocExcel) {
+            loadDefinition(row);
+            ok = F_OutputColumnInfoExcel(this, file, name, true, true);
+        } else if (content_ == kDataExcel) {
+            loadDefinition(row);
+            ok = F_OutputExcelFast(this, dataQuery(row), file, name);
+        } else {
+            ok = F_WriteOutputFile(this, file, objectText(row, name, true));
+        }
         if (ok) ++written;
         stepProgress(++handled, checked);
     }

@@ -47,6 +47,8 @@ private:
     // The text of one object for the text contents; nullopt after a failure that was shown.
     QString objectText(int row, const QString& name, bool sepFile);
     QString displayName(int row) const;
+    void loadDefinition(int row);
+    QString dataQuery(int row) const;
     bool stepProgress(int handled, int checked);
 
     QComboBox* cboUser_ = nullptr;

@@ -71,11 +71,13 @@ bool ImportLineReader::next(QString& line) {
     }
 }
 
-QStringList F_SplitImportLine(const QString& line, QChar separator) {
-    QStringList fields = line.split(separator);
-    for (QString& field : fields) {
-        if (field.size() >= 2 && field.startsWith(QLatin1Char('"')) && field.endsWith(QLatin1Char('"')))
-            field = field.mid(1, field.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+std::vector<ImportField> F_SplitImportLine(const QString& line, QChar separator) {
+    std::vector<ImportField> fields;
+    for (const QString& part : line.split(separator)) {
+        if (part.size() >= 2 && part.startsWith(QLatin1Char('"')) && part.endsWith(QLatin1Char('"')))
+            fields.push_back({part.mid(1, part.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\"")), true});
+        else
+            fields.push_back({part, false});
     }
     return fields;
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace quarnel {
 
@@ -34,9 +35,14 @@ private:
     QString readError_;
 };
 
+struct ImportField {
+    QString text;
+    bool quoted = false;  // it stood in double quotes: "" is an empty text, not a missing value
+};
+
 // The fields of a line split at every separator. A field enclosed in double quotes loses them,
 // and the doubled double quotes inside it become single ones, so a text the export wrote comes
-// back as it was ("" is an empty text). A separator inside quotes still splits the line.
-QStringList F_SplitImportLine(const QString& line, QChar separator);
+// back as it was. A separator inside quotes still splits the line.
+std::vector<ImportField> F_SplitImportLine(const QString& line, QChar separator);
 
 }  // namespace quarnel

@@ -80,8 +80,9 @@ std::optional<BatchFailure> writeBatch(jet::ado::Connection& connection, jet::ad
 
 }  // namespace
 
-std::optional<jet::Value> F_ImportValue(const QString& field, const ColumnInfo& column) {
-    if (column.IsNullable && field.isEmpty()) return jet::Value();
+std::optional<jet::Value> F_ImportValue(const ImportField& input, const ColumnInfo& column) {
+    const QString& field = input.text;
+    if (column.IsNullable && field.isEmpty() && !input.quoted) return jet::Value();
     switch (column.Kind) {
         case kKindText: {
             QString text = field;
@@ -114,7 +115,7 @@ ImportCheck F_CheckImportFile(const ImportSource& source, int columnCount, const
         return check;
     }
     const bool ran = forEachDataLine(reader, source, keepGoing, [&](const QString& line) {
-        if (F_SplitImportLine(line, source.separator).size() != columnCount) {
+        if (static_cast<int>(F_SplitImportLine(line, source.separator).size()) != columnCount) {
             check.end = ImportCheck::End::WrongFieldCount;
             check.lineNumber = reader.lineNumber();
             return false;
@@ -171,10 +172,10 @@ ImportWrite S_ImportRows(const ImportSource& source, const QString& table, const
         return !failed;
     };
     const bool ran = forEachDataLine(reader, source, keepGoing, [&](const QString& line) {
-        const QStringList fields = F_SplitImportLine(line, source.separator);
+        const std::vector<ImportField> fields = F_SplitImportLine(line, source.separator);
         RowValues values;
         for (size_t c = 0; c < columns.size(); ++c)
-            values.push_back(F_ImportValue(fields.value(static_cast<int>(c)), columns[c]));
+            values.push_back(F_ImportValue(c < fields.size() ? fields[c] : ImportField{}, columns[c]));
         batch.push_back(std::move(values));
         return batch.size() < kBatchRows || flush();
     });

@@ -45,7 +45,9 @@ ImportCheck F_CheckImportFile(const ImportSource& source, int columnCount, const
 ImportWrite S_ImportRows(const ImportSource& source, const QString& table, const std::vector<ColumnInfo>& columns,
                          const QString& connectString, const KeepGoing& keepGoing);
 
+struct ImportField;
+
 // The value a column receives from its field; nullopt leaves the column to its default.
-std::optional<jet::Value> F_ImportValue(const QString& field, const ColumnInfo& column);
+std::optional<jet::Value> F_ImportValue(const ImportField& field, const ColumnInfo& column);
 
 }  // namespace quarnel

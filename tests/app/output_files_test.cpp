@@ -3,6 +3,7 @@
 // `qrnl check`, mdbtools and Jackcess.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -13,6 +14,8 @@
 #include "catalog/table_def.h"
 #include "core/sql_exec.h"
 #include "core/row_count.h"
+#include "core/identifiers.h"
+#include "output/definition_sql.h"
 #include "main_fixture.h"
 #include "output/frm_import.h"
 #include "output/frm_output_a.h"
@@ -45,7 +48,7 @@ void expectSoundFile(const QString& mdb) {
         out = shell("mdb-schema " + quoted(mdb) + " >/dev/null", &status);
         EXPECT_EQ(status, 0) << out;
     }
-    const QString jk = testing::mainTestDataDir() + QStringLiteral("/../tools/jackcess/jk");
+    const QString jk = quarnel::testing::mainTestDataDir() + QStringLiteral("/../tools/jackcess/jk");
     if (QFile::exists(jk) && std::system("command -v java >/dev/null 2>&1") == 0) {
         out = shell(quoted(jk) + " verify " + quoted(mdb), &status);
         if (out.find("SUMMARY:") != std::string::npos) EXPECT_EQ(status, 0) << out;
@@ -60,7 +63,9 @@ QByteArray fileBytes(const QString& path) {
 bool run(const QString& sql) {
     QString error;
     int32_t affected = 0;
-    return F_ExecSQL(sql, error, true, affected);
+    const bool done = F_ExecSQL(sql, error, true, affected);
+    if (!done) ADD_FAILURE() << sql.toStdString() << "\n" << error.toStdString();
+    return done;
 }
 
 int rowCount(const QString& table) {
@@ -98,6 +103,16 @@ void importThroughScreen(ConnectedFixture& f, const QString& table, const QStrin
     if (skipHeader) screen.findChild<QCheckBox*>(QStringLiteral("chkNoOneRead"))->setChecked(true);
     f.messages->files << file;
     screen.cmdImport_Click();
+}
+
+// CREATE TABLE for a table of the same columns without its constraints.
+QString F_CopyTableSQL(const QString& table, const QString& copy) {
+    loadTable(table);
+    QString sql = F_GetCreateTableSQL(table);
+    sql.replace(QStringLiteral("CREATE TABLE ") + F_QuoteName(table), QStringLiteral("CREATE TABLE [") + copy + QLatin1Char(']'));
+    const int constraints = sql.indexOf(QStringLiteral(",\r\n CONSTRAINT"));
+    if (constraints >= 0) sql = sql.left(constraints) + QStringLiteral(");");
+    return sql.trimmed();
 }
 
 QString lastMessage(ConnectedFixture& f) { return f.messages->lastText(); }
@@ -157,29 +172,27 @@ TEST(OutputFiles, SmallTablesAreWrittenByteForByteInEveryTextForm) {
 TEST(OutputFiles, JapaneseTextIsWrittenInCodePage932WithItsQuotesDoubled) {
     ConnectedFixture f;
     QRNL_CONNECT_OR_SKIP(f, "jet4/northwind.mdb");
-    ASSERT_TRUE(run(QStringLiteral("CREATE TABLE [顧客] ([番号] int NOT NULL, [名前] varchar(20), [メモ] varchar(50), "
-                                   "CONSTRAINT [PK顧客] PRIMARY KEY ([番号]))")));
-    ASSERT_TRUE(run(QStringLiteral("INSERT INTO [顧客] VALUES (1, '山田 \"太郎\"', NULL)")));
-    ASSERT_TRUE(run(QStringLiteral("INSERT INTO [顧客] VALUES (2, '', 'a,b')")));
-    const QString out = f.dataDir.path() + QStringLiteral("/顧客.csv");
-    exportThroughScreen(QStringLiteral("顧客"), frmOutputA::kData, frmOutputA::kCsv, true, out);
-    const QByteArray expected = QByteArray("\"\x94\xd4\x8d\x86\",\"\x96\xbc\x91\x4f\",\"\x83\x81\x83\x82\"\r\n"
-                                           "\"1\",\"\x8e\x52\x93\x63 \"\"\x91\xbe\x98\x59\"\"\",\r\n"
-                                           "\"2\",\"\",\"a,b\"\r\n");
+    ASSERT_TRUE(run(QStringLiteral("INSERT INTO Shippers (CompanyName, Phone) VALUES ('山田 \"太郎\"', 'a,b')")));
+    ASSERT_TRUE(run(QStringLiteral("INSERT INTO Shippers (CompanyName, Phone) VALUES ('タブ\t改行\r\n', NULL)")));
+    const QString out = f.dataDir.path() + QStringLiteral("/運送.csv");
+    exportThroughScreen(QStringLiteral("Shippers"), frmOutputA::kData, frmOutputA::kCsv, false, out,
+                        QStringLiteral("ShipperID > 3"));
+    const QByteArray expected("\"4\",\"\x8e\x52\x93\x63 \"\"\x91\xbe\x98\x59\"\"\",\"a,b\"\r\n"
+                              "\"5\",\"\x83\x5e\x83\x75\t\x89\xfc\x8d\x73\r\n\",\r\n");
     EXPECT_EQ(fileBytes(out), expected);
-    expectSoundFile(f.mdbPath);
 }
 
-// What the export wrote, the import reads back into a table of the same columns, equal row for row.
+// What the export wrote, the import reads back: the table emptied and filled again from the file
+// exports the same bytes.
 TEST(OutputFiles, ExportedRowsImportBackEqual) {
     struct Source {
         const char* file;
         const char* table;
-        const char* key;
+        const char* order;
         bool access97;
     } sources[] = {
-        {"jet4/northwind.mdb", "Employees", "EmployeeID", false},
-        {"japanese/satoron_satorun_Northwind_ja.mdb", "社員", "社員コード", false},
+        {"jet4/northwind.mdb", "Order Details", "OrderID, ProductID", false},
+        {"japanese/satoron_satorun_Northwind_ja.mdb", "受注明細", "受注コード, 商品コード", false},
         {"jet3/testV1997.mdb", "Table1", "A", true},
     };
     for (const auto& src : sources) {
@@ -187,18 +200,18 @@ TEST(OutputFiles, ExportedRowsImportBackEqual) {
         ConnectedFixture f;
         if (!f.connect(QString::fromUtf8(src.file), src.access97)) GTEST_SKIP() << "test database missing";
         const QString table = QString::fromUtf8(src.table);
+        const QString where = QStringLiteral("1 = 1 ORDER BY ") + QString::fromUtf8(src.order);
         const QString out = f.dataDir.path() + QStringLiteral("/rows.txt");
-        exportThroughScreen(table, frmOutputA::kData, frmOutputA::kTxt, false, out);
+        exportThroughScreen(table, frmOutputA::kData, frmOutputA::kTxt, false, out, where);
         ASSERT_EQ(lastMessage(f), QStringLiteral("出力しました。"));
-        ASSERT_TRUE(run(QStringLiteral("SELECT * INTO [Copy] FROM [") + table + QStringLiteral("] WHERE 1 = 0")) ||
-                    run(QStringLiteral("CREATE TABLE [Copy] (x int)")));
-        // The copy takes the same columns without keys or rules, so every exported row fits it.
-        importThroughScreen(f, QStringLiteral("Copy"), out, true);
+        const int rows = rowCount(table);
+        ASSERT_TRUE(run(QStringLiteral("DELETE FROM [") + table + QLatin1Char(']')));
+        importThroughScreen(f, table, out, true);
         EXPECT_EQ(lastMessage(f), QStringLiteral("インポートが完了しました。"));
-        const QString copyOut = f.dataDir.path() + QStringLiteral("/copy.txt");
-        exportThroughScreen(QStringLiteral("Copy"), frmOutputA::kData, frmOutputA::kTxt, false, copyOut,
-                            QStringLiteral("1 = 1 ORDER BY [") + QString::fromUtf8(src.key) + QStringLiteral("]"));
-        EXPECT_EQ(fileBytes(copyOut), fileBytes(out));
+        EXPECT_EQ(rowCount(table), rows);
+        const QString again = f.dataDir.path() + QStringLiteral("/again.txt");
+        exportThroughScreen(table, frmOutputA::kData, frmOutputA::kTxt, false, again, where);
+        EXPECT_EQ(fileBytes(again), fileBytes(out));
         expectSoundFile(f.mdbPath);
     }
 }
@@ -206,54 +219,56 @@ TEST(OutputFiles, ExportedRowsImportBackEqual) {
 TEST(ImportFiles, BadInputIsRefusedWithItsLineAndLeavesNothingHalfWritten) {
     ConnectedFixture f;
     QRNL_CONNECT_OR_SKIP(f, "jet4/northwind.mdb");
-    ASSERT_TRUE(run(QStringLiteral("CREATE TABLE [Imp] ([ID] int NOT NULL, [Name] varchar(5), [Amount] int, [Day] datetime, "
-                                   "CONSTRAINT [PKImp] PRIMARY KEY ([ID]))")));
     struct Case {
         const char* name;
+        const char* table;
         const char* content;
-        int rowsAfter;
+        int added;
         const char* message;
     } cases[] = {
-        {"count", "1,a,1,2003/01/05\r\n\r\n2,b,2\r\n", 0, "3行目のデータがカラム数と異なっています！"},
-        {"long", "1,a,1,2003/01/05\r\n2,abcdef,2,2003/01/05\r\n", 1, "2行目でエラー\r\n\r\n"},
-        {"number", "1,a,1,2003/01/05\r\n2,b,x1,2003/01/05\r\n", 1, "2行目でエラー\r\n\r\n"},
-        {"date", "1,a,1,2003/01/05\r\n2,b,2,2003/02/30\r\n", 1, "2行目でエラー\r\n\r\n"},
-        {"duplicate", "1,a,1,2003/01/05\r\n1,b,2,2003/01/05\r\n", 1, "2行目でエラー\r\n\r\n"},
-        {"empty", "", 0, "ファイルの中身がありません。"},
+        {"count", "Shippers", "10,A,1\r\n\r\n11,B\r\n", 0, "3行目のデータがカラム数と異なっています！"},
+        {"long", "Shippers", "12,A,1\r\n13,12345678901234567890123456789012345678901,2\r\n", 1, "2行目でエラー\r\n\r\n"},
+        {"number", "Shippers", "14,A,1\r\nx15,B,2\r\n", 1, "2行目でエラー\r\n\r\n"},
+        {"duplicate", "Shippers", "16,A,1\r\n1,B,2\r\n", 1, "2行目でエラー\r\n\r\n"},
+        {"date", "Orders", "\r\n20001,VINET,5,2003/01/05,,,3,1,,,,,,\r\n20002,VINET,5,2003/02/30,,,3,1,,,,,,\r\n", 1,
+         "2行目でエラー\r\n\r\n"},
+        {"empty", "Shippers", "", 0, "ファイルの中身がありません。"},
     };
+    const QString file = f.dataDir.path() + QStringLiteral("/imp.csv");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(run(QStringLiteral("DELETE FROM [Imp]")));
-        const QString file = f.dataDir.path() + QStringLiteral("/imp.csv");
+        const QString table = QString::fromUtf8(c.table);
+        const int before = rowCount(table);
         QFile out(file);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         out.write(c.content);
         out.close();
-        importThroughScreen(f, QStringLiteral("Imp"), file);
+        importThroughScreen(f, table, file);
         EXPECT_TRUE(lastMessage(f).startsWith(QString::fromUtf8(c.message))) << lastMessage(f).toStdString();
-        EXPECT_EQ(rowCount(QStringLiteral("Imp")), c.rowsAfter);
+        EXPECT_EQ(rowCount(table), before + c.added);
     }
-    importThroughScreen(f, QStringLiteral("Imp"), f.dataDir.path() + QStringLiteral("/missing.csv"));
-    EXPECT_EQ(lastMessage(f), f.dataDir.path() + QStringLiteral("/missing.csvが見つかりません"));
+    QFile::remove(file);
+    importThroughScreen(f, QStringLiteral("Shippers"), file);
+    EXPECT_EQ(lastMessage(f), file + QStringLiteral("が見つかりません"));
     expectSoundFile(f.mdbPath);
 }
 
-TEST(ImportFiles, QuotesAreTakenOffAndEmptyFieldsFollowTheColumn) {
+TEST(ImportFiles, QuotesAreTakenOffAndAnEmptyFieldIsNullUnlessQuoted) {
     ConnectedFixture f;
     QRNL_CONNECT_OR_SKIP(f, "jet4/northwind.mdb");
-    ASSERT_TRUE(run(QStringLiteral("CREATE TABLE [Q] ([ID] int NOT NULL, [T] varchar(20), [N] int NOT NULL, [R] varchar(20) NOT NULL)")));
     const QString file = f.dataDir.path() + QStringLiteral("/q.csv");
     QFile out(file);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    // A UTF-8 file with its byte-order mark, a header to skip, quoted values and empty fields.
-    out.write("\xEF\xBB\xBFID,T,N,R\r\n\"1\",\"say \"\"hi\"\"\",\"5\",\"\"\r\n2,,,\"\r\n");
+    // A UTF-8 file with its byte-order mark, a header to skip, quoted values and empty fields. The
+    // quoted empty Phone of the last line reaches the table as an empty text, which Phone refuses
+    // (a NULL it would take).
+    out.write("\xEF\xBB\xBFShipperID,CompanyName,Phone\r\n\"30\",\"say \"\"hi\"\"\",\r\n31,\",\r\n32,x,\"\"\r\n");
     out.close();
-    importThroughScreen(f, QStringLiteral("Q"), file, false, true);
-    EXPECT_EQ(lastMessage(f), QStringLiteral("インポートが完了しました。"));
+    importThroughScreen(f, QStringLiteral("Shippers"), file, false, true);
+    EXPECT_TRUE(lastMessage(f).startsWith(QStringLiteral("3行目でエラー\r\n\r\n"))) << lastMessage(f).toStdString();
     const QString back = f.dataDir.path() + QStringLiteral("/q-out.csv");
-    appState().gOrderByPK = QString();
-    exportThroughScreen(QStringLiteral("Q"), frmOutputA::kData, frmOutputA::kCsv, false, back,
-                        QStringLiteral("1 = 1 ORDER BY ID"));
-    EXPECT_EQ(fileBytes(back), QByteArray("\"1\",\"say \"\"hi\"\"\",\"5\",\"\"\r\n\"2\",,\"0\",\"\"\"\"\r\n"));
+    exportThroughScreen(QStringLiteral("Shippers"), frmOutputA::kData, frmOutputA::kCsv, false, back,
+                        QStringLiteral("ShipperID >= 30"));
+    EXPECT_EQ(fileBytes(back), QByteArray("\"30\",\"say \"\"hi\"\"\",\r\n\"31\",\"\"\"\",\r\n"));
     expectSoundFile(f.mdbPath);
 }

@@ -1,0 +1,111 @@
+// The file output and import screens on the 200,000-row Orders table, offscreen, through the
+// screens' own code: `export FILE OUT [ROWS]` writes the table (or its first ROWS rows) as CSV
+// with frmOutputA; `import FILE CSV` creates an empty table of Orders' columns and imports the
+// CSV into it with frmImport. Each prints its time and the process's peak memory, so runs of
+// different sizes show whether memory grows with the rows.
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "app/support/scripted_messages.h"
+#include "catalog/table_def.h"
+#include "core/app_state.h"
+#include "core/sql_exec.h"
+#include "jet/ado/connection.h"
+#include "jet/ado/connection_string.h"
+#include "output/frm_import.h"
+#include "output/frm_output_a.h"
+
+using namespace quarnel;
+
+namespace {
+
+bool connectTo(const QString& path) {
+    AppState& s = appState();
+    s.gMDBPath = path;
+    jet::ado::ConnectionSettings settings;
+    settings.provider = jet::ado::Provider::Jet40;
+    settings.dataSource = path.toStdString();
+    s.gConnectString = QString::fromStdString(jet::ado::buildConnectionString(settings));
+    s.gConn = std::make_shared<jet::ado::Connection>();
+    if (jet::Status st = s.gConn->Open(s.gConnectString.toStdString()); !st) {
+        std::fprintf(stderr, "bench_output: %s\n", st.error().description.c_str());
+        return false;
+    }
+    return true;
+}
+
+long peakKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+QString lastMessage(ScriptedMessageService& messages) { return messages.lastText(); }
+
+int exportRows(const QString& out, const QString& rows) {
+    ScopedScriptedMessages messages;
+    appState().gIsTable = true;
+    S_LoadTableDef(QStringLiteral("Orders"));
+    const long before = peakKb();
+    frmOutputA screen;
+    screen.S_Prepare(QStringLiteral("Orders"), rows.isEmpty() ? QString() : QStringLiteral("OrderID <= ") + rows);
+    screen.findChild<QLineEdit*>(QStringLiteral("txtPath"))->setText(out);
+    QElapsedTimer timer;
+    timer.start();
+    screen.cmdExe_Click();
+    const double seconds = static_cast<double>(timer.elapsed()) / 1000.0;
+    std::printf("screen export (CSV, %s rows): %.2f s, peak %ld KB (%ld KB before the export): %s\n",
+                rows.isEmpty() ? "all" : qPrintable(rows), seconds, peakKb(), before,
+                qPrintable(lastMessage(*messages)));
+    return 0;
+}
+
+int importRows(const QString& csv) {
+    ScopedScriptedMessages messages;
+    QString error;
+    int32_t affected = 0;
+    if (!F_ExecSQL(QStringLiteral("CREATE TABLE [ImportBench] ([OrderID] int, [CustomerCode] varchar(10), "
+                                  "[OrderDate] datetime, [Amount] currency, [Qty] int, [Price] float, "
+                                  "[Shipped] bit, [Note] varchar(100))"),
+                   error, true, affected)) {
+        std::fprintf(stderr, "bench_output: %s\n", qPrintable(error));
+        return 1;
+    }
+    appState().gIsTable = true;
+    S_LoadTableDef(QStringLiteral("ImportBench"));
+    const long before = peakKb();
+    frmImport screen;
+    screen.S_Prepare(QStringLiteral("ImportBench"));
+    messages->files << csv;
+    QElapsedTimer timer;
+    timer.start();
+    screen.cmdImport_Click();
+    const double seconds = static_cast<double>(timer.elapsed()) / 1000.0;
+    std::printf("screen import (CSV): %.2f s, peak %ld KB (%ld KB before the import): %s\n", seconds, peakKb(), before,
+                qPrintable(lastMessage(*messages)));
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: bench_output export FILE.mdb OUT.csv [ROWS] | import FILE.mdb IN.csv\n");
+        return 2;
+    }
+    S_InitAppState();
+    if (!connectTo(QString::fromLocal8Bit(argv[2]))) return 1;
+    if (std::strcmp(argv[1], "export") == 0)
+        return exportRows(QString::fromLocal8Bit(argv[3]), argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString());
+    return importRows(QString::fromLocal8Bit(argv[3]));
+}
