@@ -1,7 +1,7 @@
 // The file output and import screens on the 200,000-row Orders table, offscreen, through the
 // screens' own code: `export FILE OUT [ROWS]` writes the table (or its first ROWS rows) as CSV
-// with frmOutputA; `import FILE CSV` creates an empty table of Orders' columns and imports the
-// CSV into it with frmImport. Each prints its time and the process's peak memory, so runs of
+// with frmOutputA, in the key order or as the rows lie; `import FILE CSV` imports the CSV into
+// Orders with frmImport. Each prints its time and the process's peak memory, so runs of
 // different sizes show whether memory grows with the rows.
 #include <sys/resource.h>
 
@@ -18,7 +18,6 @@
 #include "app/support/scripted_messages.h"
 #include "catalog/table_def.h"
 #include "core/app_state.h"
-#include "core/sql_exec.h"
 #include "jet/ado/connection.h"
 #include "jet/ado/connection_string.h"
 #include "output/frm_import.h"
@@ -51,10 +50,12 @@ long peakKb() {
 
 QString lastMessage(ScriptedMessageService& messages) { return messages.lastText(); }
 
-int exportRows(const QString& out, const QString& rows) {
+int exportRows(const QString& out, const QString& rows, bool unordered) {
     ScopedScriptedMessages messages;
     appState().gIsTable = true;
     S_LoadTableDef(QStringLiteral("Orders"));
+    // Without the key order the engine reads the rows as they lie instead of sorting them first.
+    if (unordered) appState().gOrderByPK.clear();
     const long before = peakKb();
     frmOutputA screen;
     screen.S_Prepare(QStringLiteral("Orders"), rows.isEmpty() ? QString() : QStringLiteral("OrderID <= ") + rows);
@@ -63,28 +64,20 @@ int exportRows(const QString& out, const QString& rows) {
     timer.start();
     screen.cmdExe_Click();
     const double seconds = static_cast<double>(timer.elapsed()) / 1000.0;
-    std::printf("screen export (CSV, %s rows): %.2f s, peak %ld KB (%ld KB before the export): %s\n",
-                rows.isEmpty() ? "all" : qPrintable(rows), seconds, peakKb(), before,
+    std::printf("screen export (CSV, %s rows%s): %.2f s, peak %ld KB (%ld KB before the export): %s\n",
+                rows.isEmpty() ? "all" : qPrintable(rows), unordered ? ", no key order" : ", key order", seconds,
+                peakKb(), before,
                 qPrintable(lastMessage(*messages)));
     return 0;
 }
 
 int importRows(const QString& csv) {
     ScopedScriptedMessages messages;
-    QString error;
-    int32_t affected = 0;
-    if (!F_ExecSQL(QStringLiteral("CREATE TABLE [ImportBench] ([OrderID] int, [CustomerCode] varchar(10), "
-                                  "[OrderDate] datetime, [Amount] currency, [Qty] int, [Price] float, "
-                                  "[Shipped] bit, [Note] varchar(100))"),
-                   error, true, affected)) {
-        std::fprintf(stderr, "bench_output: %s\n", qPrintable(error));
-        return 1;
-    }
     appState().gIsTable = true;
-    S_LoadTableDef(QStringLiteral("ImportBench"));
+    S_LoadTableDef(QStringLiteral("Orders"));
     const long before = peakKb();
     frmImport screen;
-    screen.S_Prepare(QStringLiteral("ImportBench"));
+    screen.S_Prepare(QStringLiteral("Orders"));
     messages->files << csv;
     QElapsedTimer timer;
     timer.start();
@@ -100,12 +93,16 @@ int importRows(const QString& csv) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc < 4) {
-        std::fprintf(stderr, "usage: bench_output export FILE.mdb OUT.csv [ROWS] | import FILE.mdb IN.csv\n");
+        std::fprintf(stderr,
+                     "usage: bench_output export FILE.mdb OUT.csv [ROWS|all] [unordered] | import FILE.mdb IN.csv\n");
         return 2;
     }
     S_InitAppState();
     if (!connectTo(QString::fromLocal8Bit(argv[2]))) return 1;
     if (std::strcmp(argv[1], "export") == 0)
-        return exportRows(QString::fromLocal8Bit(argv[3]), argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString());
+    {
+        const QString rows = argc > 4 && std::strcmp(argv[4], "all") != 0 ? QString::fromLocal8Bit(argv[4]) : QString();
+        return exportRows(QString::fromLocal8Bit(argv[3]), rows, argc > 5 && std::strcmp(argv[5], "unordered") == 0);
+    }
     return importRows(QString::fromLocal8Bit(argv[3]));
 }

@@ -167,6 +167,9 @@ void frmOutputZ::cboKind_Click() {
         case kIndexes: S_ListIndexes(lstObject_, owner, true); break;
         default: S_ListProcedures(lstObject_, owner); break;
     }
+    // The list routines hide the list while they fill it and show it again only when it was
+    // showing; before the screen first appears it would stay hidden.
+    lstObject_->setVisible(true);
     for (int i = 0; i < lstObject_->count(); ++i) {
         QListWidgetItem* item = lstObject_->item(i);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
