@@ -28,13 +28,17 @@ fi
 # 10,000 and 100,000 lines of the exported rows: those whose texts hold no comma or line break
 # (the import splits at every comma), under new order numbers.
 python3 - "$work" <<'PY'
-import sys
+import csv, io, sys
 work = sys.argv[1]
-rows = [r for r in open(f"{work}/orders.csv", "rb").read().split(b"\r\n")[1:] if r.count(b",") == 8]
+text = open(f"{work}/orders.csv", "rb").read().decode("cp932")
+records = list(csv.reader(io.StringIO(text, newline="")))[1:]
+plain = [r for r in records if not any(c in f for f in r for c in ',"\r\n')]
 for n, name in ((10000, "in10k.csv"), (100000, "in100k.csv")):
     with open(f"{work}/{name}", "wb") as out:
-        for i, line in enumerate(rows[:n]):
-            out.write(b'"%d"' % (1000000 + i) + line[line.index(b","):] + b"\r\n")
+        for i, r in enumerate(plain[:n]):
+            fields = [str(1000000 + i)] + r[1:]
+            # Empty memo and note fields stay empty (NULL); every other value is quoted as the export writes it.
+            out.write((",".join('"%s"' % f if f else "" for f in fields) + "\r\n").encode("cp932"))
 PY
 cp "$data" "$work/import10k.mdb"; chmod u+w "$work/import10k.mdb"
 "$bench" import "$work/import10k.mdb" "$work/in10k.csv"
