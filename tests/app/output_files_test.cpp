@@ -20,6 +20,7 @@
 #include "output/frm_import.h"
 #include "output/frm_output_a.h"
 #include "output/output_query.h"
+#include "util/cp932.h"
 
 using namespace quarnel;
 using quarnel::testing::ConnectedFixture;
@@ -167,6 +168,34 @@ TEST(OutputFiles, SmallTablesAreWrittenByteForByteInEveryTextForm) {
     }
     exportThroughScreen(QStringLiteral("Shippers"), frmOutputA::kData, frmOutputA::kCsv, true, out, "ShipperID = 99");
     EXPECT_EQ(lastMessage(f), QStringLiteral("データはありません！"));
+}
+
+// A Japanese table and an Access 97 table, every value quoted, in code page 932 with CRLF.
+TEST(OutputFiles, JapaneseAndAccess97TablesAreWrittenByteForByte) {
+    struct Case {
+        const char* file;
+        bool access97;
+        const char* table;
+        const char* where;
+        const char* text;  // UTF-8; the file holds it in code page 932
+    } cases[] = {
+        {"japanese/satoron_satorun_Northwind_ja.mdb", false, "運送会社", "",
+         "\"運送コード\",\"運送会社\",\"電話番号\"\r\n\"1\",\"アカネコ\",\"(03) 3955-98xx\"\r\n"
+         "\"2\",\"トマト\",\"(03) 3681-31xx\"\r\n\"3\",\"ペンギン\",\"(03) 3566-99xx\"\r\n"},
+        {"jet3/testV1997.mdb", true, "Table1", "1 = 1 ORDER BY A",
+         "\"A\",\"B\",\"C\",\"D\",\"E\",\"F\",\"G\",\"H\",\"I\"\r\n"
+         "\"a\",\"b\",\"0\",\"0\",\"0\",\"0\",\"1981/12/12\",\"0\",\"False\"\r\n"
+         "\"abcdefg\",\"hijklmnop\",\"2\",\"222\",\"333333333\",\"444.555\",\"1974/09/21\",\"3.5\",\"True\"\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ConnectedFixture f;
+        if (!f.connect(QString::fromUtf8(c.file), c.access97)) GTEST_SKIP() << "test database missing";
+        const QString out = f.dataDir.path() + QStringLiteral("/out.csv");
+        exportThroughScreen(QString::fromUtf8(c.table), frmOutputA::kData, frmOutputA::kCsv, true, out,
+                            QString::fromUtf8(c.where));
+        EXPECT_EQ(fileBytes(out), QByteArray::fromStdString(qrnl::cp932::encode(c.text)));
+    }
 }
 
 TEST(OutputFiles, JapaneseTextIsWrittenInCodePage932WithItsQuotesDoubled) {
