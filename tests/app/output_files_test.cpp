@@ -20,6 +20,7 @@
 #include "output/frm_import.h"
 #include "output/frm_output_a.h"
 #include "output/output_query.h"
+#include "output/import_rows.h"
 #include "util/cp932.h"
 
 using namespace quarnel;
@@ -299,5 +300,42 @@ TEST(ImportFiles, QuotesAreTakenOffAndAnEmptyFieldIsNullUnlessQuoted) {
     exportThroughScreen(QStringLiteral("Shippers"), frmOutputA::kData, frmOutputA::kCsv, false, back,
                         QStringLiteral("ShipperID >= 30"));
     EXPECT_EQ(fileBytes(back), QByteArray("\"30\",\"say \"\"hi\"\"\",\r\n\"31\",\"\"\"\",\r\n"));
+    expectSoundFile(f.mdbPath);
+}
+
+// Past the first transaction of rows: a failing line keeps every row before it, the batches
+// committed and the rows of its own batch written again; a stop keeps the rows read so far.
+TEST(ImportFiles, ALaterLineFailingOrAStopKeepsTheRowsBeforeIt) {
+    ConnectedFixture f;
+    QRNL_CONNECT_OR_SKIP(f, "jet4/northwind.mdb");
+    loadTable(QStringLiteral("Shippers"));
+    const std::vector<ColumnInfo> columns(appState().gColumns.begin(), appState().gColumns.begin() + 3);
+    const QString file = f.dataDir.path() + QStringLiteral("/many.csv");
+    auto writeLines = [&](int count, int duplicateAt) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        for (int i = 1; i <= count; ++i)
+            out.write(QByteArray::fromStdString(qrnl::cp932::encode(
+                QStringLiteral("%1,会社%2,\r\n").arg(i == duplicateAt ? 1 : 1000 + i).arg(i).toStdString())));
+    };
+    const ImportSource source{file, QLatin1Char(','), false};
+    const int before = rowCount(QStringLiteral("Shippers"));
+
+    writeLines(2500, 1700);
+    ImportWrite failed = S_ImportRows(source, QStringLiteral("Shippers"), columns, appState().gConnectString, {});
+    ASSERT_TRUE(failed.error.has_value());
+    EXPECT_EQ(failed.failedLine, 1700);
+    EXPECT_EQ(failed.saved, 1699);
+    EXPECT_EQ(rowCount(QStringLiteral("Shippers")), before + 1699);
+
+    ASSERT_TRUE(run(QStringLiteral("DELETE FROM Shippers WHERE ShipperID > 1000")));
+    writeLines(2500, 0);
+    int lines = 0;
+    ImportWrite stopped = S_ImportRows(source, QStringLiteral("Shippers"), columns, appState().gConnectString,
+                                       [&] { return ++lines <= 1500; });
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_FALSE(stopped.error.has_value());
+    EXPECT_EQ(stopped.saved, 1500);
+    EXPECT_EQ(rowCount(QStringLiteral("Shippers")), before + 1500);
     expectSoundFile(f.mdbPath);
 }
