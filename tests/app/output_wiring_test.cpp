@@ -5,11 +5,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 
 #include "browser/frm_main.h"
 #include "main_fixture.h"
+#include "search_fixture.h"
 #include "output/frm_import.h"
 #include "output/frm_output_a.h"
 #include "output/frm_output_z.h"
@@ -67,4 +70,21 @@ TEST(OutputWiring, MainScreenOpensFileOutputImportAndBulkOutput) {
     EXPECT_EQ(openedLabel<frmImport>([&] { button("cmdTableOther_2")->click(); }, "none"),
               QStringLiteral("ファイルからデータをインポート"));
     EXPECT_EQ(openedLabel<frmOutputZ>([&] { button("cmdSubForm_4")->click(); }, "none"), QStringLiteral("一括ファイル出力"));
+}
+
+TEST(OutputWiring, SearchScreenHandsItsConditionToTheFileOutputScreen) {
+    quarnel::testing::SearchFixture f;
+    SEARCH_OR_SKIP(f, "Orders");
+    f.setCondition(QStringLiteral("ShipCountry = 'Japan'\nORDER BY Freight"));
+    QString where = QStringLiteral("(none)");
+    QTimer::singleShot(0, [&where] {
+        auto* screen = qobject_cast<frmOutputA*>(QApplication::activeModalWidget());
+        if (!screen) return;
+        where = screen->findChild<QPlainTextEdit*>(QStringLiteral("txtWhere"))->toPlainText();
+        screen->done(0);
+    });
+    f.button("cmdOtherA_1")->click();
+    EXPECT_EQ(where, QStringLiteral("ShipCountry = 'Japan'\nORDER BY Freight"));
+    EXPECT_EQ(openedLabel<frmImport>([&] { f.button("cmdOtherA_2")->click(); }, "none"),
+              QStringLiteral("ファイルからデータをインポート"));
 }
