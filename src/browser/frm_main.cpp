@@ -59,8 +59,10 @@ constexpr std::array<KindMask, frmMain::kOtherCount> kOtherKinds = {{
     {true, false, false, false, false},  // import
 }};
 constexpr KindMask kCloneKinds = {true, false, false, false, false};
-// Column information, file output, import and the similar table open screens not built yet.
-constexpr bool kOtherScreensReady = false;
+// Column information and the similar table open screens not built yet.
+constexpr std::array<bool, frmMain::kOtherCount> kOtherScreensReady = {false, true, true};
+constexpr bool kCloneScreenReady = false;
+constexpr int kBulkOutputScreen = 4;
 
 // The part of each command this build can carry out. Altering a table, the table and view
 // creation SQL and the screens behind the other buttons come with their own screens; until then
@@ -139,10 +141,11 @@ void frmMain::buildControls() {
         cmdSubForm_[i] = makeButton(central, QStringLiteral("cmdSubForm_%1").arg(i), QString::fromUtf8(subTexts[i]),
                                     QString::fromUtf8(subTips[i]));
         // Only the screens that are part of the app so far can be opened.
-        cmdSubForm_[i]->setEnabled(i == kSqlScreen);
+        cmdSubForm_[i]->setEnabled(i == kSqlScreen || i == kBulkOutputScreen);
         top->addWidget(cmdSubForm_[i]);
     }
     connect(cmdSubForm_[kSqlScreen], &QToolButton::clicked, this, &frmMain::S_OpenSqlScreen);
+    connect(cmdSubForm_[kBulkOutputScreen], &QToolButton::clicked, this, &frmMain::S_OpenBulkOutput);
     cmdFind_ = makeButton(central, QStringLiteral("cmdFind"), QStringLiteral("検索"), QStringLiteral("オブジェクトを検索します"));
     top->addWidget(cmdFind_);
     top->addStretch();
@@ -221,6 +224,8 @@ void frmMain::buildControls() {
     connect(cmdTableExe_[1], &QToolButton::clicked, this, &frmMain::S_DeleteAllRows);
     connect(cmdTableExe_[2], &QToolButton::clicked, this, &frmMain::S_DropSelected);
     connect(cmdTableExe_[4], &QToolButton::clicked, this, &frmMain::S_ShowCreateSQL);
+    connect(cmdTableOther_[1], &QToolButton::clicked, this, &frmMain::S_OpenFileOutput);
+    connect(cmdTableOther_[2], &QToolButton::clicked, this, &frmMain::S_OpenImport);
     connect(cboKind_, &QComboBox::activated, this, [this] { onKindChanged(); });
     connect(chkSysTBL_, &QCheckBox::clicked, this, [this] { fillList(); });
     connect(list_, &clsListViewEX::Click, this, [this] { list_->LV_SetFocus(); });
@@ -241,9 +246,10 @@ void frmMain::buildMenus() {
         "カラム辞書編集画面の起動(&D)"};
     for (int i = 0; i < kSubFormCount; ++i) {
         mnuSubForm_[i] = addNamedAction(file, QStringLiteral("mnuSubForm_%1").arg(i), QString::fromUtf8(subItems[i]));
-        mnuSubForm_[i]->setEnabled(i == kSqlScreen);
+        mnuSubForm_[i]->setEnabled(i == kSqlScreen || i == kBulkOutputScreen);
     }
     connect(mnuSubForm_[kSqlScreen], &QAction::triggered, this, &frmMain::S_OpenSqlScreen);
+    connect(mnuSubForm_[kBulkOutputScreen], &QAction::triggered, this, &frmMain::S_OpenBulkOutput);
     file->addSeparator();
     QAction* find = addNamedAction(file, QStringLiteral("mnuFind"), QStringLiteral("オブジェクト検索(&F)"));
     find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
@@ -272,6 +278,8 @@ void frmMain::buildMenus() {
     for (int i = 0; i < kOtherCount; ++i)
         mnuTableOther_[i] = addNamedAction(mnuObject_, QStringLiteral("mnuTableOther_%1").arg(i),
                                            QString::fromUtf8(otherItems[i]));
+    connect(mnuTableOther_[1], &QAction::triggered, this, &frmMain::S_OpenFileOutput);
+    connect(mnuTableOther_[2], &QAction::triggered, this, &frmMain::S_OpenImport);
     mnuObject_->addSeparator();
     mnuTableClone_ = addNamedAction(mnuObject_, QStringLiteral("mnuTableClone"), QStringLiteral("類似テーブルの作成"));
 
@@ -341,11 +349,11 @@ void frmMain::applyKindEnabling() {
         mnuTableExe_[i]->setEnabled(on);
     }
     for (int i = 0; i < kOtherCount; ++i) {
-        const bool on = kOtherKinds[i][kind] && kOtherScreensReady;
+        const bool on = kOtherKinds[i][kind] && kOtherScreensReady[i];
         cmdTableOther_[i]->setEnabled(on);
         mnuTableOther_[i]->setEnabled(on);
     }
-    const bool cloneOn = kCloneKinds[kind] && kOtherScreensReady;
+    const bool cloneOn = kCloneKinds[kind] && kCloneScreenReady;
     cmdTableClone_->setEnabled(cloneOn);
     mnuTableClone_->setEnabled(cloneOn);
 }

@@ -56,6 +56,10 @@ public:
     void S_OpenHelp();
     void S_ShowOptions();
     void S_OpenSqlScreen();
+    // File output and import of the selected table or view, and the bulk output screen.
+    void S_OpenFileOutput();
+    void S_OpenImport();
+    void S_OpenBulkOutput();
 
     static QString F_IndexDetails(const QString& name, const QString& flags, const QString& type,
                                   const QString& table);

@@ -49,7 +49,7 @@ void keepStray(std::thread thread, std::function<bool()> finished) {
 }
 
 jet::Status readQuery(const std::string& sql, const std::string& connectString, const QueryRunner::Reader& reader,
-                      const std::atomic<bool>& abandoned) {
+                      jet::ado::CursorType cursorType, const std::atomic<bool>& abandoned) {
     try {
         jet::ado::Connection connection;
         if (jet::Status opened = connection.Open(connectString); !opened.isOk()) return opened;
@@ -57,7 +57,7 @@ jet::Status readQuery(const std::string& sql, const std::string& connectString, 
         if (!hold.isOk()) return hold.error();
         jet::ado::Recordset rs;
         rs.cursorLocation = jet::ado::CursorLocation::Client;
-        if (jet::Status opened = rs.Open(sql, connection, jet::ado::CursorType::Dynamic, jet::ado::LockType::ReadOnly);
+        if (jet::Status opened = rs.Open(sql, connection, cursorType, jet::ado::LockType::ReadOnly);
             !opened.isOk())
             return opened;
         jet::Status read = reader(rs, abandoned);
@@ -80,10 +80,11 @@ struct QueryRunner::Shared {
     std::atomic<bool> abandoned{false};
 };
 
-QueryRunner::QueryRunner(std::string sql, std::string connectString, Reader reader)
+QueryRunner::QueryRunner(std::string sql, std::string connectString, Reader reader, jet::ado::CursorType cursorType)
     : shared_(std::make_shared<Shared>()) {
-    thread_ = std::thread([s = shared_, sql = std::move(sql), cs = std::move(connectString), reader = std::move(reader)] {
-        jet::Status status = readQuery(sql, cs, reader, s->abandoned);
+    thread_ = std::thread([s = shared_, sql = std::move(sql), cs = std::move(connectString), reader = std::move(reader),
+                           cursorType] {
+        jet::Status status = readQuery(sql, cs, reader, cursorType, s->abandoned);
         std::lock_guard lock(s->mutex);
         s->status = std::move(status);
         s->done = true;

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "jet/ado/ado_types.h"
 #include "jet/common/error.h"
 
 namespace jet::ado {
@@ -25,7 +26,10 @@ public:
     // needs and looks at `abandoned` before every row. Its failure is the query's.
     using Reader = std::function<jet::Status(jet::ado::Recordset& rs, const std::atomic<bool>& abandoned)>;
 
-    QueryRunner(std::string sql, std::string connectString, Reader reader);
+    // A forward-only cursor keeps only the current row, for readers that go through a result once
+    // however long it is (exports).
+    QueryRunner(std::string sql, std::string connectString, Reader reader,
+                jet::ado::CursorType cursorType = jet::ado::CursorType::Dynamic);
     // A query still running is abandoned; its thread finishes on its own and is joined when the
     // program ends (or by F_WaitForAbandonedQueries).
     ~QueryRunner();

@@ -1,5 +1,7 @@
 #include "data/frm_master_a.h"
 
+#include <array>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -38,9 +40,9 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-// The column information view, the file output screen and the import screen are not part of the
-// app yet: the commands that open them stay off rather than pretend.
-constexpr bool kOtherScreensReady = false;
+// The column information view is not part of the app yet: its command stays off rather than
+// pretend.
+constexpr std::array<bool, frmMasterA::kOtherCount> kOtherScreensReady = {false, true, true, true};
 
 constexpr int kDesignWidthTwips = 11025;
 constexpr int kDesignHeightTwips = 6990;
@@ -190,7 +192,7 @@ void frmMasterA::buildControls() {
     for (int i = 0; i < kOtherCount; ++i) {
         cmdOtherA_[i] = makeButton(central, QStringLiteral("cmdOtherA_%1").arg(i), QString::fromUtf8(kOtherTexts[i]),
                                    QString::fromUtf8(kOtherTips[i]));
-        cmdOtherA_[i]->setEnabled(i == 3 || kOtherScreensReady);
+        cmdOtherA_[i]->setEnabled(kOtherScreensReady[i]);
         bottomRow->addWidget(cmdOtherA_[i]);
     }
     layout->addLayout(bottomRow);
@@ -201,6 +203,8 @@ void frmMasterA::buildControls() {
     connect(cmdSearchB_[0], &QPushButton::clicked, this, &frmMasterA::S_SaveWhere);
     connect(cmdSearchB_[1], &QPushButton::clicked, this, &frmMasterA::S_LoadWhere);
     connect(cmdSearchB_[2], &QPushButton::clicked, this, &frmMasterA::S_ClearWhere);
+    connect(cmdOtherA_[1], &QPushButton::clicked, this, &frmMasterA::S_OpenFileOutput);
+    connect(cmdOtherA_[2], &QPushButton::clicked, this, &frmMasterA::S_OpenImport);
     connect(cmdOtherA_[3], &QPushButton::clicked, this, &frmMasterA::S_CopyRow);
     connect(cmdEnd_, &QPushButton::clicked, this, &QWidget::close);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -253,8 +257,10 @@ void frmMasterA::buildMenus() {
     for (int i = 0; i < kOtherCount; ++i) {
         mnuOtherItems_[i] = addNamedAction(other, QStringLiteral("mnuOtherA_%1").arg(i),
                                            QString::fromUtf8(kOtherTexts[i]));
-        mnuOtherItems_[i]->setEnabled(i == 3 || kOtherScreensReady);
+        mnuOtherItems_[i]->setEnabled(kOtherScreensReady[i]);
     }
+    connect(mnuOtherItems_[1], &QAction::triggered, this, &frmMasterA::S_OpenFileOutput);
+    connect(mnuOtherItems_[2], &QAction::triggered, this, &frmMasterA::S_OpenImport);
     connect(mnuOtherItems_[3], &QAction::triggered, this, &frmMasterA::S_CopyRow);
 
     QAction* options = menuBar()->addAction(QStringLiteral("オプション画面表示(&O)"));
@@ -320,7 +326,7 @@ bool frmMasterA::loadDefinition() {
         MessageService::instance().warning(this, failure, appTitle());
         return false;
     }
-    const bool importable = s.gIsTable && kOtherScreensReady;
+    const bool importable = s.gIsTable && kOtherScreensReady[2];
     cmdOtherA_[2]->setEnabled(importable);
     mnuOtherItems_[2]->setEnabled(importable);
     return true;

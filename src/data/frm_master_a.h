@@ -58,6 +58,9 @@ public:
     // Checks the selection the mode needs and makes the row data for the record editor.
     void S_OpenEditor(int mode);
     void S_CopyRow();
+    // The file output screen with this screen's WHERE text, and the import screen.
+    void S_OpenFileOutput();
+    void S_OpenImport();
     void S_ShowOptions();
 
     // The texts of columns 0..gColumnCount of a row joined with TAB.

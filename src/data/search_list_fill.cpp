@@ -66,19 +66,6 @@ jet::Status readRows(jet::ado::Recordset& rs, const std::vector<int>& kinds, int
     return outcome;
 }
 
-// The first field of the first row as a 32-bit integer; -1 when there is no row.
-jet::Result<int> firstCount(jet::ado::Recordset& rs) {
-    if (rs.IsEOF() || rs.Fields().Count() == 0) return -1;
-    auto first = (*rs.Fields().Item(0))->Value();
-    if (!first.isOk()) return first.error();
-    const jet::Value& v = **first;
-    switch (v.kind()) {
-        case jet::ValueKind::Long: return static_cast<int>(v.asLong());
-        case jet::ValueKind::Integer: return static_cast<int>(v.asInteger());
-        case jet::ValueKind::Byte: return static_cast<int>(v.asByte());
-        default: return jet::Error(jet::err::TypeMismatch, "型が一致しません。");
-    }
-}
 
 // Resumes painting however the fill ends.
 class PaintingSuspended {
@@ -100,17 +87,6 @@ QString F_CellText(const jet::Value& value, int kind) {
     return QString::fromStdString(jet::ado::valueText(value));
 }
 
-jet::Result<int> F_CountRows(const QString& sql, const QString& connectString) {
-    auto count = std::make_shared<jet::Result<int>>(-1);
-    QueryRunner runner(sql.toStdString(), connectString.toStdString(),
-                       [count](jet::ado::Recordset& rs, const std::atomic<bool>&) {
-                           *count = firstCount(rs);
-                           return count->status();
-                       });
-    runner.waitFor(kUntilDone);
-    if (jet::Status s = runner.status(); !s.isOk()) return s.error();
-    return *count;
-}
 
 FillOutcome S_FillDataList(clsListViewEX& list, const FillRequest& request) {
     FillOutcome outcome;

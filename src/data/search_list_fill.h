@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/app_state.h"
+#include "core/row_count.h"
 #include "jet/common/error.h"
 #include "jet/common/value.h"
 
@@ -37,10 +38,6 @@ struct FillRequest {
     // Called after every batch of rows with the number of rows so far; false stops the fill.
     std::function<bool(int rows)> keepGoing;
 };
-
-// Runs a counting query through the query runner and waits for it: the first field of the first
-// row as a 32-bit integer, -1 when there is no row.
-jet::Result<int> F_CountRows(const QString& sql, const QString& connectString);
 
 // Reads the query through the query runner and puts every row into the list, which is emptied
 // once the query is open and not painted meanwhile. The call-back runs on this thread between

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 #include "catalog/table_def_types.h"
 #include "core/app_state.h"
 #include "jet/ado/recordset.h"
@@ -25,12 +27,20 @@ QString F_InsertSQLValue(const jet::Value& value, const ColumnInfo& column) {
 
 jet::Result<QString> F_InsertSQLLine(const QString& objectName, const jet::ado::Recordset& row) {
     const AppState& s = appState();
+    const auto known = static_cast<size_t>(std::max(0, s.gColumnCount + 1));
+    return F_InsertSQLLine(objectName, row,
+                           std::vector<ColumnInfo>(s.gColumns.begin(),
+                                                   s.gColumns.begin() + std::min(known, s.gColumns.size())));
+}
+
+jet::Result<QString> F_InsertSQLLine(const QString& objectName, const jet::ado::Recordset& row,
+                                     const std::vector<ColumnInfo>& columns) {
     QStringList values;
-    int i = 0;
+    size_t i = 0;
     for (const auto& field : row.Fields()) {
         auto v = field.Value();
         if (!v.isOk()) return v.error();
-        values << (i <= s.gColumnCount ? F_InsertSQLValue(**v, s.gColumns[i]) : QStringLiteral("NULL"));
+        values << (i < columns.size() ? F_InsertSQLValue(**v, columns[i]) : QStringLiteral("NULL"));
         ++i;
     }
     return QStringLiteral("INSERT INTO ") + objectName + QStringLiteral(" VALUES(") + values.join(QStringLiteral(", ")) +

@@ -4,6 +4,8 @@
 // table definition.
 #include <QString>
 
+#include <vector>
+
 #include "jet/common/error.h"
 #include "jet/common/value.h"
 
@@ -24,5 +26,9 @@ QString F_InsertSQLValue(const jet::Value& value, const ColumnInfo& column);
 // quoted. Fields beyond the loaded definition's columns are written as NULL. Without a current
 // row, the recordset's error.
 jet::Result<QString> F_InsertSQLLine(const QString& objectName, const jet::ado::Recordset& row);
+// The same against the given columns rather than the shared definition (an export reading on
+// another thread works from a copy).
+jet::Result<QString> F_InsertSQLLine(const QString& objectName, const jet::ado::Recordset& row,
+                                     const std::vector<ColumnInfo>& columns);
 
 }  // namespace quarnel

@@ -35,4 +35,11 @@ std::string ioErrorText(int errnoValue) {
     return std::to_string(error.number) + "\r\n" + error.description;
 }
 
+Error ioError(int errnoValue) {
+    const RuntimeError error = runtimeErrorFor(errnoValue);
+    return Error{error.number, error.description};
+}
+
+Error readOnlyFileError() { return Error{75, "読取専用ファイルです。"}; }
+
 }  // namespace qrnl

@@ -3,9 +3,15 @@
 // numbered and worded as the Japanese Basic run-time words them.
 #include <string>
 
+#include "util/result.h"
+
 namespace qrnl {
 
 // The text for an errno value of a failed open, read or write.
 std::string ioErrorText(int errnoValue);
+// The same as an Error, number and description apart.
+Error ioError(int errnoValue);
+// A file that may not be replaced: 75 "読取専用ファイルです。".
+Error readOnlyFileError();
 
 }  // namespace qrnl

@@ -39,13 +39,8 @@ Error unknownStyle() { return refused("このブックで作られていない�
 Error colorIndexOutOfRange() { return refused("塗りつぶしの色番号は1から56の範囲で指定してください。"); }
 Error alreadySaved() { return refused("保存を終えたブックには書き込めません。"); }
 Error workbookTooLarge() { return refused("ブックが.xls形式の上限(4GB)を超える大きさになります。"); }
-Error readOnlyTarget() { return Error{75, "読取専用ファイルです。"}; }
+Error readOnlyTarget() { return qrnl::readOnlyFileError(); }
 
-Error io(int errnoValue) {
-    // The shared helper gives "number CRLF description"; the writer keeps the two apart.
-    const std::string text = qrnl::ioErrorText(errnoValue);
-    const std::size_t crlf = text.find("\r\n");
-    return Error{std::stoi(text.substr(0, crlf)), text.substr(crlf + 2)};
-}
+Error io(int errnoValue) { return qrnl::ioError(errnoValue); }
 
 }  // namespace xls::errors

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "util/replacing_file.h"
 #include "xls/result.h"
 
 namespace xls {
@@ -15,28 +16,18 @@ class SpoolFile;
 class OutputFile {
 public:
     static Result<OutputFile> begin(const std::string& path);
-    OutputFile(OutputFile&& other) noexcept;
-    OutputFile& operator=(OutputFile&&) = delete;
-    OutputFile(const OutputFile&) = delete;
-    OutputFile& operator=(const OutputFile&) = delete;
-    ~OutputFile();
 
     Status write(std::string_view bytes);
     Status copyFrom(SpoolFile& spool, uint64_t offset, uint64_t length);
     uint64_t position() const { return position_; }
 
     // Flushes to disk and puts the file under the target's name.
-    Status commit();
+    Status commit() { return file_.commit(); }
 
 private:
-    OutputFile(int fd, std::string tempPath, std::string targetPath)
-        : fd_(fd), tempPath_(std::move(tempPath)), targetPath_(std::move(targetPath)) {}
-    Status flush();
+    explicit OutputFile(qrnl::ReplacingFile file) : file_(std::move(file)) {}
 
-    int fd_ = -1;
-    std::string tempPath_;
-    std::string targetPath_;
-    std::string pending_;
+    qrnl::ReplacingFile file_;
     uint64_t position_ = 0;
 };
 

@@ -182,6 +182,33 @@ TEST_F(AdoFiles, QueriesReadRowsAndBadSqlIsRefused) {
     EXPECT_FALSE(conn.Execute("DROP INDEX [x] ON [Categories]").isOk());
 }
 
+// A forward-only cursor lets go of the rows behind it: it reads every row once, in the same order,
+// and refuses to move back.
+TEST_F(AdoFiles, ForwardOnlyCursorReadsEveryRowOnceAndCannotGoBack) {
+    std::string cs = connectionString(Provider::Jet40, kNorthwind);
+    const std::string sql = "SELECT OrderID, ProductID FROM [Order Details] ORDER BY OrderID, ProductID";
+    Recordset keyset;
+    ASSERT_TRUE(keyset.Open(sql, cs, CursorType::Keyset, LockType::ReadOnly));
+    auto all = keyset.GetString();
+    ASSERT_TRUE(all.isOk());
+
+    Connection conn;
+    ASSERT_TRUE(conn.Open(cs));
+    Recordset forward;
+    ASSERT_TRUE(forward.Open(sql, conn, CursorType::ForwardOnly, LockType::ReadOnly));
+    EXPECT_EQ(forward.RecordCount(), -1);
+    EXPECT_EQ(forward.MoveLast().error().number, errnum::NotCapable);
+    ASSERT_TRUE(forward.MoveNext());
+    EXPECT_EQ(forward.MoveFirst().error().number, errnum::NotCapable);
+    std::string rest;
+    while (!forward.IsEOF()) {
+        auto row = forward.GetString(adClipString, 1);
+        ASSERT_TRUE(row.isOk());
+        rest += *row;
+    }
+    EXPECT_EQ(all->substr(all->find('\r') + 1), rest);
+}
+
 TEST_F(AdoFiles, NorthwindTablesAndQueries) {
     Connection conn;
     ASSERT_TRUE(conn.Open(connectionString(Provider::Jet40, kNorthwind)));

@@ -46,6 +46,11 @@ public:
         return values;
     }
 
+    // Runs `work` as one transaction: the changes made through this backend inside it are all kept
+    // when it succeeds and all undone when it fails. Changes inside join it instead of committing
+    // one by one, so many rows cost one flush of the file.
+    virtual Status atomically(const std::function<Status()>& work) { return work(); }
+
 protected:
     explicit Backend(std::shared_ptr<DatabaseLock> lock = std::make_shared<DatabaseLock>()) : lock_(std::move(lock)) {}
 

@@ -60,6 +60,15 @@ bool Connection::ReturnsRows(const std::string& sql) {
     return statement.isOk() && sql::returnsRows(*statement);
 }
 
+Status Connection::RunInTransaction(const std::function<Status()>& work) {
+    if (!isOpen()) return connectionUnusable();
+    auto hold = backend_->lock().enter();
+    if (!hold.isOk()) return hold.error();
+    auto outcome = guarded([&] { return backend_->atomically(work); });
+    if (!outcome.isOk()) return outcome.error();
+    return *outcome;
+}
+
 Status Connection::Execute(const std::string& sql, int32_t* recordsAffected) {
     if (!isOpen()) return connectionUnusable();
     auto hold = backend_->lock().enter();

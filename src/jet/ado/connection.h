@@ -1,6 +1,7 @@
 #pragma once
 // Connection: one open database through one of the Jet providers.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,11 @@ public:
 
     // Runs a statement; `recordsAffected` (may be null) receives the rows it changed.
     Status Execute(const std::string& sql, int32_t* recordsAffected = nullptr);
+
+    // Runs `work` as one transaction (BeginTrans ... CommitTrans, with RollbackTrans on a failure):
+    // rows added and statements run on connections to this database inside it are kept together
+    // or not at all. `work` returns its failure rather than raising it.
+    Status RunInTransaction(const std::function<Status()>& work);
 
     // A schema rowset, filtered by the restrictions (an empty text places no condition).
     Result<std::unique_ptr<Recordset>> OpenSchema(Schema schema, const std::vector<std::string>& restrictions = {});

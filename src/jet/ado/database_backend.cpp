@@ -10,6 +10,7 @@
 #include "jet/ado/ado_errors.h"
 #include "jet/ado/database_catalog.h"
 #include "jet/ado/result_shape.h"
+#include "jet/common/name_compare.h"
 
 #include "jet/sql/database_source.h"
 #include "jet/sql/definition_execute.h"
@@ -71,7 +72,7 @@ public:
                                       const std::vector<Value>& values, const std::vector<bool>& assigned) override {
         std::vector<Value> stored;
         Status s = runAtomically(*db_, [&]() -> Status {
-            auto editor = TableEditor::open(*db_, table);
+            auto editor = editorFor(table);
             if (!editor.isOk()) return editor.error();
             const TableDef& def = (*editor)->table();
             std::vector<Value> row(def.columns.size());
@@ -89,11 +90,40 @@ public:
             for (int at : positions) stored.push_back(at < 0 ? Value() : row[static_cast<size_t>(at)]);
             return Status::ok();
         });
+        singleEditor_.reset();
+        // A refused row may have left the editor's view of the table behind the pages.
+        if (!s) batchEditor_.reset();
         if (!s) return s.error();
         return stored;
     }
 
+    // Rows added inside one transaction share one table editor, which knows where the last row
+    // went: opening an editor per row would read the table's usage map for every row.
+    Status atomically(const std::function<Status()>& work) override {
+        inBatch_ = true;
+        Status s = runAtomically(*db_, work);
+        inBatch_ = false;
+        batchEditor_.reset();
+        return s;
+    }
+
 private:
+    // A fresh editor for one row, or the transaction's editor of that table.
+    Result<TableEditor*> editorFor(const std::string& table) {
+        if (inBatch_ && batchEditor_ && sameName(batchEditor_->table().name, table)) return batchEditor_.get();
+        auto opened = TableEditor::open(*db_, table);
+        if (!opened.isOk()) return opened.error();
+        if (!inBatch_) {
+            singleEditor_ = std::move(opened.value());
+            return singleEditor_.get();
+        }
+        batchEditor_ = std::move(opened.value());
+        return batchEditor_.get();
+    }
+
+    bool inBatch_ = false;
+    std::unique_ptr<TableEditor> batchEditor_;
+    std::unique_ptr<TableEditor> singleEditor_;
     std::shared_ptr<Database> db_;
     DatabaseCatalog catalog_;
     sql::DatabaseSource sqlCatalog_;

@@ -1,5 +1,7 @@
 #include "jet/ado/recordset.h"
 
+#include <algorithm>
+
 #include "jet/ado/ado_errors.h"
 #include "jet/ado/backend.h"
 #include "jet/ado/connection.h"
@@ -35,9 +37,10 @@ Status Recordset::Open(const std::string& sql, const std::string& connectionStri
     return Status::ok();
 }
 
-Status Recordset::Open(const std::string& sql, Connection& connection, CursorType, LockType lockType) {
+Status Recordset::Open(const std::string& sql, Connection& connection, CursorType cursorType, LockType lockType) {
     if (open_) return objectOpen();
     if (!connection.isOpen()) return connectionUnusable();
+    forwardOnly_ = cursorType == CursorType::ForwardOnly;
     return openOn(*connection.backend(), connection.provider(), sql, lockType);
 }
 
@@ -50,6 +53,7 @@ Status Recordset::openOn(Backend& backend, Provider provider, const std::string&
     for (const auto& c : result->columns) infos.push_back(FieldInfo::fromColumn(c, provider));
     setFields(std::move(infos));
     rows_.clear();
+    base_ = 0;
     stream_ = std::move(result->rows);
     streamDone_ = stream_ == nullptr;
     baseTable_ = result->baseTable;
@@ -66,6 +70,7 @@ Status Recordset::openOn(Backend& backend, Provider provider, const std::string&
 
 void Recordset::Close() {
     rows_.clear();
+    base_ = 0;
     stream_.reset();
     streamDone_ = true;
     fields_.items_.clear();
@@ -76,8 +81,8 @@ void Recordset::Close() {
     position_ = -1;
 }
 
-Result<bool> Recordset::fetchUpTo(size_t index) {
-    if (rows_.size() > index || streamDone_) return index < rows_.size();
+Result<bool> Recordset::fetchUpTo(int64_t index) {
+    if (loadedEnd() > index || streamDone_) return index < loadedEnd();
     // Rows of a schema rowset are in memory already; a query's come from the database.
     std::optional<DatabaseHold> hold;
     if (backend_) {
@@ -85,7 +90,7 @@ Result<bool> Recordset::fetchUpTo(size_t index) {
         if (!entered.isOk()) return entered.error();
         hold = std::move(entered.value());
     }
-    while (rows_.size() <= index && !streamDone_) {
+    while (loadedEnd() <= index && !streamDone_) {
         std::vector<Value> row;
         if (!stream_->next(row)) {
             if (!stream_->status().isOk()) return stream_->status().error();
@@ -93,19 +98,24 @@ Result<bool> Recordset::fetchUpTo(size_t index) {
             stream_.reset();
             break;
         }
+        if (forwardOnly_ && !rows_.empty() && base_ < position_) {
+            // Nothing can move back to the rows behind the current one.
+            const auto behind = std::min<int64_t>(position_ - base_, static_cast<int64_t>(rows_.size()));
+            rows_.erase(rows_.begin(), rows_.begin() + behind);
+            base_ += behind;
+        }
         rows_.push_back(std::move(row));
     }
-    return index < rows_.size();
+    return index < loadedEnd();
 }
 
-bool Recordset::IsEOF() const {
-    return !open_ || rows_.empty() || position_ >= static_cast<int64_t>(rows_.size());
-}
+bool Recordset::IsEOF() const { return !open_ || rows_.empty() || position_ >= loadedEnd(); }
 
 bool Recordset::IsBOF() const { return !open_ || rows_.empty() || position_ < 0; }
 
 Status Recordset::MoveFirst() {
     if (!open_) return objectClosed();
+    if (base_ > 0) return notCapable();
     position_ = 0;
     return Status::ok();
 }
@@ -115,21 +125,22 @@ Status Recordset::MoveNext() {
     if (IsEOF()) return noCurrentRecord();
     pendingRow_.reset();
     ++position_;
-    if (auto r = fetchUpTo(static_cast<size_t>(position_)); !r.isOk()) return r.error();
+    if (auto r = fetchUpTo(position_); !r.isOk()) return r.error();
     return Status::ok();
 }
 
 Status Recordset::MoveLast() {
     if (!open_) return objectClosed();
-    if (auto r = fetchUpTo(SIZE_MAX - 1); !r.isOk()) return r.error();
+    if (forwardOnly_) return notCapable();
+    if (auto r = fetchUpTo(INT64_MAX - 1); !r.isOk()) return r.error();
     if (rows_.empty()) return noCurrentRecord();
-    position_ = static_cast<int64_t>(rows_.size()) - 1;
+    position_ = loadedEnd() - 1;
     return Status::ok();
 }
 
 int32_t Recordset::RecordCount() {
-    if (!open_) return -1;
-    if (auto r = fetchUpTo(SIZE_MAX - 1); !r.isOk()) return -1;
+    if (!open_ || forwardOnly_) return -1;
+    if (auto r = fetchUpTo(INT64_MAX - 1); !r.isOk()) return -1;
     return static_cast<int32_t>(rows_.size());
 }
 
@@ -140,7 +151,7 @@ Result<std::string> Recordset::GetString(int32_t format, int32_t numRows, const 
     if (IsEOF()) return noCurrentRecord();
     std::string out;
     for (int32_t n = 0; (numRows < 0 || n < numRows) && !IsEOF(); ++n) {
-        const auto& row = rows_[static_cast<size_t>(position_)];
+        const auto& row = rowAt(position_);
         for (size_t c = 0; c < row.size(); ++c) {
             if (c > 0) out += columnDelimiter;
             out += row[c].isNull() ? nullExpr : valueText(row[c]);
@@ -154,7 +165,7 @@ Result<std::string> Recordset::GetString(int32_t format, int32_t numRows, const 
 Result<const Value*> Recordset::currentValue(size_t column) const {
     if (pendingRow_) return &(*pendingRow_)[column];
     if (IsEOF() || IsBOF()) return noCurrentRecord();
-    return &rows_[static_cast<size_t>(position_)][column];
+    return &rowAt(position_)[column];
 }
 
 Status Recordset::writeValue(size_t column, Value v) {
@@ -177,16 +188,21 @@ Status Recordset::Update() {
     if (!open_) return objectClosed();
     if (!pendingRow_) return Status::ok();
     // The new row goes after every row of the result, as a client cursor shows it.
-    if (auto r = fetchUpTo(SIZE_MAX - 1); !r.isOk()) return r.error();
+    if (auto r = fetchUpTo(INT64_MAX - 1); !r.isOk()) return r.error();
     std::vector<std::string> names;
     for (const auto& f : fields_) names.push_back(f.Name());
     auto hold = backend_->lock().enter();
     if (!hold.isOk()) return hold.error();
     auto stored = backend_->addRow(baseTable_, names, *pendingRow_, pendingAssigned_);
     if (!stored.isOk()) return stored.error();
+    if (forwardOnly_) {
+        // Rows added one after another (an import) are not kept either.
+        base_ = loadedEnd();
+        rows_.clear();
+    }
     rows_.push_back(std::move(stored.value()));
     pendingRow_.reset();
-    position_ = static_cast<int64_t>(rows_.size()) - 1;
+    position_ = loadedEnd() - 1;
     return Status::ok();
 }
 

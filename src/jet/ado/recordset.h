@@ -1,6 +1,8 @@
 #pragma once
 // Recordset: rows of a query or a schema rowset on a client cursor. Rows are read from the engine
-// as the cursor first reaches them and kept, so MoveFirst works after any movement.
+// as the cursor first reaches them and kept, so MoveFirst works after any movement. A query opened
+// forward-only keeps no row but the current one, so reading a large result costs the same memory
+// whatever its length; it cannot move back, and RecordCount is -1 as ADO gives it there.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -43,7 +45,8 @@ public:
     Status MoveFirst();
     Status MoveNext();
     Status MoveLast();
-    // The number of rows; reads the rest of the rows first. -1 when they cannot be read.
+    // The number of rows; reads the rest of the rows first. -1 when they cannot be read, and for a
+    // forward-only cursor.
     int32_t RecordCount();
 
     // adClipString: the values of up to `numRows` rows (all when negative) from the current one,
@@ -64,8 +67,10 @@ public:
 private:
     friend class Field;
     Status openOn(Backend& backend, Provider provider, const std::string& sql, LockType lockType);
+    const std::vector<Value>& rowAt(int64_t position) const { return rows_[static_cast<size_t>(position - base_)]; }
+    int64_t loadedEnd() const { return base_ + static_cast<int64_t>(rows_.size()); }
     void setFields(std::vector<FieldInfo> infos);
-    Result<bool> fetchUpTo(size_t index);  // true when row `index` exists
+    Result<bool> fetchUpTo(int64_t index);  // true when row `index` exists
     Result<const Value*> currentValue(size_t column) const;
     Status writeValue(size_t column, Value v);
 
@@ -73,8 +78,11 @@ private:
     std::vector<std::vector<Value>> rows_;
     std::unique_ptr<RowStream> stream_;
     bool streamDone_ = true;
-    // Position: -1 before the first row (BOF), rows_.size() after the last (EOF) once all are read.
+    // Position: -1 before the first row (BOF), one past the last (EOF) once all are read. rows_[0]
+    // is row base_: a forward-only cursor lets go of the rows behind the current one.
     int64_t position_ = -1;
+    int64_t base_ = 0;
+    bool forwardOnly_ = false;
     bool open_ = false;
     LockType lockType_ = LockType::ReadOnly;
     std::shared_ptr<Connection> ownConnection_;
