@@ -312,7 +312,10 @@ void frmMasterA::S_LoadForm(const QString& strTable) {
 frmMasterB* frmMasterA::recordEditor() const { return editor_; }
 
 frmMasterB* frmMasterA::loadEditor() {
-    if (!editor_) editor_ = new frmMasterB(this);
+    if (!editor_) {
+        editor_ = new frmMasterB(this);
+        attachEditorFileOutput(editor_);
+    }
     return editor_;
 }
 

@@ -102,6 +102,8 @@ private:
     QString conditionText() const;
     void setDisplay(const QString& text);
     frmMasterB* loadEditor();
+    // The editor's file output command opens the file output screen for its table.
+    void attachEditorFileOutput(frmMasterB* editor);
 
     QString tableName_;
     QString whereFilePath_;

@@ -54,16 +54,17 @@ TEST(RecordEditor, NorthwindProductThroughEveryMode) {
     EXPECT_FALSE(f.screen->isVisible());
     EXPECT_EQ(f.editor()->windowTitle(), "Products テーブル ： データ編集画面 【新規登録モード】");
     EXPECT_EQ(f.editorButton("cmdExe")->text(), "登録実行(&E)");
-    EXPECT_FALSE(f.editorButton("cmdOutput")->isEnabled());
+    // The search screen attached the file output screen to the editor's button.
+    EXPECT_TRUE(f.editorButton("cmdOutput")->isEnabled());
     EXPECT_FALSE(f.editorButton("cmdInfo")->isEnabled());
-    // The file output screen attaches to its button through the signal.
+    // The button asks for the table with an empty condition (the real screen, modal, is left out).
+    QObject::disconnect(f.editor(), &frmMasterB::fileOutputRequested, nullptr, nullptr);
     QString outputTable = "none";
     QObject::connect(f.editor(), &frmMasterB::fileOutputRequested,
                      [&outputTable](const QString& table, const QString& where) { outputTable = table + "|" + where; });
     f.editor()->S_SetFileOutputAvailable(true);
     f.editorButton("cmdOutput")->click();
     EXPECT_EQ(outputTable, "Products|");
-    f.editor()->S_SetFileOutputAvailable(false);
     f.fill({"100", "Quarnel Tea", "1", "1", "NULL", "1,234.5", "7", "0", "0", "1"});
     f.execute();
     EXPECT_EQ(f.editor()->lastStatement(),

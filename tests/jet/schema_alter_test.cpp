@@ -4,32 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "jet/catalog/database.h"
 #include "jet/sql/definition_execute.h"
+#include "support/ddl_support.h"
 #include "support/oracles.h"
 #include "write_rows_support.h"
 
 namespace {
 
+using qrnl::ddltest::bytesOf;
+using qrnl::ddltest::refusal;
+using qrnl::ddltest::run;
 using qrnl::writetest::openWritable;
-
-std::string bytesOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void run(jet::Database& db, const std::string& sql) {
-    auto r = jet::sql::executeChange(db, sql);
-    ASSERT_TRUE(r.isOk()) << sql << "\n" << (r.isOk() ? "" : r.error().description);
-}
-
-std::string refusal(jet::Database& db, const std::string& sql) {
-    auto r = jet::sql::executeChange(db, sql);
-    return r.isOk() ? "(accepted)" : r.error().description;
-}
 
 void expectSound(const std::string& path) {
     EXPECT_EQ(qrnl::writetest::runQrnlCheck(path), "OK");

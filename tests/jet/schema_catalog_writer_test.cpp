@@ -3,23 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "jet/catalog/database.h"
 #include "jet/schema/catalog_writer.h"
 #include "jet/schema/definition_statement.h"
+#include "support/ddl_support.h"
 #include "support/oracles.h"
 #include "write_rows_support.h"
 
 namespace {
 
+using qrnl::ddltest::bytesOf;
+using qrnl::ddltest::refusal;
+using qrnl::ddltest::run;
 using qrnl::writetest::openWritable;
-
-std::string bytesOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // The permission entries of one object, as (SID, ACM) text.
 std::vector<std::string> acesOf(jet::Database& db, int32_t id) {

@@ -1,5 +1,6 @@
 #include "jet/catalog/catalog_reader.h"
 
+#include "jet/catalog/catalog_columns.h"
 #include "jet/tabledef/tdef_reader.h"
 #include "jet/rows/table_cursor.h"
 
@@ -8,33 +9,6 @@ namespace jet {
 namespace {
 
 constexpr uint32_t kCatalogTdefPage = 2;
-
-struct CatalogColumns {
-    int id, parentId, name, type, flags, dateCreate, dateUpdate, lvProp, database, connect, foreignName;
-    explicit CatalogColumns(const TableDef& t)
-        : id(t.findColumn("Id")),
-          parentId(t.findColumn("ParentId")),
-          name(t.findColumn("Name")),
-          type(t.findColumn("Type")),
-          flags(t.findColumn("Flags")),
-          dateCreate(t.findColumn("DateCreate")),
-          dateUpdate(t.findColumn("DateUpdate")),
-          lvProp(t.findColumn("LvProp")),
-          database(t.findColumn("Database")),
-          connect(t.findColumn("Connect")),
-          foreignName(t.findColumn("ForeignName")) {}
-};
-
-int64_t asInteger(const std::vector<Value>& row, int col) {
-    if (col < 0) return 0;
-    const Value& v = row[size_t(col)];
-    switch (v.kind()) {
-        case ValueKind::Byte: return v.asByte();
-        case ValueKind::Integer: return v.asInteger();
-        case ValueKind::Long: return v.asLong();
-        default: return 0;
-    }
-}
 
 std::string asText(const std::vector<Value>& row, int col) {
     if (col < 0 || row[size_t(col)].kind() != ValueKind::Text) return {};
@@ -58,11 +32,11 @@ Catalog readCatalog(const FileContext& ctx) {
     while (cursor.next()) {
         const auto& row = cursor.values();
         CatalogEntry e;
-        e.id = static_cast<int32_t>(asInteger(row, cols.id));
-        e.parentId = static_cast<int32_t>(asInteger(row, cols.parentId));
+        e.id = static_cast<int32_t>(integerField(row, cols.id));
+        e.parentId = static_cast<int32_t>(integerField(row, cols.parentId));
         e.name = asText(row, cols.name);
-        e.type = static_cast<int16_t>(asInteger(row, cols.type));
-        e.flags = static_cast<uint32_t>(asInteger(row, cols.flags));
+        e.type = static_cast<int16_t>(integerField(row, cols.type));
+        e.flags = static_cast<uint32_t>(integerField(row, cols.flags));
         e.dateCreate = asDate(row, cols.dateCreate);
         e.dateUpdate = asDate(row, cols.dateUpdate);
         if (cols.lvProp >= 0 && row[size_t(cols.lvProp)].kind() == ValueKind::Binary)

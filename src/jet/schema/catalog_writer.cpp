@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "jet/catalog/catalog_columns.h"
 #include "jet/catalog/database.h"
 #include "jet/common/name_compare.h"
 #include "jet/expr/datetime.h"
@@ -16,31 +17,12 @@ constexpr int32_t kTopContainerParent = 0x0F000000;
 constexpr uint32_t kFirstNonTableId = 0x80000000u;
 constexpr size_t kMaxNameLength = 64;
 
-struct ObjectColumns {
-    int id, parentId, name, type, dateCreate, dateUpdate, owner, flags, lvProp;
-    explicit ObjectColumns(const TableDef& t)
-        : id(t.findColumn("Id")), parentId(t.findColumn("ParentId")), name(t.findColumn("Name")),
-          type(t.findColumn("Type")), dateCreate(t.findColumn("DateCreate")), dateUpdate(t.findColumn("DateUpdate")),
-          owner(t.findColumn("Owner")), flags(t.findColumn("Flags")), lvProp(t.findColumn("LvProp")) {}
-};
-
 struct AceColumns {
     int objectId, sid, acm, inheritable;
     explicit AceColumns(const TableDef& t)
         : objectId(t.findColumn("ObjectId")), sid(t.findColumn("SID")), acm(t.findColumn("ACM")),
           inheritable(t.findColumn("FInheritable")) {}
 };
-
-int64_t integerAt(const std::vector<Value>& row, int col) {
-    if (col < 0) return 0;
-    const Value& v = row[size_t(col)];
-    switch (v.kind()) {
-        case ValueKind::Byte: return v.asByte();
-        case ValueKind::Integer: return v.asInteger();
-        case ValueKind::Long: return v.asLong();
-        default: return 0;
-    }
-}
 
 void setIfPresent(std::vector<Value>& row, int col, Value v) {
     if (col >= 0) row[size_t(col)] = std::move(v);
@@ -59,10 +41,10 @@ struct FoundRow {
 };
 
 std::optional<FoundRow> findObjectRow(Database& db, const TableDef& objects, int32_t id) {
-    ObjectColumns cols(objects);
+    CatalogColumns cols(objects);
     TableCursor cursor = db.openCursor(objects);
     while (cursor.next())
-        if (integerAt(cursor.values(), cols.id) == id) return FoundRow{cursor.location(), cursor.values()};
+        if (integerField(cursor.values(), cols.id) == id) return FoundRow{cursor.location(), cursor.values()};
     raiseIfFailed(cursor.status());
     return std::nullopt;
 }
@@ -77,19 +59,19 @@ struct Ownership {
 Ownership ownershipFor(Database& db, int16_t type, int32_t containerId) {
     auto objects = db.tableDef(Database::kCatalogTableName);
     if (!objects.isOk()) raise(objects.error());
-    ObjectColumns cols(*objects);
+    CatalogColumns cols(*objects);
     Ownership result;
     std::optional<int32_t> modelId;
     Value databaseOwner;
     TableCursor cursor = db.openCursor(*objects);
     while (cursor.next()) {
         const auto& row = cursor.values();
-        int64_t rowType = integerAt(row, cols.type);
+        int64_t rowType = integerField(row, cols.type);
         if (rowType == object_type::Database && databaseOwner.isNull() && cols.owner >= 0)
             databaseOwner = row[size_t(cols.owner)];
-        if (!modelId && rowType == type && integerAt(row, cols.flags) == 0 &&
-            integerAt(row, cols.parentId) == containerId) {
-            modelId = int32_t(integerAt(row, cols.id));
+        if (!modelId && rowType == type && integerField(row, cols.flags) == 0 &&
+            integerField(row, cols.parentId) == containerId) {
+            modelId = int32_t(integerField(row, cols.id));
             if (cols.owner >= 0) result.owner = row[size_t(cols.owner)];
         }
     }
@@ -103,7 +85,7 @@ Ownership ownershipFor(Database& db, int16_t type, int32_t containerId) {
     TableCursor aceCursor = db.openCursor(*aces);
     while (aceCursor.next()) {
         const auto& row = aceCursor.values();
-        if (integerAt(row, ace.objectId) != source) continue;
+        if (integerField(row, ace.objectId) != source) continue;
         bool inheritable = ace.inheritable >= 0 && row[size_t(ace.inheritable)].kind() == ValueKind::Boolean &&
                            row[size_t(ace.inheritable)].asBoolean();
         if (!modelId && !inheritable) continue;
@@ -181,7 +163,7 @@ Result<int32_t> CatalogWriter::add(const NewCatalogObject& object) {
         Ownership ownership = ownershipFor(db_, object.type, container);
 
         auto objects = openWriter(db_, Database::kCatalogTableName);
-        ObjectColumns cols(objects->table());
+        CatalogColumns cols(objects->table());
         std::vector<Value> row(objects->table().columns.size());
         Value now = Value::dateTime(sql::nowSerial());
         setIfPresent(row, cols.id, Value::longInt(id));
@@ -225,7 +207,7 @@ Status CatalogWriter::remove(int32_t id) {
             std::vector<RowLocation> doomed;
             TableCursor cursor = db_.openCursor(*acesDef);
             while (cursor.next())
-                if (integerAt(cursor.values(), ace.objectId) == id) doomed.push_back(cursor.location());
+                if (integerField(cursor.values(), ace.objectId) == id) doomed.push_back(cursor.location());
             raiseIfFailed(cursor.status());
             if (!doomed.empty()) {
                 auto aces = openWriter(db_, kAcesTable);
@@ -245,7 +227,7 @@ Status changeObjectRow(Database& db, int32_t id, Change change) {
         auto objects = openWriter(db, Database::kCatalogTableName);
         auto found = findObjectRow(db, objects->table(), id);
         if (!found) raise(err::NoSuchTable, "オブジェクト (Id " + std::to_string(id) + ") が見つかりません。");
-        ObjectColumns cols(objects->table());
+        CatalogColumns cols(objects->table());
         change(found->values, cols);
         setIfPresent(found->values, cols.dateUpdate, Value::dateTime(sql::nowSerial()));
         raiseIfFailed(objects->updateRow(found->location, found->values).status());
@@ -257,15 +239,15 @@ Status changeObjectRow(Database& db, int32_t id, Change change) {
 }  // namespace
 
 Status CatalogWriter::setProperties(int32_t id, const Bytes& lvProp) {
-    return changeObjectRow(db_, id, [&](std::vector<Value>& row, const ObjectColumns& cols) {
+    return changeObjectRow(db_, id, [&](std::vector<Value>& row, const CatalogColumns& cols) {
         setIfPresent(row, cols.lvProp, lvProp.empty() ? Value::null() : Value::binary(lvProp));
     });
 }
 
 Status CatalogWriter::rename(int32_t id, const std::string& newName) {
-    return changeObjectRow(db_, id, [&](std::vector<Value>& row, const ObjectColumns& cols) {
+    return changeObjectRow(db_, id, [&](std::vector<Value>& row, const CatalogColumns& cols) {
         refuseBadName(db_, newName);
-        refuseTakenName(db_.catalog(), newName, int16_t(integerAt(row, cols.type)), id);
+        refuseTakenName(db_.catalog(), newName, int16_t(integerField(row, cols.type)), id);
         setIfPresent(row, cols.name, Value::text(newName));
     });
 }
