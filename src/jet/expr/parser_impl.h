@@ -87,6 +87,8 @@ private:
     ExprPtr makeExpr(ExprKind kind, size_t pos);
     ExprPtr makeBinary(BinaryOp op, ExprPtr left, ExprPtr right);
     void finish(const ExprPtr& e);
+    // Just past the last token taken, and never before `start`.
+    size_t sourceEnd(size_t start) const;
 
     std::string_view sql_;
     std::vector<Token> tokens_;
