@@ -10,7 +10,7 @@
 #include "cli/command.h"
 #include "jet/sql/database_source.h"
 #include "jet/expr/date_literal.h"
-#include "jet/sql/dml_execute.h"
+#include "jet/sql/definition_execute.h"
 #include "jet/sql/executor.h"
 #include "jet/expr/parser.h"
 #include "cli/csv_writer.h"
@@ -47,7 +47,7 @@ int runSql(const qrnl::CommandArgs& args) {
     }
     auto statement = jet::sql::parseStatement(args.positional[1]);
     if (!statement.isOk()) return fail(statement.error());
-    bool writes = jet::sql::changesRows(*statement);
+    bool writes = jet::sql::changesDatabase(*statement);
     auto db = jet::Database::open(args.positional[0], args.option("password"),
                                   writes ? jet::OpenMode::ReadWrite : jet::OpenMode::ReadOnly);
     if (!db.isOk()) return fail(db.error());
@@ -55,7 +55,7 @@ int runSql(const qrnl::CommandArgs& args) {
     jet::sql::QueryParameters params;
     for (const auto& [name, value] : args.params) params.named.emplace_back(name, parameterValue(value));
     if (writes) {
-        auto affected = jet::sql::executeRowStatement(**db, *statement, params);
+        auto affected = jet::sql::executeChange(**db, *statement, params);
         if (!affected.isOk()) return fail(affected.error());
         std::cout << *affected << " 件のレコードが処理されました。\n";
         return 0;

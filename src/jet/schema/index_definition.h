@@ -1,0 +1,40 @@
+#pragma once
+// Adding an index to a table definition the way Access shares its pieces: a logical index (the
+// name users see, primary or foreign key or plain) stands on a real index, the B-tree, and logical
+// indexes over the same columns in the same order with the same rules share one real index.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "jet/tabledef/table_def.h"
+
+namespace jet {
+
+class Database;
+
+struct IndexSpec {
+    std::string name;
+    std::vector<IndexColumn> columns;  // columnNumber and ascending; at most 10
+    uint8_t type = index_type::Normal;
+    uint8_t flags = 0;                 // index_flag bits
+    std::optional<ForeignKeyInfo> foreignKey;
+};
+
+struct PlacedIndex {
+    int realIndexNumber = 0;
+    bool newRealIndex = false;  // its tree has yet to be made (and its usage map set)
+};
+
+// Adds `spec` to `t` (no page is touched): a new real index unless one fits, and the logical
+// index, kept in name order as Access keeps them. Raises a jet::Error for a name the table has.
+PlacedIndex addIndexDefinition(TableDef& t, const IndexSpec& spec);
+
+// A new index tree with nothing in it: one empty leaf, listed in the index's usage map at
+// `mapPointer`. Returns the leaf's page. Raises a jet::Error.
+uint32_t createEmptyIndexTree(Database& db, uint32_t tdefPage, uint32_t mapPointer);
+
+// Whether `name` is used by a logical index of `t` (case-insensitive).
+const LogicalIndex* findLogicalIndex(const TableDef& t, const std::string& name);
+
+}  // namespace jet

@@ -1,0 +1,216 @@
+#include "jet/schema/table_definition.h"
+
+#include <algorithm>
+
+#include "jet/catalog/database.h"
+#include "jet/catalog/relationship_source.h"
+#include "jet/common/name_compare.h"
+#include "jet/pages/data_page.h"
+#include "jet/pages/usage_map.h"
+#include "jet/pages/usage_map_rows.h"
+#include "jet/schema/catalog_writer.h"
+#include "jet/schema/column_definition.h"
+#include "jet/schema/definition_statement.h"
+#include "jet/schema/index_definition.h"
+#include "jet/tabledef/tdef_writer.h"
+#include "jet/write/table_writer.h"
+
+namespace jet {
+
+namespace {
+
+constexpr uint8_t kUserTableType = 0x4E;
+constexpr const char* kPrimaryKeyName = "PrimaryKey";
+
+uint32_t allocatePage(Database& db) {
+    auto page = db.allocator().allocate();
+    if (!page.isOk()) raise(page.error());
+    return *page;
+}
+
+void releasePage(Database& db, uint32_t page) { raiseIfFailed(db.allocator().release(page)); }
+
+std::vector<IndexColumn> indexColumns(const TableDef& t, const std::vector<std::string>& names,
+                                      const std::string& constraint) {
+    std::vector<IndexColumn> out;
+    for (const auto& name : names) {
+        int at = t.findColumn(name);
+        if (at < 0) raise(err::SyntaxError, "制約 '" + constraint + "' のフィールド '" + name + "' がテーブルにありません。");
+        const ColumnDef& c = t.columns[size_t(at)];
+        if (c.isLongValue())
+            raise(err::SyntaxError, "メモ型と OLE オブジェクト型のフィールド '" + name + "' にはインデックスを作成できません。");
+        out.push_back(IndexColumn{c.number, at, true});
+    }
+    return out;
+}
+
+// A name for an index the statement did not name, unique within the table.
+std::string generatedIndexName(const TableDef& t, const std::vector<std::string>& columns) {
+    std::string base = "Index";
+    for (const auto& c : columns) base += "_" + c;
+    std::string name = base;
+    for (int n = 2; findLogicalIndex(t, name); ++n) name = base + "_" + std::to_string(n);
+    return name;
+}
+
+std::vector<IndexSpec> keyConstraints(const TableDef& t, const sql::CreateTableStmt& statement) {
+    std::vector<IndexSpec> specs;
+    auto add = [&](const sql::ConstraintDef& c, const std::vector<std::string>& columns) {
+        if (c.kind != sql::ConstraintKind::PrimaryKey && c.kind != sql::ConstraintKind::Unique) return;
+        IndexSpec spec;
+        bool primary = c.kind == sql::ConstraintKind::PrimaryKey;
+        spec.name = !c.name.empty() ? c.name : primary ? std::string(kPrimaryKeyName) : generatedIndexName(t, columns);
+        spec.columns = indexColumns(t, columns, spec.name);
+        spec.type = primary ? index_type::Primary : index_type::Normal;
+        spec.flags = index_flag::Unique | (primary ? index_flag::Required : 0);
+        specs.push_back(std::move(spec));
+    };
+    for (const auto& column : statement.columns)
+        for (const auto& c : column.constraints) add(c, {column.name});
+    for (const auto& c : statement.constraints) add(c, c.columns);
+    return specs;
+}
+
+void refuseUnsupportedConstraints(const sql::CreateTableStmt& statement) {
+    auto check = [](const sql::ConstraintDef& c) {
+        if (c.kind == sql::ConstraintKind::ForeignKey)
+            raise(err::NotSupported, "CREATE TABLE の FOREIGN KEY 制約はまだ実行できません。ALTER TABLE … ADD CONSTRAINT を使ってください。");
+        if (c.kind == sql::ConstraintKind::Check) raise(err::NotSupported, "CHECK 制約はまだ実行できません。");
+    };
+    for (const auto& column : statement.columns) {
+        for (const auto& c : column.constraints) check(c);
+        if (column.notNull || column.defaultValue)
+            raise(err::NotSupported, "NOT NULL と DEFAULT はまだ実行できません。");
+    }
+    for (const auto& c : statement.constraints) check(c);
+}
+
+TableDef definitionFor(Database& db, const sql::CreateTableStmt& statement) {
+    TableDef t;
+    t.name = statement.name;
+    t.tableType = kUserTableType;
+    std::vector<ColumnDef> columns;
+    for (const auto& declared : statement.columns) {
+        raiseIfFailed(checkObjectName(declared.name, db.codec()));
+        for (const auto& other : columns)
+            if (sameName(other.name, declared.name))
+                raise(err::SyntaxError, "フィールド '" + declared.name + "' がテーブル '" + t.name + "' に 2 回定義されています。");
+        auto column = columnFromDeclaration(declared, db.format());
+        if (!column.isOk()) raise(column.error());
+        columns.push_back(std::move(*column));
+    }
+    if (columns.empty()) raise(err::SyntaxError, "テーブル '" + t.name + "' にはフィールドが 1 つ以上必要です。");
+    layOutColumns(columns, t);
+    t.columns = std::move(columns);
+    t.maxColumns = uint16_t(t.columns.size());
+    t.varColumnCount = uint16_t(std::count_if(t.columns.begin(), t.columns.end(), [](const ColumnDef& c) { return !c.isFixed(); }));
+    return t;
+}
+
+}  // namespace
+
+Status createTable(Database& db, const sql::CreateTableStmt& statement) {
+    return runDefinition(db, [&] {
+        return guarded([&] {
+            raiseIfFailed(checkObjectName(statement.name, db.codec()));
+            if (db.catalog().find(statement.name))
+                raise(err::DuplicateObject, "テーブル '" + statement.name + "' は既に存在します。");
+            refuseUnsupportedConstraints(statement);
+            TableDef t = definitionFor(db, statement);
+            for (const auto& spec : keyConstraints(t, statement)) addIndexDefinition(t, spec);
+
+            t.tdefPage = allocatePage(db);
+            t.tdefPages = {t.tdefPage};
+            size_t longValueColumns = size_t(std::count_if(t.columns.begin(), t.columns.end(),
+                                                           [](const ColumnDef& c) { return c.isLongValue(); }));
+            // Access's order on the map page: the table's two maps, two per long-value column, one per index.
+            auto maps = createEmptyUsageMaps(db.pager(), *db.format().descriptor, db.allocator(),
+                                             2 + 2 * longValueColumns + t.realIndexes.size());
+            size_t next = 0;
+            t.usedPagesPointer = maps[next++];
+            t.freePagesPointer = maps[next++];
+            for (const auto& c : t.columns)
+                if (c.isLongValue()) {
+                    uint32_t used = maps[next++];
+                    t.longValueMaps.push_back(LongValueColumnMaps{c.number, used, maps[next++]});
+                }
+            for (auto& r : t.realIndexes) {
+                r.usedPagesPointer = maps[next++];
+                r.firstPage = createEmptyIndexTree(db, t.tdefPage, r.usedPagesPointer);
+            }
+            for (auto& ix : t.logicalIndexes) ix.firstIndexPage = t.realIndexes[size_t(ix.realIndexNumber)].firstPage;
+            writeTableDef(t, db.pager(), db.format(), db.codec(), [&] { return allocatePage(db); },
+                          [&](uint32_t p) { releasePage(db, p); });
+            raiseIfFailed(CatalogWriter(db).add({.name = t.name, .type = object_type::Table,
+                                                 .id = static_cast<int32_t>(t.tdefPage)}).status());
+            return true;
+        }).status();
+    });
+}
+
+namespace {
+
+void refuseRelatedTable(Database& db, const TableDef& t) {
+    auto relationships = readRelationships(db.context(), db.catalog());
+    if (!relationships.isOk()) raise(relationships.error());
+    for (const auto& r : *relationships)
+        if (sameName(r.foreignTable, t.name) || sameName(r.primaryTable, t.name))
+            raise(err::Integrity, "テーブル '" + t.name + "' はリレーションシップ '" + r.name +
+                                      "' に含まれているため削除できません。先にリレーションシップを削除してください。");
+}
+
+// Every page still listed in the table's own usage map and owned by it.
+std::vector<uint32_t> ownedDataPages(Database& db, const TableDef& t) {
+    std::vector<uint32_t> pages;
+    if (t.usedPagesPointer == 0) return pages;
+    for (uint32_t page : readUsageMap(db.pager(), *db.format().descriptor, t.usedPagesPointer)) {
+        auto ref = db.pager().read(page);
+        if (ref.isOk() && DataPage::isOwnedBy(ref->view(), *db.format().descriptor, t.tdefPage)) pages.push_back(page);
+    }
+    return pages;
+}
+
+}  // namespace
+
+Status dropTable(Database& db, const std::string& name) {
+    return runDefinition(db, [&] {
+        return guarded([&] {
+            const CatalogEntry* entry = db.catalog().find(name, object_type::Table);
+            if (!entry) {
+                if (const CatalogEntry* linked = db.catalog().find(name); linked && linked->isLinkedTable()) {
+                    int32_t id = linked->id;
+                    raiseIfFailed(CatalogWriter(db).remove(id));
+                    return true;
+                }
+                raise(err::NoSuchTable, "テーブル '" + name + "' が見つかりません。");
+            }
+            if (entry->isSystem()) raise(err::NotSupported, "システム テーブル '" + entry->name + "' は削除できません。");
+            int32_t id = entry->id;
+            auto def = db.tableDef(entry->name);
+            if (!def.isOk()) raise(def.error());
+            TableDef t = *def;
+            refuseRelatedTable(db, t);
+
+            // Deleting the rows through the row store gives back data and long-value pages and
+            // leaves every index an empty leaf.
+            {
+                auto writer = TableWriter::open(db, t.name);
+                if (!writer.isOk()) raise(writer.error());
+                raiseIfFailed((*writer)->deleteAllRows().status());
+            }
+            for (uint32_t page : ownedDataPages(db, t)) releasePage(db, page);
+            std::vector<uint32_t> maps = {t.usedPagesPointer, t.freePagesPointer};
+            for (const auto& r : t.realIndexes) {
+                if (r.firstPage) releasePage(db, r.firstPage);
+                maps.push_back(r.usedPagesPointer);
+            }
+            for (const auto& lv : t.longValueMaps) maps.push_back(lv.usedPagesPointer), maps.push_back(lv.freePagesPointer);
+            removeUsageMaps(db.pager(), *db.format().descriptor, db.allocator(), maps);
+            for (uint32_t page : t.tdefPages) releasePage(db, page);
+            raiseIfFailed(CatalogWriter(db).remove(id));
+            return true;
+        }).status();
+    });
+}
+
+}  // namespace jet

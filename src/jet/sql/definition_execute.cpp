@@ -1,0 +1,59 @@
+#include "jet/sql/definition_execute.h"
+
+#include "jet/expr/parser.h"
+#include "jet/expr/sql_errors.h"
+#include "jet/schema/table_definition.h"
+#include "jet/sql/dml_execute.h"
+
+namespace jet::sql {
+
+bool definesStructure(const Statement& statement) {
+    switch (statement.kind()) {
+    case StatementKind::CreateTable:
+    case StatementKind::AlterTable:
+    case StatementKind::Drop:
+    case StatementKind::CreateIndex:
+    case StatementKind::CreateView:
+    case StatementKind::CreateProcedure:
+        return true;
+    case StatementKind::Select:
+        return !returnsRows(statement);  // SELECT … INTO
+    default:
+        return false;
+    }
+}
+
+bool changesDatabase(const Statement& statement) { return changesRows(statement) || definesStructure(statement); }
+
+namespace {
+
+Result<int64_t> done(const Status& s) {
+    if (!s) return s.error();
+    return int64_t{0};
+}
+
+Result<int64_t> executeDrop(Database& db, const DropStmt& drop) {
+    switch (drop.kind) {
+    case DropKind::Table: return done(dropTable(db, drop.name));
+    default: return notSupportedError("DROP INDEX / VIEW / PROCEDURE");
+    }
+}
+
+}  // namespace
+
+Result<int64_t> executeChange(Database& db, const Statement& statement, const QueryParameters& params) {
+    if (changesRows(statement)) return executeRowStatement(db, statement, params);
+    switch (statement.kind()) {
+    case StatementKind::CreateTable: return done(createTable(db, std::get<CreateTableStmt>(statement.body)));
+    case StatementKind::Drop: return executeDrop(db, std::get<DropStmt>(statement.body));
+    default: return notSupportedError("この SQL 文");
+    }
+}
+
+Result<int64_t> executeChange(Database& db, std::string_view sql, const QueryParameters& params) {
+    auto statement = parseStatement(sql);
+    if (!statement.isOk()) return statement.error();
+    return executeChange(db, *statement, params);
+}
+
+}  // namespace jet::sql
