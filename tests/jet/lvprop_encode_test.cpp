@@ -49,6 +49,7 @@ TEST(LvPropEncode, EveryBlobOfTheTestFilesReadsBackAsItWasAndMostKeepTheirBytes)
         }
     }
     EXPECT_GT(blobs, 100u);
+    RecordProperty("identical", std::to_string(identical) + " of " + std::to_string(blobs));
     // The rest differ only where Access stored a Boolean in two or four bytes or set high bits of
     // a property's flag byte; both read back the same.
     EXPECT_GT(identical * 100, blobs * 95) << identical << " of " << blobs;

@@ -3,9 +3,14 @@
 // trace; refusals leave the file byte for byte as it was.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 #include "jet/catalog/database.h"
 #include "jet/catalog/stored_query_source.h"
@@ -206,6 +211,62 @@ TEST(StoredQueryDefinition, RefusalsLeaveTheFileAsItWas) {
         }
         EXPECT_TRUE(bytesOf(path) == before);
     }
+    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+}
+
+// A query of a few hundred rows, created and dropped by writers killed at random moments: the file
+// always opens sound, with the query whole or not there at all.
+TEST(StoredQueryDefinition, KilledWritersLeaveTheQueryWholeOrAbsent) {
+    QRNL_REQUIRE_TESTDATA("mdb/jet4/northwind.mdb");
+    const std::string path = qrnl::testdata::copyToTemp("mdb/jet4/northwind.mdb");
+    std::string columns;
+    for (int i = 0; i < 400; ++i) columns += (i ? ", " : "") + std::string("OrderID + ") + std::to_string(i) + " AS c" + std::to_string(i);
+    const std::string create = "CREATE PROCEDURE Wide AS SELECT " + columns + " FROM Orders";
+    auto queryRows = [&](jet::Database& db) {
+        auto rows = jet::readSystemTableRows(db.context(), db.catalog(), "MSysQueries");
+        return rows.isOk() ? rows->rows.size() : size_t(0);
+    };
+    size_t without = 0;
+    {
+        auto db = openWritable(path);
+        ASSERT_TRUE(db);
+        without = queryRows(*db);
+    }
+    std::mt19937 random(20261213);
+    int whole = 0, absent = 0;
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        bool exists = false;
+        {
+            auto db = openWritable(path);
+            ASSERT_TRUE(db);
+            exists = db->catalog().find("Wide") != nullptr;
+        }
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto db = jet::Database::open(path, "", jet::OpenMode::ReadWrite);
+            _exit(db.isOk() && jet::sql::executeChange(**db, exists ? "DROP VIEW Wide" : create).isOk() ? 0 : 1);
+        }
+        if (round > 1) usleep(useconds_t(std::uniform_int_distribution<int>(0, 60000)(random)));
+        if (round != 0) kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+
+        auto db = openWritable(path);  // rolls a leftover journal back
+        ASSERT_TRUE(db);
+        bool there = db->catalog().find("Wide") != nullptr;
+        EXPECT_EQ(queryRows(*db), there ? without + 405 : without);
+        if (there) {
+            auto q = jet::readStoredQuery(db->context(), db->catalog(), "Wide");
+            ASSERT_TRUE(q.isOk());
+            EXPECT_NE(q->sql.find("OrderID + 399 AS c399"), std::string::npos);
+        }
+        (there ? whole : absent)++;
+        ASSERT_EQ(qrnl::writetest::checkProblems(*db), "");
+    }
+    EXPECT_GT(whole, 0);
+    EXPECT_GT(absent, 0);
     std::filesystem::remove_all(std::filesystem::path(path).parent_path());
 }
 
