@@ -25,6 +25,7 @@
 #include "core/app_state.h"
 #include "core/identifiers.h"
 #include "core/window_position.h"
+#include "data/frm_master_b.h"
 #include "data/search_sql.h"
 #include "data/where_file.h"
 #include "ui/cls_list_view_ex.h"
@@ -37,9 +38,8 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-// The record editor, the column information view, the file output screen and the import screen
-// are not part of the app yet: the commands that open them stay off rather than pretend.
-constexpr bool kRecordEditorReady = false;
+// The column information view, the file output screen and the import screen are not part of the
+// app yet: the commands that open them stay off rather than pretend.
 constexpr bool kOtherScreensReady = false;
 
 constexpr int kDesignWidthTwips = 11025;
@@ -88,8 +88,11 @@ frmMasterA::frmMasterA(QWidget* returnTo, QWidget* parent) : QMainWindow(parent)
     buildMenus();
 }
 
-// The list view goes before the widgets it lives in.
-frmMasterA::~frmMasterA() { delete list_; }
+// The list view goes before the widgets it lives in; the editor lives only as long as this screen.
+frmMasterA::~frmMasterA() {
+    delete list_;
+    delete editor_.data();
+}
 
 void frmMasterA::buildControls() {
     auto* central = new QWidget(this);
@@ -209,6 +212,7 @@ void frmMasterA::buildControls() {
     connect(list_, &clsListViewEX::Click, this, &frmMasterA::showPosition);
     connect(list_, &clsListViewEX::ColumnClick, this, &frmMasterA::sortByColumn);
     connect(list_, &clsListViewEX::DBClick, this, [this] { S_OpenEditor(4); });
+    connect(list_, &clsListViewEX::ReturnKey, this, [this] { S_OpenEditor(4); });
     connect(list_, &clsListViewEX::RightClick, this, [this] { mnuMode_->popup(QCursor::pos()); });
 }
 
@@ -295,7 +299,15 @@ void frmMasterA::S_LoadForm(const QString& strTable) {
     }
     setUpList();
     placeWindow();
+    if (!hasUnsupported_) loadEditor()->S_Load();
     show();
+}
+
+frmMasterB* frmMasterA::recordEditor() const { return editor_; }
+
+frmMasterB* frmMasterA::loadEditor() {
+    if (!editor_) editor_ = new frmMasterB(this);
+    return editor_;
 }
 
 // The definition without the column defaults, which this screen does not need; a view's text as
@@ -357,8 +369,8 @@ void frmMasterA::S_LockModeButton() {
     modeOn_[0] = true;
     for (int i = 1; i < kModeCount; ++i) modeOn_[i] = rows;
     for (int i = 0; i < kModeCount; ++i) {
-        cmdMode_[i]->setEnabled(modeOn_[i] && kRecordEditorReady);
-        mnuModeItems_[i]->setEnabled(modeOn_[i] && kRecordEditorReady);
+        cmdMode_[i]->setEnabled(modeOn_[i]);
+        mnuModeItems_[i]->setEnabled(modeOn_[i]);
     }
 }
 
@@ -423,6 +435,10 @@ void frmMasterA::closeEvent(QCloseEvent* event) {
     if (!closed_) {
         closed_ = true;
         if (!loadFailed_) S_SaveWindowPosition(this, searchScreenKeys());
+        if (editor_) {
+            editor_->S_Unload();
+            delete editor_.data();
+        }
         if (returnTo_) returnTo_->show();
     }
     event->accept();

@@ -19,6 +19,7 @@ class QPushButton;
 namespace quarnel {
 
 class clsListViewEX;
+class frmMasterB;
 
 class frmMasterA : public QMainWindow {
     Q_OBJECT
@@ -72,6 +73,9 @@ public:
     bool hasUnsupported() const { return hasUnsupported_; }
     bool isSearching() const { return searching_; }
     clsListViewEX& listView() { return *list_; }
+    // The record editor, loaded with the screen when every column can be edited, else at its
+    // first use; null before that.
+    frmMasterB* recordEditor() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -94,6 +98,7 @@ private:
     bool requireSelectedRow(const QString& noSelectionText);
     QString conditionText() const;
     void setDisplay(const QString& text);
+    frmMasterB* loadEditor();
 
     QString tableName_;
     QString whereFilePath_;
@@ -109,6 +114,7 @@ private:
     std::array<bool, kModeCount> modeOn_{};
 
     QPointer<QWidget> returnTo_;
+    QPointer<frmMasterB> editor_;
     clsListViewEX* list_ = nullptr;
     QWidget* picLV_ = nullptr;
     QLabel* lblSelect_ = nullptr;

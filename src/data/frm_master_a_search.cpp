@@ -12,6 +12,7 @@
 #include "core/app_state.h"
 #include "core/sql_log.h"
 #include "data/frm_master_a.h"
+#include "data/frm_master_b.h"
 #include "data/search_list_fill.h"
 #include "data/search_sql.h"
 #include "data/where_file.h"
@@ -191,8 +192,8 @@ void frmMasterA::S_OpenEditor(int mode) {
         if (!requireSelectedRow(QStringLiteral("下のリストから行を選択して下さい！"))) return;
         rowData = F_EditorRowData();
     }
-    // The record editor is not part of the app yet: the command ends after its checks.
-    Q_UNUSED(rowData);
+    hide();
+    loadEditor()->S_ShowForm(tableName_, mode, rowData, hasUnsupported_);
 }
 
 void frmMasterA::S_CopyRow() {

@@ -68,7 +68,8 @@ TEST(SearchScreen, OpensATableWithItsControlsSetUp) {
     EXPECT_TRUE(f.screen->F_ModeAvailable(0));
     for (int mode = 1; mode < frmMasterA::kModeCount; ++mode) EXPECT_FALSE(f.screen->F_ModeAvailable(mode));
     // Screens not built yet keep their commands off; copying works.
-    EXPECT_FALSE(f.button("cmdMode_0")->isEnabled());
+    EXPECT_TRUE(f.button("cmdMode_0")->isEnabled());
+    EXPECT_FALSE(f.button("cmdMode_1")->isEnabled());
     EXPECT_FALSE(f.button("cmdOtherA_2")->isEnabled());
     EXPECT_TRUE(f.button("cmdOtherA_3")->isEnabled());
 

@@ -111,7 +111,7 @@ TEST(CatalogWriter, RefusesTakenAndMalformedNamesLeavingTheFileAsItWas) {
         EXPECT_EQ(s.error().description, r.message);
     }
     db.reset();
-    EXPECT_EQ(bytesOf(path), before);
+    EXPECT_TRUE(bytesOf(path) == before) << "the file changed";
     std::filesystem::remove_all(std::filesystem::path(path).parent_path());
 }
 

@@ -152,7 +152,7 @@ TEST(TableStatements, RefusalsLeaveTheFileAsItWas) {
             EXPECT_EQ(result.error().description, r.message) << r.sql;
         }
     }
-    EXPECT_EQ(bytesOf(path), before);
+    EXPECT_TRUE(bytesOf(path) == before) << "the file changed";
     std::filesystem::remove_all(std::filesystem::path(path).parent_path());
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "jet/common/column_types.h"
+#include "jet/expr/datetime.h"
 
 namespace jet::ado {
 namespace {
@@ -130,5 +131,7 @@ std::string valueText(const Value& v) {
     }
     return "";
 }
+
+std::optional<double> dateFromText(std::string_view text) { return sql::parseDateText(text); }
 
 }  // namespace jet::ado

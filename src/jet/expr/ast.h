@@ -181,6 +181,7 @@ struct AlterTableStmt {
     AlterAction action = AlterAction::AddColumn;
     ColumnDef column;            // AddColumn, AlterColumn
     std::string name;            // DropColumn, DropConstraint
+    bool cascade = false;        // DROP … CASCADE: relationships that need it go too
     ConstraintDef constraint;    // AddConstraint
 };
 

@@ -204,6 +204,7 @@ AlterTableStmt Parser::parseAlterTable() {
             stmt.action = AlterAction::DropColumn;
         }
         stmt.name = expectName(SyntaxContext::AlterTable);
+        stmt.cascade = acceptWord("CASCADE");
     } else if (acceptWord("ALTER")) {
         acceptWord("COLUMN");
         stmt.action = AlterAction::AlterColumn;

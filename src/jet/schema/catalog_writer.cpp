@@ -12,7 +12,7 @@ namespace jet {
 namespace {
 
 constexpr const char* kAcesTable = "MSysACEs";
-constexpr int32_t kTablesContainerParent = 0x0F000000;
+constexpr int32_t kTopContainerParent = 0x0F000000;
 constexpr uint32_t kFirstNonTableId = 0x80000000u;
 constexpr size_t kMaxNameLength = 64;
 
@@ -115,11 +115,11 @@ Ownership ownershipFor(Database& db, int16_t type, int32_t containerId) {
     return result;
 }
 
-int32_t tablesContainerId(const Catalog& catalog) {
+int32_t containerId(const Catalog& catalog, const std::string& name) {
     for (const auto& e : catalog.entries())
-        if (e.type == object_type::Container && e.parentId == kTablesContainerParent && sameName(e.name, "Tables"))
+        if (e.type == object_type::Container && e.parentId == kTopContainerParent && sameName(e.name, name))
             return e.id;
-    raise(err::Corrupt, "データベースが壊れています (Tables コンテナーがありません)");
+    raise(err::Corrupt, "データベースが壊れています (" + name + " コンテナーがありません)");
 }
 
 int32_t nextNonTableId(const Catalog& catalog) {
@@ -175,8 +175,8 @@ Result<int32_t> CatalogWriter::add(const NewCatalogObject& object) {
     return guarded([&]() -> int32_t {
         refuseBadName(db_, object.name);
         const Catalog& catalog = db_.catalog();
-        refuseTakenName(catalog, object.name, object.type, 0);
-        int32_t container = tablesContainerId(catalog);
+        if (object.type != object_type::Relationship) refuseTakenName(catalog, object.name, object.type, 0);
+        int32_t container = containerId(catalog, object.container);
         int32_t id = object.id != 0 ? object.id : nextNonTableId(catalog);
         Ownership ownership = ownershipFor(db_, object.type, container);
 
@@ -206,6 +206,11 @@ Result<int32_t> CatalogWriter::add(const NewCatalogObject& object) {
         raiseIfFailed(db_.reloadCatalog());
         return id;
     });
+}
+
+std::optional<int32_t> CatalogWriter::find(const std::string& name, int16_t type) const {
+    if (const CatalogEntry* e = db_.catalog().find(name, type)) return e->id;
+    return std::nullopt;
 }
 
 Status CatalogWriter::remove(int32_t id) {

@@ -22,7 +22,8 @@ class TextCodec;
 
 struct NewCatalogObject {
     std::string name;
-    int16_t type = object_type::Table;  // object_type::Table or object_type::Query
+    int16_t type = object_type::Table;  // object_type::Table, Query or Relationship
+    std::string container = "Tables";   // "Relationships" for relationships
     int32_t id = 0;                     // tables: their TDEF page; 0: the next id of the non-table range
     uint32_t flags = 0;                 // queries: the query kind Access keeps in Flags
     Bytes lvProp;                       // the object's property blob; empty for none
@@ -32,11 +33,13 @@ class CatalogWriter {
 public:
     explicit CatalogWriter(Database& db) : db_(db) {}
 
-    // Adds the object under the "Tables" container and returns its id. Refuses a name that a
+    // Adds the object under its container and returns its id. Refuses a name that a
     // table or query already has, and names Jet does not accept.
     Result<int32_t> add(const NewCatalogObject& object);
     // Removes the object's MSysObjects row and its MSysACEs entries.
     Status remove(int32_t id);
+    // The id of the object of `type` named `name`, if there is one.
+    std::optional<int32_t> find(const std::string& name, int16_t type) const;
     // Replaces the object's property blob and marks it changed now.
     Status setProperties(int32_t id, const Bytes& lvProp);
     // Gives the object a new name (refused like add() when the name is taken) and marks it changed now.

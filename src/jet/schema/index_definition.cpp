@@ -7,12 +7,24 @@
 #include "jet/common/name_compare.h"
 #include "jet/index/index_page.h"
 #include "jet/index/index_page_writer.h"
+#include "jet/index/index_tree_update.h"
+#include "jet/pages/usage_map_rows.h"
 
 namespace jet {
 
 namespace {
 
 constexpr size_t kMaxIndexColumns = 10;
+constexpr const char* kPrimaryKeyName = "PrimaryKey";
+
+// A name for an index the statement did not name, unique within the table.
+std::string generatedIndexName(const TableDef& t, const std::vector<std::string>& columns) {
+    std::string base = "Index";
+    for (const auto& c : columns) base += "_" + c;
+    std::string name = base;
+    for (int n = 2; findLogicalIndex(t, name); ++n) name = base + "_" + std::to_string(n);
+    return name;
+}
 
 bool sameColumns(const std::vector<IndexColumn>& a, const std::vector<IndexColumn>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const IndexColumn& x, const IndexColumn& y) {
@@ -36,6 +48,10 @@ const LogicalIndex* findLogicalIndex(const TableDef& t, const std::string& name)
     for (const auto& ix : t.logicalIndexes)
         if (sameName(ix.name, name)) return &ix;
     return nullptr;
+}
+
+LogicalIndex* findLogicalIndex(TableDef& t, const std::string& name) {
+    return const_cast<LogicalIndex*>(findLogicalIndex(static_cast<const TableDef&>(t), name));
 }
 
 PlacedIndex addIndexDefinition(TableDef& t, const IndexSpec& spec) {
@@ -90,6 +106,58 @@ uint32_t createEmptyIndexTree(Database& db, uint32_t tdefPage, uint32_t mapPoint
     raiseIfFailed(encodeIndexPage(leaf, tdefPage, db.format().version, {*bytes, db.format().pageSize}));
     db.allocator().listInUsageMap(mapPointer, *page);
     return *page;
+}
+
+std::vector<IndexColumn> indexColumnsFor(const TableDef& t, const std::vector<std::string>& names,
+                                         const std::string& owner) {
+    std::vector<IndexColumn> out;
+    for (const auto& name : names) {
+        int at = t.findColumn(name);
+        if (at < 0) raise(err::SyntaxError, "制約 '" + owner + "' のフィールド '" + name + "' がテーブルにありません。");
+        const ColumnDef& c = t.columns[size_t(at)];
+        if (c.isLongValue())
+            raise(err::SyntaxError, "メモ型と OLE オブジェクト型のフィールド '" + name + "' にはインデックスを作成できません。");
+        out.push_back(IndexColumn{c.number, at, true});
+    }
+    return out;
+}
+
+std::optional<IndexSpec> keyConstraintIndex(const TableDef& t, const sql::ConstraintDef& c,
+                                            const std::vector<std::string>& columns) {
+    if (c.kind != sql::ConstraintKind::PrimaryKey && c.kind != sql::ConstraintKind::Unique) return std::nullopt;
+    IndexSpec spec;
+    bool primary = c.kind == sql::ConstraintKind::PrimaryKey;
+    spec.name = !c.name.empty() ? c.name : primary ? std::string(kPrimaryKeyName) : generatedIndexName(t, columns);
+    spec.columns = indexColumnsFor(t, columns, spec.name);
+    spec.type = primary ? index_type::Primary : index_type::Normal;
+    spec.flags = index_flag::Unique | (primary ? index_flag::Required : 0);
+    return spec;
+}
+
+void removeIndexDefinition(Database& db, TableDef& t, const std::string& name) {
+    auto logical = std::find_if(t.logicalIndexes.begin(), t.logicalIndexes.end(),
+                                [&](const LogicalIndex& ix) { return sameName(ix.name, name); });
+    if (logical == t.logicalIndexes.end())
+        raise(err::NoSuchTable, "インデックス '" + name + "' がテーブル '" + t.name + "' にありません。");
+    int real = logical->realIndexNumber;
+    t.logicalIndexes.erase(logical);
+    bool stillUsed = std::any_of(t.logicalIndexes.begin(), t.logicalIndexes.end(),
+                                 [&](const LogicalIndex& ix) { return ix.realIndexNumber == real; });
+    if (stillUsed) return;
+
+    const RealIndex& gone = t.realIndexes[size_t(real)];
+    PageAllocator& pages = db.allocator();
+    IndexTree tree(db.pager(), db.format().version, t.tdefPage, gone.firstPage,
+                   [] { return Result<uint32_t>(Error(err::Generic, "索引の削除中にページは要りません")); },
+                   [&pages, map = gone.usedPagesPointer](uint32_t page) { return pages.release(page, {map}); });
+    raiseIfFailed(tree.clear());
+    raiseIfFailed(pages.release(gone.firstPage));
+    removeUsageMaps(db.pager(), *db.format().descriptor, pages, {gone.usedPagesPointer});
+    t.realIndexes.erase(t.realIndexes.begin() + real);
+    for (auto& r : t.realIndexes)
+        if (r.number > real) --r.number;
+    for (auto& ix : t.logicalIndexes)
+        if (ix.realIndexNumber > real) --ix.realIndexNumber;
 }
 
 }  // namespace jet

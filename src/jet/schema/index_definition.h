@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "jet/expr/ast.h"
 #include "jet/tabledef/table_def.h"
 
 namespace jet {
@@ -36,5 +37,21 @@ uint32_t createEmptyIndexTree(Database& db, uint32_t tdefPage, uint32_t mapPoint
 
 // Whether `name` is used by a logical index of `t` (case-insensitive).
 const LogicalIndex* findLogicalIndex(const TableDef& t, const std::string& name);
+LogicalIndex* findLogicalIndex(TableDef& t, const std::string& name);
+
+// The index columns (ascending) for the named columns of `t`; refuses a column the table lacks
+// and memo and OLE columns, naming `owner` (the index or constraint).
+std::vector<IndexColumn> indexColumnsFor(const TableDef& t, const std::vector<std::string>& names,
+                                         const std::string& owner);
+
+// The index a PRIMARY KEY or UNIQUE constraint over `columns` makes (nothing for other
+// constraints): named by the constraint, else "PrimaryKey" or a name made from the columns.
+std::optional<IndexSpec> keyConstraintIndex(const TableDef& t, const sql::ConstraintDef& constraint,
+                                            const std::vector<std::string>& columns);
+
+// Removes the logical index `name` from `t` and, when no other logical index stands on its real
+// index, the real index too: its tree's pages and usage map go back to the free pages. The
+// caller writes the definition. Raises a jet::Error.
+void removeIndexDefinition(Database& db, TableDef& t, const std::string& name);
 
 }  // namespace jet

@@ -20,7 +20,6 @@ namespace jet {
 namespace {
 
 constexpr uint8_t kUserTableType = 0x4E;
-constexpr const char* kPrimaryKeyName = "PrimaryKey";
 
 uint32_t allocatePage(Database& db) {
     auto page = db.allocator().allocate();
@@ -30,40 +29,10 @@ uint32_t allocatePage(Database& db) {
 
 void releasePage(Database& db, uint32_t page) { raiseIfFailed(db.allocator().release(page)); }
 
-std::vector<IndexColumn> indexColumns(const TableDef& t, const std::vector<std::string>& names,
-                                      const std::string& constraint) {
-    std::vector<IndexColumn> out;
-    for (const auto& name : names) {
-        int at = t.findColumn(name);
-        if (at < 0) raise(err::SyntaxError, "制約 '" + constraint + "' のフィールド '" + name + "' がテーブルにありません。");
-        const ColumnDef& c = t.columns[size_t(at)];
-        if (c.isLongValue())
-            raise(err::SyntaxError, "メモ型と OLE オブジェクト型のフィールド '" + name + "' にはインデックスを作成できません。");
-        out.push_back(IndexColumn{c.number, at, true});
-    }
-    return out;
-}
-
-// A name for an index the statement did not name, unique within the table.
-std::string generatedIndexName(const TableDef& t, const std::vector<std::string>& columns) {
-    std::string base = "Index";
-    for (const auto& c : columns) base += "_" + c;
-    std::string name = base;
-    for (int n = 2; findLogicalIndex(t, name); ++n) name = base + "_" + std::to_string(n);
-    return name;
-}
-
 std::vector<IndexSpec> keyConstraints(const TableDef& t, const sql::CreateTableStmt& statement) {
     std::vector<IndexSpec> specs;
     auto add = [&](const sql::ConstraintDef& c, const std::vector<std::string>& columns) {
-        if (c.kind != sql::ConstraintKind::PrimaryKey && c.kind != sql::ConstraintKind::Unique) return;
-        IndexSpec spec;
-        bool primary = c.kind == sql::ConstraintKind::PrimaryKey;
-        spec.name = !c.name.empty() ? c.name : primary ? std::string(kPrimaryKeyName) : generatedIndexName(t, columns);
-        spec.columns = indexColumns(t, columns, spec.name);
-        spec.type = primary ? index_type::Primary : index_type::Normal;
-        spec.flags = index_flag::Unique | (primary ? index_flag::Required : 0);
-        specs.push_back(std::move(spec));
+        if (auto spec = keyConstraintIndex(t, c, columns)) specs.push_back(std::move(*spec));
     };
     for (const auto& column : statement.columns)
         for (const auto& c : column.constraints) add(c, {column.name});

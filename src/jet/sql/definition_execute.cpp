@@ -3,6 +3,7 @@
 #include "jet/expr/parser.h"
 #include "jet/expr/sql_errors.h"
 #include "jet/schema/stored_query_definition.h"
+#include "jet/schema/table_alteration.h"
 #include "jet/schema/table_definition.h"
 #include "jet/sql/dml_execute.h"
 #include "jet/sql/stored_action.h"
@@ -50,6 +51,7 @@ Result<int64_t> executeChange(Database& db, const Statement& statement, const Qu
     if (callsStoredAction(db, statement)) return executeStoredAction(db, statement, params);
     switch (statement.kind()) {
     case StatementKind::CreateTable: return done(createTable(db, std::get<CreateTableStmt>(statement.body)));
+    case StatementKind::AlterTable: return done(alterTable(db, std::get<AlterTableStmt>(statement.body)));
     case StatementKind::CreateView: return done(createView(db, std::get<CreateViewStmt>(statement.body)));
     case StatementKind::CreateProcedure:
         return done(createProcedure(db, std::get<CreateProcedureStmt>(statement.body)));
