@@ -5,7 +5,7 @@
 #include "jet/expr/parser.h"
 #include "jet/expr/sql_errors.h"
 #include "jet/sql/database_source.h"
-#include "jet/sql/dml_execute.h"
+#include "jet/sql/definition_execute.h"
 
 namespace jet::sql {
 namespace {
@@ -37,7 +37,6 @@ Result<int64_t> executeStoredAction(Database& db, const Statement& statement, co
     if (!isAction(query->type)) return notSupportedError(std::string(queryTypeName(query->type)) + " クエリの EXECUTE");
     auto stored = parseStatement(query->sql);
     if (!stored.isOk()) return stored.error();
-    if (!changesRows(*stored)) return notSupportedError("テーブル作成クエリの EXECUTE");
     QueryParameters merged;
     {
         DatabaseSource source(db);
@@ -45,7 +44,7 @@ Result<int64_t> executeStoredAction(Database& db, const Statement& statement, co
         if (!args.isOk()) return args.error();
         merged = std::move(*args);
     }
-    return executeRowStatement(db, *stored, merged);
+    return executeChange(db, *stored, merged);
 }
 
 }  // namespace jet::sql

@@ -1,6 +1,6 @@
 #pragma once
-// EXECUTE of a stored action query (append, update, delete): the query's SQL is rebuilt from its
-// MSysQueries rows and run like the statement itself, as one atomic change. EXECUTE of a query
+// EXECUTE of a stored action query (append, update, delete, make-table): the query's SQL is rebuilt
+// from its MSysQueries rows and run like the statement itself, as one atomic change. EXECUTE of a query
 // that returns rows opens a cursor through openQuery instead.
 #include <cstdint>
 
