@@ -6,6 +6,7 @@
 #include "jet/expr/sql_errors.h"
 #include "jet/sql/database_source.h"
 #include "jet/sql/definition_execute.h"
+#include "jet/sql/executor.h"
 
 namespace jet::sql {
 namespace {
