@@ -11,6 +11,7 @@
 #include "jet/sql/database_source.h"
 #include "jet/expr/date_literal.h"
 #include "jet/sql/definition_execute.h"
+#include "jet/sql/stored_action.h"
 #include "jet/sql/executor.h"
 #include "jet/expr/parser.h"
 #include "cli/csv_writer.h"
@@ -48,6 +49,12 @@ int runSql(const qrnl::CommandArgs& args) {
     auto statement = jet::sql::parseStatement(args.positional[1]);
     if (!statement.isOk()) return fail(statement.error());
     bool writes = jet::sql::changesDatabase(*statement);
+    // EXECUTE changes the file only when the stored query it names does.
+    if (statement->kind() == jet::sql::StatementKind::Execute) {
+        auto probe = jet::Database::open(args.positional[0], args.option("password"), jet::OpenMode::ReadOnly);
+        if (!probe.isOk()) return fail(probe.error());
+        writes = jet::sql::callsStoredAction(**probe, *statement);
+    }
     auto db = jet::Database::open(args.positional[0], args.option("password"),
                                   writes ? jet::OpenMode::ReadWrite : jet::OpenMode::ReadOnly);
     if (!db.isOk()) return fail(db.error());

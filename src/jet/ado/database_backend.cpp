@@ -14,6 +14,7 @@
 
 #include "jet/sql/database_source.h"
 #include "jet/sql/definition_execute.h"
+#include "jet/sql/stored_action.h"
 #include "jet/expr/parser.h"
 #include "jet/write/statement.h"
 #include "jet/write/table_editor.h"
@@ -54,7 +55,8 @@ public:
     Result<int64_t> execute(const std::string& sqlText) override {
         auto statement = sql::parseStatement(sqlText);
         if (!statement.isOk()) return statement.error();
-        if (sql::changesDatabase(*statement)) return sql::executeChange(*db_, *statement);
+        if (sql::changesDatabase(*statement) || sql::callsStoredAction(*db_, *statement))
+            return sql::executeChange(*db_, *statement);
         // A query run as a statement changes nothing; its rows are not read.
         auto cursor = guarded([&] { return sql::openQuery(sqlCatalog_, *statement); });
         if (!cursor.isOk()) return cursor.error();

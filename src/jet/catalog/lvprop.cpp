@@ -97,6 +97,7 @@ Result<PropertyBlock> readBlock(const Reader& r, const Chunk& c, const std::vect
     if (nameBlock < 6 || nameLength > nameBlock - 6 || nameBlock > c.end - pos) return damaged("ブロックの名前");
     PropertyBlock block;
     block.isObject = c.kind == 0x00;
+    block.kind = c.kind;
     block.name = decodeText(r.at(pos + 6), nameLength);
     pos += nameBlock;
 
@@ -152,6 +153,7 @@ Result<PropertyMap> parseLvProp(std::span<const uint8_t> blob, const StoredTextD
             auto pool = readNamePool(r, chunk, decodeText);
             if (!pool.isOk()) return pool.error();
             names = std::move(*pool);
+            map.namePool = names;
         } else if (chunk.kind <= 0x02) {
             auto block = readBlock(r, chunk, names, decodeText);
             if (!block.isOk()) return block.error();

@@ -13,6 +13,7 @@
 
 #include "jet/common/error.h"
 #include "jet/common/value.h"
+#include "jet/storage/format.h"
 
 namespace jet {
 
@@ -28,6 +29,7 @@ struct Property {
 
 struct PropertyBlock {
     bool isObject = false;  // the object's own properties (chunk kind 0x00)
+    uint16_t kind = 0x00;   // the chunk kind it was stored under (0x00, 0x01 or 0x02)
     std::string name;       // the column (or other part) name; empty for the object
     std::vector<Property> properties;
 
@@ -37,6 +39,9 @@ struct PropertyBlock {
 
 struct PropertyMap {
     std::vector<PropertyBlock> blocks;  // in stored order
+    // The blob's pool of property names as stored, names no block uses included; writing starts
+    // from it so that a blob read and written again keeps its bytes.
+    std::vector<std::string> namePool;
 
     // The object's own properties; nullptr when the blob has none.
     const PropertyBlock* object() const;
@@ -46,6 +51,17 @@ struct PropertyMap {
 
 // Parses a whole blob. An empty blob is an empty map; a damaged one is an error, never a guess.
 Result<PropertyMap> parseLvProp(std::span<const uint8_t> blob, const StoredTextDecoder& decodeText);
+
+// Turns UTF-8 into text as the file stores it (see TextCodec::encode).
+using StoredTextEncoder = std::function<std::string(std::string_view utf8)>;
+
+// The blob for `map` in the layout of the given version ("KKD" for Jet 3, "MR2" for Jet 4): the
+// name pool (namePool, then the names it lacks in order of use), then one chunk per block. Each
+// value is stored in the width of its Value (an Integer property given a Long value takes four
+// bytes, as Access writes ColumnWidth), Booleans in one byte, binary values as their bytes whatever
+// their type. A map without blocks or names gives an empty blob. Values no blob can hold (Decimal,
+// texts over 64 KB) are refused.
+Result<Bytes> encodeProperties(const PropertyMap& map, JetVersion version, const StoredTextEncoder& encodeText);
 
 // A value as text the way mdb-prop prints it: booleans "yes"/"no", numbers in decimal, text as is,
 // 16 bytes of binary as a GUID in braces, other binary as "(binary data of length N)".

@@ -8,4 +8,7 @@ namespace jet {
 
 Result<PropertyMap> readObjectProperties(const CatalogEntry& entry, const TextCodec& codec);
 
+// The blob to store in an object's LvProp, in its file's version and text encoding.
+Result<Bytes> encodeObjectProperties(const PropertyMap& map, JetVersion version, const TextCodec& codec);
+
 }  // namespace jet

@@ -60,6 +60,7 @@ struct TableRef {
     std::string alias;           // Named, Subquery
     std::string externalDatabase;  // Named ... IN 'file' (kept so the executor can refuse it)
     SelectPtr subquery;          // Subquery
+    std::string text;            // Subquery: its source text, without the parentheses
     JoinKind join = JoinKind::Inner;
     std::shared_ptr<TableRef> left, right;
     ExprPtr on;
@@ -93,12 +94,16 @@ struct SelectCore {
     ExprPtr where;
     std::vector<ExprPtr> groupBy;
     ExprPtr having;
+    size_t pos = 0, end = 0;        // source span, parentheses around the core included
+    std::string text;               // the source text of the span
 };
 
 struct TransformClause {
     ExprPtr value;                // the aggregate shown in the pivot cells
+    std::string valueAlias;       // the caption Access saves with it (TRANSFORM x AS caption)
     ExprPtr pivot;                // its values become the column headings
     std::vector<ExprPtr> pivotIn; // fixed headings, in this order
+    std::string pivotText;        // the source of the PIVOT clause after the word, IN list included
 };
 
 struct SelectStmt {
@@ -106,10 +111,13 @@ struct SelectStmt {
     std::vector<bool> unionAll;     // cores.size() - 1 flags
     std::vector<OrderItem> orderBy;
     std::optional<TransformClause> transform;
+    size_t pos = 0;                 // where the statement's first core starts in the source
+    std::string text;               // the source text from there to the statement's end
 };
 
 struct ParamDecl {
     std::string name;
+    std::string nameText;  // a name of several parts (a form reference) as written, brackets kept
     std::string typeName;
     std::vector<int> typeArgs;
 };

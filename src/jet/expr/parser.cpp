@@ -123,11 +123,15 @@ std::vector<ParamDecl> Parser::parseParameterList(SyntaxContext context, bool cl
         if (closeOnParen && isSymbol(")")) break;
         ParamDecl p;
         // Form references such as [Forms]![Dialog]![Start] are names too.
+        size_t namePos = peek().pos;
         p.name = expectName(context);
+        bool severalParts = false;
         while ((isSymbol("!") || isSymbol(".")) && (peek(1).kind == TokenKind::Word || peek(1).kind == TokenKind::QuotedName)) {
             advance();
             p.name += "." + advance().text;
+            severalParts = true;
         }
+        if (severalParts) p.nameText = std::string(sql_.substr(namePos, sourceEnd(namePos) - namePos));
         if (peek().kind == TokenKind::Word) {
             TypeSpec type = parseColumnType(context);
             p.typeName = type.name;
@@ -175,14 +179,21 @@ StatementBody Parser::parseBody() {
 SelectPtr Parser::parseSelect(bool allowTransform) {
     auto stmt = std::make_shared<SelectStmt>();
     auto parseCoreMaybeParenthesized = [&] {
+        size_t pos = peek().pos;
+        SelectCore core;
         if (isSymbol("(") && isWord("SELECT", 1)) {
             advance();
-            SelectCore core = parseSelectCore();
+            core = parseSelectCore();
             expectSymbol(")", SyntaxContext::Select);
-            return core;
+        } else {
+            core = parseSelectCore();
         }
-        return parseSelectCore();
+        core.pos = pos;
+        core.end = sourceEnd(pos);
+        core.text = std::string(sql_.substr(core.pos, core.end - core.pos));
+        return core;
     };
+    stmt->pos = peek().pos;
     stmt->cores.push_back(parseCoreMaybeParenthesized());
     if (allowTransform) parsePivot(*stmt);
     while (acceptWord("UNION")) {
@@ -192,6 +203,7 @@ SelectPtr Parser::parseSelect(bool allowTransform) {
     }
     if (isWord("ORDER")) stmt->orderBy = parseOrderBy();
     if (allowTransform && !stmt->transform) parsePivot(*stmt);
+    stmt->text = std::string(sql_.substr(stmt->pos, sourceEnd(stmt->pos) - stmt->pos));
     return stmt;
 }
 
@@ -200,12 +212,14 @@ SelectStmt Parser::parseTransform() {
     size_t start = 0;
     ExprPtr value = parseClauseExpr(start);
     // Access saves the value column's caption as an alias; it names nothing in the result.
-    if (acceptWord("AS")) expectName(SyntaxContext::Transform);
+    std::string alias;
+    if (acceptWord("AS")) alias = expectName(SyntaxContext::Transform);
     if (!isWord("SELECT")) fail(SyntaxContext::Transform, "SELECT");
     SelectPtr select = parseSelect(true);
     if (!select->transform) fail(SyntaxContext::Transform, "PIVOT");
     if (select->cores.size() > 1) fail(SyntaxContext::Transform, "PIVOT");
     select->transform->value = value;
+    select->transform->valueAlias = alias;
     return std::move(*select);
 }
 
@@ -213,6 +227,7 @@ void Parser::parsePivot(SelectStmt& stmt) {
     if (!acceptWord("PIVOT")) return;
     TransformClause t;
     size_t start = 0;
+    size_t pivotPos = peek().pos;
     t.pivot = parseClauseExpr(start);
     // "PIVOT x IN (1, 2)" reads as an IN test; the list is the fixed column headings.
     if (t.pivot->kind == ExprKind::InList && !t.pivot->negated) {
@@ -225,6 +240,7 @@ void Parser::parsePivot(SelectStmt& stmt) {
         } while (acceptSymbol(","));
         expectSymbol(")", SyntaxContext::Transform);
     }
+    t.pivotText = std::string(sql_.substr(pivotPos, sourceEnd(pivotPos) - pivotPos));
     stmt.transform = std::move(t);
 }
 
@@ -361,7 +377,9 @@ TableRefPtr Parser::parseTablePrimary() {
         DepthGuard guard(*this);
         if (isWord("SELECT")) {
             ref->kind = TableRef::Kind::Subquery;
+            size_t pos = peek().pos;
             ref->subquery = parseSelect();
+            ref->text = std::string(sql_.substr(pos, sourceEnd(pos) - pos));
             expectSymbol(")", SyntaxContext::From);
             ref->alias = parseTableAlias();
             return ref;

@@ -18,9 +18,12 @@ ExprPtr Parser::makeExpr(ExprKind kind, size_t pos) {
     return e;
 }
 
+size_t Parser::sourceEnd(size_t start) const {
+    return std::max(at_ > 0 ? tokens_[at_ - 1].end : start, start);
+}
+
 void Parser::finish(const ExprPtr& e) {
-    size_t end = at_ > 0 ? tokens_[at_ - 1].end : e->pos;
-    e->end = std::max(end, e->pos);
+    e->end = sourceEnd(e->pos);
     measure(*e);
 }
 
@@ -339,7 +342,10 @@ ExprPtr Parser::parsePrimary() {
                 inner = parseExpr();
             }
             if (!acceptSymbol(")")) failExpression(exprStart_, "')'");
-            if (inner->kind == ExprKind::Subquery) finish(inner);
+            // The parentheses belong to the expression's text: an expression that starts with
+            // this one starts at the '(' too, and stored queries keep the text as written.
+            inner->pos = pos;
+            finish(inner);
             return inner;
         }
         failExpression(exprStart_, "式");

@@ -95,6 +95,8 @@ private:
                           size_t from, size_t to);
     void finish(const ExprPtr& e);
     void measure(const Expr& e);
+    // Just past the last token taken, and never before `start`.
+    size_t sourceEnd(size_t start) const;
 
     std::string_view sql_;
     std::shared_ptr<const std::string> source_;  // shared by every node's span

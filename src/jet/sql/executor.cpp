@@ -68,8 +68,7 @@ bool returnsRows(const Statement& statement) {
 
 namespace {
 
-// EXECUTE of a stored row-returning query: its arguments fill the query's declared parameters
-// in order.
+// EXECUTE of a stored row-returning query.
 Result<std::unique_ptr<QueryCursor>> openExecute(SqlCatalog& catalog, const ExecuteStmt& exec,
                                                  const QueryParameters& params) {
     auto sql = guarded([&] { return catalog.viewSql(exec.name); });
@@ -80,7 +79,16 @@ Result<std::unique_ptr<QueryCursor>> openExecute(SqlCatalog& catalog, const Exec
     }
     auto stored = parseStatement(**sql);
     if (!stored.isOk()) return stored.error();
-    if (exec.args.size() > stored->parameters.size()) return missingParameterError(0);
+    auto merged = executeArguments(catalog, exec, *stored, params);
+    if (!merged.isOk()) return merged.error();
+    return openQuery(catalog, stored.value(), *merged);
+}
+
+}  // namespace
+
+Result<QueryParameters> executeArguments(SqlCatalog& catalog, const ExecuteStmt& exec, const Statement& stored,
+                                         const QueryParameters& params) {
+    if (exec.args.size() > stored.parameters.size()) return missingParameterError(0);
     QueryParameters merged = params;
     auto evaluated = guarded([&] {
         QueryParameters none;
@@ -89,15 +97,13 @@ Result<std::unique_ptr<QueryCursor>> openExecute(SqlCatalog& catalog, const Exec
         ExecContext ctx;
         BindScope empty;
         for (size_t i = 0; i < exec.args.size(); ++i)
-            merged.named.emplace_back(stored->parameters[i].name,
+            merged.named.emplace_back(stored.parameters[i].name,
                                       evaluate(*planner.bind(*exec.args[i], empty), EvalScope{}, ctx));
         return true;
     });
     if (!evaluated.isOk()) return evaluated.error();
-    return openQuery(catalog, stored.value(), merged);
+    return merged;
 }
-
-}  // namespace
 
 Result<std::unique_ptr<QueryCursor>> openQuery(SqlCatalog& catalog, const Statement& statement,
                                                const QueryParameters& params) {

@@ -39,6 +39,11 @@ Result<std::unique_ptr<QueryCursor>> openQuery(SqlCatalog& catalog, std::string_
 Result<std::unique_ptr<QueryCursor>> openQuery(SqlCatalog& catalog, const Statement& statement,
                                                const QueryParameters& params = {});
 
+// The parameters of a stored query that EXECUTE calls: the caller's, plus the call's arguments,
+// which fill the query's declared parameters in order.
+Result<QueryParameters> executeArguments(SqlCatalog& catalog, const ExecuteStmt& exec, const Statement& stored,
+                                         const QueryParameters& params);
+
 // Whether the statement returns rows (SELECT without INTO, TRANSFORM).
 bool returnsRows(const Statement& statement);
 
