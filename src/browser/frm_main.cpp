@@ -19,6 +19,7 @@
 
 #include "browser/object_drop.h"
 #include "catalog/object_lists.h"
+#include "catalog/table_def.h"
 #include "connect/frm_option.h"
 #include "core/app_state.h"
 #include "core/identifiers.h"
@@ -27,6 +28,9 @@
 #include "core/sql_log.h"
 #include "core/window_position.h"
 #include "data/frm_master_a.h"
+#include "designers/frm_desc.h"
+#include "designers/frm_dic_mst.h"
+#include "designers/main_list_refresh.h"
 #include "output/definition_sql.h"
 #include "sqlbench/frm_sql_display.h"
 #include "sqlbench/frm_sql_exec.h"
@@ -59,8 +63,10 @@ constexpr std::array<KindMask, frmMain::kOtherCount> kOtherKinds = {{
     {true, false, false, false, false},  // import
 }};
 constexpr KindMask kCloneKinds = {true, false, false, false, false};
-// Column information, file output, import and the similar table open screens not built yet.
-constexpr bool kOtherScreensReady = false;
+// Which screens behind the other buttons are part of the app so far: column information is;
+// file output, import and the similar table (the table designer) are not yet.
+constexpr std::array<bool, frmMain::kOtherCount> kOtherScreenReady = {true, false, false};
+constexpr bool kCloneScreenReady = false;
 
 // The part of each command this build can carry out. Altering a table, the table and view
 // creation SQL and the screens behind the other buttons come with their own screens; until then
@@ -103,6 +109,10 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("frmMain"));
     buildControls();
     buildMenus();
+    // The designers refresh the list of the main screen that is there when they finish.
+    S_SetMainListRefresher([screen = QPointer<frmMain>(this)](int kind) {
+        if (screen) screen->S_RefreshList(kind);
+    });
 }
 
 // The list view goes before the widgets it lives in.
@@ -139,10 +149,11 @@ void frmMain::buildControls() {
         cmdSubForm_[i] = makeButton(central, QStringLiteral("cmdSubForm_%1").arg(i), QString::fromUtf8(subTexts[i]),
                                     QString::fromUtf8(subTips[i]));
         // Only the screens that are part of the app so far can be opened.
-        cmdSubForm_[i]->setEnabled(i == kSqlScreen);
+        cmdSubForm_[i]->setEnabled(i == kSqlScreen || i == kDictionaryScreen);
         top->addWidget(cmdSubForm_[i]);
     }
     connect(cmdSubForm_[kSqlScreen], &QToolButton::clicked, this, &frmMain::S_OpenSqlScreen);
+    connect(cmdSubForm_[kDictionaryScreen], &QToolButton::clicked, this, &frmMain::S_OpenDictionary);
     cmdFind_ = makeButton(central, QStringLiteral("cmdFind"), QStringLiteral("検索"), QStringLiteral("オブジェクトを検索します"));
     top->addWidget(cmdFind_);
     top->addStretch();
@@ -221,6 +232,7 @@ void frmMain::buildControls() {
     connect(cmdTableExe_[1], &QToolButton::clicked, this, &frmMain::S_DeleteAllRows);
     connect(cmdTableExe_[2], &QToolButton::clicked, this, &frmMain::S_DropSelected);
     connect(cmdTableExe_[4], &QToolButton::clicked, this, &frmMain::S_ShowCreateSQL);
+    connect(cmdTableOther_[0], &QToolButton::clicked, this, &frmMain::S_ShowColumnInfo);
     connect(cboKind_, &QComboBox::activated, this, [this] { onKindChanged(); });
     connect(chkSysTBL_, &QCheckBox::clicked, this, [this] { fillList(); });
     connect(list_, &clsListViewEX::Click, this, [this] { list_->LV_SetFocus(); });
@@ -241,9 +253,10 @@ void frmMain::buildMenus() {
         "カラム辞書編集画面の起動(&D)"};
     for (int i = 0; i < kSubFormCount; ++i) {
         mnuSubForm_[i] = addNamedAction(file, QStringLiteral("mnuSubForm_%1").arg(i), QString::fromUtf8(subItems[i]));
-        mnuSubForm_[i]->setEnabled(i == kSqlScreen);
+        mnuSubForm_[i]->setEnabled(i == kSqlScreen || i == kDictionaryScreen);
     }
     connect(mnuSubForm_[kSqlScreen], &QAction::triggered, this, &frmMain::S_OpenSqlScreen);
+    connect(mnuSubForm_[kDictionaryScreen], &QAction::triggered, this, &frmMain::S_OpenDictionary);
     file->addSeparator();
     QAction* find = addNamedAction(file, QStringLiteral("mnuFind"), QStringLiteral("オブジェクト検索(&F)"));
     find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
@@ -272,6 +285,7 @@ void frmMain::buildMenus() {
     for (int i = 0; i < kOtherCount; ++i)
         mnuTableOther_[i] = addNamedAction(mnuObject_, QStringLiteral("mnuTableOther_%1").arg(i),
                                            QString::fromUtf8(otherItems[i]));
+    connect(mnuTableOther_[0], &QAction::triggered, this, &frmMain::S_ShowColumnInfo);
     mnuObject_->addSeparator();
     mnuTableClone_ = addNamedAction(mnuObject_, QStringLiteral("mnuTableClone"), QStringLiteral("類似テーブルの作成"));
 
@@ -284,6 +298,25 @@ void frmMain::buildMenus() {
 }
 
 void frmMain::S_OpenSqlScreen() { frmExeSQL::S_Show(this); }
+
+void frmMain::S_OpenDictionary() { frmDicMst::S_Show(this); }
+
+// The definition of the selected table, or of the selected view with its text, for the screens
+// that read it; false after the load's warning.
+bool frmMain::loadSelectedDefinition() {
+    AppState& s = appState();
+    s.gIsTable = ObjectKind() == kTable;
+    bool hasUnsupported = false;
+    const QString failure = S_LoadTableDef(F_SelectedName(), {.viewDefinition = !s.gIsTable}, hasUnsupported);
+    if (failure.isEmpty()) return true;
+    MessageService::instance().warning(this, failure, appTitle());
+    return false;
+}
+
+void frmMain::S_ShowColumnInfo() {
+    if (!requireSelection() || !loadSelectedDefinition()) return;
+    frmDesc::S_DispInfo(this);
+}
 
 void frmMain::S_Load() {
     chkSysTBL_->setAutoFillBackground(true);
@@ -341,11 +374,11 @@ void frmMain::applyKindEnabling() {
         mnuTableExe_[i]->setEnabled(on);
     }
     for (int i = 0; i < kOtherCount; ++i) {
-        const bool on = kOtherKinds[i][kind] && kOtherScreensReady;
+        const bool on = kOtherKinds[i][kind] && kOtherScreenReady[i];
         cmdTableOther_[i]->setEnabled(on);
         mnuTableOther_[i]->setEnabled(on);
     }
-    const bool cloneOn = kCloneKinds[kind] && kOtherScreensReady;
+    const bool cloneOn = kCloneKinds[kind] && kCloneScreenReady;
     cmdTableClone_->setEnabled(cloneOn);
     mnuTableClone_->setEnabled(cloneOn);
 }

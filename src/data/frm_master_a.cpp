@@ -28,6 +28,7 @@
 #include "data/frm_master_b.h"
 #include "data/search_sql.h"
 #include "data/where_file.h"
+#include "designers/frm_desc.h"
 #include "ui/cls_list_view_ex.h"
 #include "ui/message_service.h"
 #include "ui/named_action.h"
@@ -38,8 +39,8 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-// The column information view, the file output screen and the import screen are not part of the
-// app yet: the commands that open them stay off rather than pretend.
+// The file output screen and the import screen are not part of the app yet: the commands that
+// open them stay off rather than pretend. Column information (0) and the row copy (3) are there.
 constexpr bool kOtherScreensReady = false;
 
 constexpr int kDesignWidthTwips = 11025;
@@ -190,7 +191,7 @@ void frmMasterA::buildControls() {
     for (int i = 0; i < kOtherCount; ++i) {
         cmdOtherA_[i] = makeButton(central, QStringLiteral("cmdOtherA_%1").arg(i), QString::fromUtf8(kOtherTexts[i]),
                                    QString::fromUtf8(kOtherTips[i]));
-        cmdOtherA_[i]->setEnabled(i == 3 || kOtherScreensReady);
+        cmdOtherA_[i]->setEnabled(i == 0 || i == 3 || kOtherScreensReady);
         bottomRow->addWidget(cmdOtherA_[i]);
     }
     layout->addLayout(bottomRow);
@@ -201,6 +202,7 @@ void frmMasterA::buildControls() {
     connect(cmdSearchB_[0], &QPushButton::clicked, this, &frmMasterA::S_SaveWhere);
     connect(cmdSearchB_[1], &QPushButton::clicked, this, &frmMasterA::S_LoadWhere);
     connect(cmdSearchB_[2], &QPushButton::clicked, this, &frmMasterA::S_ClearWhere);
+    connect(cmdOtherA_[0], &QPushButton::clicked, this, [this] { S_ShowColumnInfo(this); });
     connect(cmdOtherA_[3], &QPushButton::clicked, this, &frmMasterA::S_CopyRow);
     connect(cmdEnd_, &QPushButton::clicked, this, &QWidget::close);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -253,8 +255,9 @@ void frmMasterA::buildMenus() {
     for (int i = 0; i < kOtherCount; ++i) {
         mnuOtherItems_[i] = addNamedAction(other, QStringLiteral("mnuOtherA_%1").arg(i),
                                            QString::fromUtf8(kOtherTexts[i]));
-        mnuOtherItems_[i]->setEnabled(i == 3 || kOtherScreensReady);
+        mnuOtherItems_[i]->setEnabled(i == 0 || i == 3 || kOtherScreensReady);
     }
+    connect(mnuOtherItems_[0], &QAction::triggered, this, [this] { S_ShowColumnInfo(this); });
     connect(mnuOtherItems_[3], &QAction::triggered, this, &frmMasterA::S_CopyRow);
 
     QAction* options = menuBar()->addAction(QStringLiteral("オプション画面表示(&O)"));
@@ -306,8 +309,19 @@ void frmMasterA::S_LoadForm(const QString& strTable) {
 frmMasterB* frmMasterA::recordEditor() const { return editor_; }
 
 frmMasterB* frmMasterA::loadEditor() {
-    if (!editor_) editor_ = new frmMasterB(this);
+    if (!editor_) {
+        editor_ = new frmMasterB(this);
+        connect(editor_, &frmMasterB::columnInfoRequested, this, [this] { S_ShowColumnInfo(editor_); });
+        editor_->S_SetColumnInfoAvailable(true);
+    }
     return editor_;
+}
+
+// The search loads the definition without the column defaults; the view adds columns to the
+// dictionary with them, so they are read now.
+void frmMasterA::S_ShowColumnInfo(QWidget* over) {
+    S_LoadDefaults(tableName_);
+    frmDesc::S_DispInfo(over);
 }
 
 // The definition without the column defaults, which this screen does not need; a view's text as

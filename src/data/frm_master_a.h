@@ -58,6 +58,8 @@ public:
     // Checks the selection the mode needs and makes the row data for the record editor.
     void S_OpenEditor(int mode);
     void S_CopyRow();
+    // The column information view over `over` (this screen or the record editor).
+    void S_ShowColumnInfo(QWidget* over);
     void S_ShowOptions();
 
     // The texts of columns 0..gColumnCount of a row joined with TAB.

@@ -35,4 +35,6 @@ std::string ioErrorText(int errnoValue) {
     return std::to_string(error.number) + "\r\n" + error.description;
 }
 
+std::string ioErrorDescription(int errnoValue) { return runtimeErrorFor(errnoValue).description; }
+
 }  // namespace qrnl

@@ -8,4 +8,7 @@ namespace qrnl {
 // The text for an errno value of a failed open, read or write.
 std::string ioErrorText(int errnoValue);
 
+// The description alone, for messages that show no number.
+std::string ioErrorDescription(int errnoValue);
+
 }  // namespace qrnl
