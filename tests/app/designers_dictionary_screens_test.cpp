@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 
 #include "designers/column_dictionary.h"
+#include "designers/dictionary_list.h"
 #include "designers/frm_column.h"
 #include "designers/frm_dic_list.h"
 #include "designers/frm_dic_mst.h"
