@@ -29,7 +29,9 @@ namespace {
 const QColor kFocusColour(255, 255, 100);
 const QColor kWhite(255, 255, 255);
 constexpr int kColumnKindWord = static_cast<int>(NameKind::Column);
-constexpr int kBoxWidth = 64;
+constexpr int kBoxWidth = 72;
+// The up-down sits inside the right edge of its box; the digits stay left of it.
+constexpr int kUpDownRoom = 20;
 
 // A whole number as the 16-bit conversion reads it: the leading number (thousands separators
 // dropped, an empty text reading 0), rounded half to even; nullopt when it does not fit.
@@ -82,6 +84,7 @@ void frmColumn::buildControls() {
     for (QLineEdit* box : {txtLen_, txtKeta_}) {
         box->setAlignment(Qt::AlignRight);
         box->setFixedWidth(kBoxWidth);
+        box->setTextMargins(0, 0, kUpDownRoom, 0);
     }
     // The digits box only keeps the dialog's shape: no type here takes digits.
     txtKeta_->setEnabled(false);
