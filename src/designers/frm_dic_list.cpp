@@ -36,6 +36,7 @@ frmDicList::frmDicList(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(select);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     list_ = new clsListViewEX(this);
     S_CreateDictionaryList(*list_, picLV);

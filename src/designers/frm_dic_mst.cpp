@@ -42,6 +42,8 @@ frmDicMst::frmDicMst(QWidget* parent) : QMainWindow(parent) {
                    Qt::WindowCloseButtonHint);
     buildControls();
     buildMenus();
+    // A fixed border: the list does not grow with the window.
+    setFixedSize(720, 400);
 }
 
 // The list view goes before the widget it lives in.

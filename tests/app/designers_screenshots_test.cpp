@@ -28,7 +28,6 @@ TEST(DesignerScreenshots, ColumnDialogAndTheDictionaryScreens) {
     frmDicMst editor;
     editor.S_Load();
     editor.listView().LV_SetIndex(1);
-    editor.resize(720, 360);
     EXPECT_TRUE(grabTo(editor, target + "/dictionary_editor.png"));
     editor.hide();
 
