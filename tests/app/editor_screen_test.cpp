@@ -55,7 +55,8 @@ TEST(RecordEditor, NorthwindProductThroughEveryMode) {
     EXPECT_EQ(f.editor()->windowTitle(), "Products テーブル ： データ編集画面 【新規登録モード】");
     EXPECT_EQ(f.editorButton("cmdExe")->text(), "登録実行(&E)");
     EXPECT_FALSE(f.editorButton("cmdOutput")->isEnabled());
-    EXPECT_FALSE(f.editorButton("cmdInfo")->isEnabled());
+    // Column information is attached by the search screen that loaded the editor.
+    EXPECT_TRUE(f.editorButton("cmdInfo")->isEnabled());
     // The file output screen attaches to its button through the signal.
     QString outputTable = "none";
     QObject::connect(f.editor(), &frmMasterB::fileOutputRequested,
