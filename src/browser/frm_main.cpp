@@ -19,6 +19,7 @@
 
 #include "browser/object_drop.h"
 #include "catalog/object_lists.h"
+#include "catalog/table_def.h"
 #include "connect/frm_option.h"
 #include "core/app_state.h"
 #include "core/identifiers.h"
@@ -27,6 +28,9 @@
 #include "core/sql_log.h"
 #include "core/window_position.h"
 #include "data/frm_master_a.h"
+#include "designers/frm_desc.h"
+#include "designers/frm_dic_mst.h"
+#include "designers/main_list_refresh.h"
 #include "output/definition_sql.h"
 #include "sqlbench/frm_sql_display.h"
 #include "sqlbench/frm_sql_exec.h"
@@ -59,8 +63,9 @@ constexpr std::array<KindMask, frmMain::kOtherCount> kOtherKinds = {{
     {true, false, false, false, false},  // import
 }};
 constexpr KindMask kCloneKinds = {true, false, false, false, false};
-// Column information and the similar table open screens not built yet.
-constexpr std::array<bool, frmMain::kOtherCount> kOtherScreensReady = {false, true, true};
+// Every screen behind the other buttons is part of the app but the similar table (the table
+// designer): column information, file output and import.
+constexpr std::array<bool, frmMain::kOtherCount> kOtherScreensReady = {true, true, true};
 constexpr bool kCloneScreenReady = false;
 constexpr int kBulkOutputScreen = 4;
 
@@ -105,6 +110,10 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("frmMain"));
     buildControls();
     buildMenus();
+    // The designers refresh the list of the main screen that is there when they finish.
+    S_SetMainListRefresher([screen = QPointer<frmMain>(this)](int kind) {
+        if (screen) screen->S_RefreshList(kind);
+    });
 }
 
 // The list view goes before the widgets it lives in.
@@ -141,11 +150,12 @@ void frmMain::buildControls() {
         cmdSubForm_[i] = makeButton(central, QStringLiteral("cmdSubForm_%1").arg(i), QString::fromUtf8(subTexts[i]),
                                     QString::fromUtf8(subTips[i]));
         // Only the screens that are part of the app so far can be opened.
-        cmdSubForm_[i]->setEnabled(i == kSqlScreen || i == kBulkOutputScreen);
+        cmdSubForm_[i]->setEnabled(i == kSqlScreen || i == kBulkOutputScreen || i == kDictionaryScreen);
         top->addWidget(cmdSubForm_[i]);
     }
     connect(cmdSubForm_[kSqlScreen], &QToolButton::clicked, this, &frmMain::S_OpenSqlScreen);
     connect(cmdSubForm_[kBulkOutputScreen], &QToolButton::clicked, this, &frmMain::S_OpenBulkOutput);
+    connect(cmdSubForm_[kDictionaryScreen], &QToolButton::clicked, this, &frmMain::S_OpenDictionary);
     cmdFind_ = makeButton(central, QStringLiteral("cmdFind"), QStringLiteral("検索"), QStringLiteral("オブジェクトを検索します"));
     top->addWidget(cmdFind_);
     top->addStretch();
@@ -224,6 +234,7 @@ void frmMain::buildControls() {
     connect(cmdTableExe_[1], &QToolButton::clicked, this, &frmMain::S_DeleteAllRows);
     connect(cmdTableExe_[2], &QToolButton::clicked, this, &frmMain::S_DropSelected);
     connect(cmdTableExe_[4], &QToolButton::clicked, this, &frmMain::S_ShowCreateSQL);
+    connect(cmdTableOther_[0], &QToolButton::clicked, this, &frmMain::S_ShowColumnInfo);
     connect(cmdTableOther_[1], &QToolButton::clicked, this, &frmMain::S_OpenFileOutput);
     connect(cmdTableOther_[2], &QToolButton::clicked, this, &frmMain::S_OpenImport);
     connect(cboKind_, &QComboBox::activated, this, [this] { onKindChanged(); });
@@ -246,10 +257,11 @@ void frmMain::buildMenus() {
         "カラム辞書編集画面の起動(&D)"};
     for (int i = 0; i < kSubFormCount; ++i) {
         mnuSubForm_[i] = addNamedAction(file, QStringLiteral("mnuSubForm_%1").arg(i), QString::fromUtf8(subItems[i]));
-        mnuSubForm_[i]->setEnabled(i == kSqlScreen || i == kBulkOutputScreen);
+        mnuSubForm_[i]->setEnabled(i == kSqlScreen || i == kBulkOutputScreen || i == kDictionaryScreen);
     }
     connect(mnuSubForm_[kSqlScreen], &QAction::triggered, this, &frmMain::S_OpenSqlScreen);
     connect(mnuSubForm_[kBulkOutputScreen], &QAction::triggered, this, &frmMain::S_OpenBulkOutput);
+    connect(mnuSubForm_[kDictionaryScreen], &QAction::triggered, this, &frmMain::S_OpenDictionary);
     file->addSeparator();
     QAction* find = addNamedAction(file, QStringLiteral("mnuFind"), QStringLiteral("オブジェクト検索(&F)"));
     find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
@@ -278,6 +290,7 @@ void frmMain::buildMenus() {
     for (int i = 0; i < kOtherCount; ++i)
         mnuTableOther_[i] = addNamedAction(mnuObject_, QStringLiteral("mnuTableOther_%1").arg(i),
                                            QString::fromUtf8(otherItems[i]));
+    connect(mnuTableOther_[0], &QAction::triggered, this, &frmMain::S_ShowColumnInfo);
     connect(mnuTableOther_[1], &QAction::triggered, this, &frmMain::S_OpenFileOutput);
     connect(mnuTableOther_[2], &QAction::triggered, this, &frmMain::S_OpenImport);
     mnuObject_->addSeparator();
@@ -292,6 +305,25 @@ void frmMain::buildMenus() {
 }
 
 void frmMain::S_OpenSqlScreen() { frmExeSQL::S_Show(this); }
+
+void frmMain::S_OpenDictionary() { frmDicMst::S_Show(this); }
+
+// The definition of the selected table, or of the selected view with its text, for the screens
+// that read it; false after the load's warning.
+bool frmMain::loadSelectedDefinition() {
+    AppState& s = appState();
+    s.gIsTable = ObjectKind() == kTable;
+    bool hasUnsupported = false;
+    const QString failure = S_LoadTableDef(F_SelectedName(), {.viewDefinition = !s.gIsTable}, hasUnsupported);
+    if (failure.isEmpty()) return true;
+    MessageService::instance().warning(this, failure, appTitle());
+    return false;
+}
+
+void frmMain::S_ShowColumnInfo() {
+    if (!requireSelection() || !loadSelectedDefinition()) return;
+    frmDesc::S_DispInfo(this);
+}
 
 void frmMain::S_Load() {
     chkSysTBL_->setAutoFillBackground(true);

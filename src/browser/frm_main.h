@@ -27,6 +27,7 @@ public:
     static constexpr int kOtherCount = 3;
     static constexpr int kSubFormCount = 7;
     static constexpr int kSqlScreen = 5;  // index of the SQL execution screen among the sub-screens
+    static constexpr int kDictionaryScreen = 6;
 
     explicit frmMain(QWidget* parent = nullptr);
     ~frmMain() override;
@@ -60,6 +61,8 @@ public:
     void S_OpenFileOutput();
     void S_OpenImport();
     void S_OpenBulkOutput();
+    void S_OpenDictionary();
+    void S_ShowColumnInfo();
 
     static QString F_IndexDetails(const QString& name, const QString& flags, const QString& type,
                                   const QString& table);
@@ -84,6 +87,7 @@ private:
     void showText(const QString& text, const QString& title);
     void popupOperations();
     void openSearchScreen(const QString& name, bool isTable);
+    bool loadSelectedDefinition();
 
     clsListViewEX* list_ = nullptr;
     QWidget* picLV_ = nullptr;

@@ -30,6 +30,7 @@
 #include "data/frm_master_b.h"
 #include "data/search_sql.h"
 #include "data/where_file.h"
+#include "designers/frm_desc.h"
 #include "ui/cls_list_view_ex.h"
 #include "ui/message_service.h"
 #include "ui/named_action.h"
@@ -40,9 +41,9 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-// The column information view is not part of the app yet: its command stays off rather than
-// pretend.
-constexpr std::array<bool, frmMasterA::kOtherCount> kOtherScreensReady = {false, true, true, true};
+// Every screen behind the other commands is part of the app: column information, file output,
+// import and the row copy.
+constexpr std::array<bool, frmMasterA::kOtherCount> kOtherScreensReady = {true, true, true, true};
 
 constexpr int kDesignWidthTwips = 11025;
 constexpr int kDesignHeightTwips = 6990;
@@ -203,6 +204,7 @@ void frmMasterA::buildControls() {
     connect(cmdSearchB_[0], &QPushButton::clicked, this, &frmMasterA::S_SaveWhere);
     connect(cmdSearchB_[1], &QPushButton::clicked, this, &frmMasterA::S_LoadWhere);
     connect(cmdSearchB_[2], &QPushButton::clicked, this, &frmMasterA::S_ClearWhere);
+    connect(cmdOtherA_[0], &QPushButton::clicked, this, [this] { S_ShowColumnInfo(this); });
     connect(cmdOtherA_[1], &QPushButton::clicked, this, &frmMasterA::S_OpenFileOutput);
     connect(cmdOtherA_[2], &QPushButton::clicked, this, &frmMasterA::S_OpenImport);
     connect(cmdOtherA_[3], &QPushButton::clicked, this, &frmMasterA::S_CopyRow);
@@ -259,6 +261,7 @@ void frmMasterA::buildMenus() {
                                            QString::fromUtf8(kOtherTexts[i]));
         mnuOtherItems_[i]->setEnabled(kOtherScreensReady[i]);
     }
+    connect(mnuOtherItems_[0], &QAction::triggered, this, [this] { S_ShowColumnInfo(this); });
     connect(mnuOtherItems_[1], &QAction::triggered, this, &frmMasterA::S_OpenFileOutput);
     connect(mnuOtherItems_[2], &QAction::triggered, this, &frmMasterA::S_OpenImport);
     connect(mnuOtherItems_[3], &QAction::triggered, this, &frmMasterA::S_CopyRow);
@@ -315,8 +318,17 @@ frmMasterB* frmMasterA::loadEditor() {
     if (!editor_) {
         editor_ = new frmMasterB(this);
         attachEditorFileOutput(editor_);
+        connect(editor_, &frmMasterB::columnInfoRequested, this, [this] { S_ShowColumnInfo(editor_); });
+        editor_->S_SetColumnInfoAvailable(true);
     }
     return editor_;
+}
+
+// The search loads the definition without the column defaults; the view adds columns to the
+// dictionary with them, so they are read now.
+void frmMasterA::S_ShowColumnInfo(QWidget* over) {
+    S_LoadDefaults(tableName_);
+    frmDesc::S_DispInfo(over);
 }
 
 // The definition without the column defaults, which this screen does not need; a view's text as

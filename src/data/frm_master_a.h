@@ -61,6 +61,8 @@ public:
     // The file output screen with this screen's WHERE text, and the import screen.
     void S_OpenFileOutput();
     void S_OpenImport();
+    // The column information view over `over` (this screen or the record editor).
+    void S_ShowColumnInfo(QWidget* over);
     void S_ShowOptions();
 
     // The texts of columns 0..gColumnCount of a row joined with TAB.

@@ -1,11 +1,5 @@
 #include "util/ini_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -13,7 +7,7 @@
 
 #include "util/cls_string.h"
 #include "util/cp932.h"
-#include "util/posix_io.h"
+#include "util/replace_file.h"
 
 namespace fs = std::filesystem;
 
@@ -132,42 +126,8 @@ IniLine makeLine(const std::string& utf8Text) {
     return line;
 }
 
-// A writable file in a folder that is not (a portable copy on a locked-down share) can still be
-// updated, only not atomically.
-bool overwriteInPlace(const fs::path& target, const std::string& bytes) {
-    const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = posix_io::writeAll(fd, bytes);
-    ok = (::close(fd) == 0) && ok;
-    return ok;
-}
-
-// Writes through a temporary file and a rename, so readers see the old file or the new one.
-bool replaceFile(const std::string& path, const std::string& bytes) {
-    // Through a symbolic link the file it names is replaced, not the link.
-    std::error_code ec;
-    fs::path target = fs::path(path);
-    if (fs::is_symlink(fs::symlink_status(target, ec))) {
-        target = fs::weakly_canonical(target, ec);
-        if (ec) return false;
-    }
-
-    struct stat info {};
-    mode_t mode = 0600;  // the file may hold saved database passwords: readable by its owner only
-    const bool exists = ::stat(target.c_str(), &info) == 0;
-    if (exists) {
-        if (!S_ISREG(info.st_mode) || posix_io::isReadOnly(info)) return false;
-        mode = info.st_mode & 07777;
-    }
-    std::string temp = target.string() + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return exists && overwriteInPlace(target, bytes);
-    bool ok = ::fchmod(fd, mode) == 0 && posix_io::writeAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
-}
+// The file may hold saved database passwords: a new one is readable by its owner only.
+bool replaceIniFile(const std::string& path, const std::string& bytes) { return replaceFile(path, bytes, 0600) == 0; }
 
 }  // namespace
 
@@ -214,7 +174,7 @@ bool F_IniPut(std::string_view section, std::string_view key, std::string_view v
 
     std::string out;
     for (const auto& line : lines) out += line.raw + line.terminator;
-    return replaceFile(std::string(file), out);
+    return replaceIniFile(std::string(file), out);
 }
 
 }  // namespace qrnl

@@ -42,4 +42,6 @@ Error ioError(int errnoValue) {
 
 Error readOnlyFileError() { return Error{75, "読取専用ファイルです。"}; }
 
+std::string ioErrorDescription(int errnoValue) { return runtimeErrorFor(errnoValue).description; }
+
 }  // namespace qrnl

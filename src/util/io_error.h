@@ -14,4 +14,7 @@ Error ioError(int errnoValue);
 // A file that may not be replaced: 75 "読取専用ファイルです。".
 Error readOnlyFileError();
 
+// The description alone, for messages that show no number.
+std::string ioErrorDescription(int errnoValue);
+
 }  // namespace qrnl

@@ -54,9 +54,9 @@ TEST(RecordEditor, NorthwindProductThroughEveryMode) {
     EXPECT_FALSE(f.screen->isVisible());
     EXPECT_EQ(f.editor()->windowTitle(), "Products テーブル ： データ編集画面 【新規登録モード】");
     EXPECT_EQ(f.editorButton("cmdExe")->text(), "登録実行(&E)");
-    // The search screen attached the file output screen to the editor's button.
+    // The search screen attached file output and column information to the editor's buttons.
     EXPECT_TRUE(f.editorButton("cmdOutput")->isEnabled());
-    EXPECT_FALSE(f.editorButton("cmdInfo")->isEnabled());
+    EXPECT_TRUE(f.editorButton("cmdInfo")->isEnabled());
     // The button asks for the table with an empty condition (the real screen, modal, is left out).
     QObject::disconnect(f.editor(), &frmMasterB::fileOutputRequested, nullptr, nullptr);
     QString outputTable = "none";

@@ -1,0 +1,28 @@
+#pragma once
+// The list the dictionary editor and the dictionary picker share: six columns, one row per
+// entry, sorted by a header click with the direction alternating.
+#include <vector>
+
+#include "designers/column_spec.h"
+
+class QWidget;
+
+namespace quarnel {
+
+class clsListViewEX;
+
+// Creates the list in `host` with its style and its six columns.
+void S_CreateDictionaryList(clsListViewEX& list, QWidget* host);
+
+// Replaces the rows with `entries`, the list not redrawn meanwhile.
+void S_FillDictionaryList(clsListViewEX& list, const std::vector<ColumnSpec>& entries);
+
+// The row's six cells, trimmed.
+ColumnSpec F_DictionaryRow(const clsListViewEX& list, int row);
+void S_SetDictionaryRow(clsListViewEX& list, int row, const ColumnSpec& entry);
+std::vector<ColumnSpec> F_DictionaryRows(const clsListViewEX& list);
+
+// Sorts by the column: sizes as numbers, the rest as text; each click turns the direction.
+void S_SortDictionaryList(clsListViewEX& list, int column);
+
+}  // namespace quarnel
