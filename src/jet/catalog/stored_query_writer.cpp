@@ -161,13 +161,13 @@ public:
     // Select items as column rows; a bare * is the options row's all-fields bit instead.
     void items(const std::vector<SelectItem>& list, int16_t flag) {
         for (const auto& item : list)
-            if (!isBareStar(item.expr)) column(item.expr->text, item.alias, "", flag);
+            if (!isBareStar(item.expr)) column(item.expr->text(), item.alias, "", flag);
     }
 
     void clause(uint8_t attribute, const ExprPtr& e, std::optional<int16_t> flag = std::nullopt) {
         if (!e) return;
         QueryRow& r = add(attribute);
-        r.expression = e->text;
+        r.expression = e->text();
         r.flag = flag;
     }
 
@@ -180,7 +180,7 @@ public:
     void orderBy(const std::vector<OrderItem>& list) {
         for (const auto& o : list) {
             QueryRow& r = add(query_attr::OrderBy);
-            r.expression = o.expr->text;
+            r.expression = o.expr->text();
             if (o.descending) r.name1 = "D";
         }
     }
@@ -234,7 +234,7 @@ private:
         QueryRow& r = add(query_attr::Join);
         r.name1 = pick(leftKeys);
         r.name2 = pick(rightKeys);
-        r.expression = ref.on ? ref.on->text : std::string();
+        r.expression = ref.on ? ref.on->text() : std::string();
         r.flag = kind;
     }
 
@@ -286,7 +286,7 @@ void writeCrosstab(RowWriter& w, const SelectStmt& s) {
     if (s.cores.size() != 1 || !t.value || !t.pivot) raise(notStorable("この TRANSFORM"));
     w.options(static_cast<int16_t>(quantifierBits(core) | allFieldsBit(core.items)), core.top);
     w.from(core.from);
-    w.column(t.value->text, t.valueAlias, "", 0);
+    w.column(t.value->text(), t.valueAlias, "", 0);
     w.items(core.items, kCrosstabRowHeading);
     w.column(t.pivotText, "", "", kCrosstabPivot);
     w.clause(query_attr::Where, core.where);
@@ -325,7 +325,7 @@ void writeAppend(RowWriter& w, const InsertStmt& ins) {
             size_t i = 0;
             for (const auto& item : core.items) {
                 if (isBareStar(item.expr)) continue;
-                w.column(item.expr->text, item.alias, ins.columns.empty() ? std::string() : ins.columns[i], 0);
+                w.column(item.expr->text(), item.alias, ins.columns.empty() ? std::string() : ins.columns[i], 0);
                 ++i;
             }
         });
@@ -336,13 +336,13 @@ void writeAppend(RowWriter& w, const InsertStmt& ins) {
     if (!ins.columns.empty() && ins.columns.size() != values.size()) raise(notStorable("列の数が合わない INSERT"));
     w.options(0, std::nullopt);
     for (size_t i = 0; i < values.size(); ++i)
-        w.column(values[i]->text, "", ins.columns.empty() ? std::string() : ins.columns[i], kAppendValue);
+        w.column(values[i]->text(), "", ins.columns.empty() ? std::string() : ins.columns[i], kAppendValue);
 }
 
 void writeUpdate(RowWriter& w, const UpdateStmt& up) {
     w.options(0, std::nullopt);
     w.from(up.targets);
-    for (const auto& a : up.assignments) w.column(a.value->text, "", a.column->text, 0);
+    for (const auto& a : up.assignments) w.column(a.value->text(), "", a.column->text(), 0);
     w.clause(query_attr::Where, up.where);
 }
 
@@ -350,7 +350,7 @@ void writeDelete(RowWriter& w, const DeleteStmt& del) {
     int16_t bits = del.targets.empty() ? kAllFields : 0;
     for (const auto& t : del.targets) {
         if (isBareStar(t)) bits |= kAllFields;
-        else w.column(t->text, "", "", 0);
+        else w.column(t->text(), "", "", 0);
     }
     w.options(bits, std::nullopt);
     w.from(del.from);
