@@ -32,6 +32,12 @@ public:
     // Runs a statement; `recordsAffected` (may be null) receives the rows it changed.
     Status Execute(const std::string& sql, int32_t* recordsAffected = nullptr);
 
+    // Asks the statement running on this connection (Execute, a recordset's Open or its reading
+    // of rows) to stop; safe from any thread. The statement fails with "実行を中止しました。" and
+    // a statement that was writing leaves the file as it was. A request made while nothing runs
+    // stops the next statement; the request is spent once a statement stops because of it.
+    void cancel();
+
     // A schema rowset, filtered by the restrictions (an empty text places no condition).
     Result<std::unique_ptr<Recordset>> OpenSchema(Schema schema, const std::vector<std::string>& restrictions = {});
 

@@ -44,8 +44,9 @@ Status Recordset::Open(const std::string& sql, Connection& connection, CursorTyp
 Status Recordset::openOn(Backend& backend, Provider provider, const std::string& sql, LockType lockType) {
     auto hold = backend.lock().enter();
     if (!hold.isOk()) return hold.error();
+    auto scope = backend.cancelScope();
     auto result = backend.query(sql);
-    if (!result.isOk()) return result.error();
+    if (!result.isOk()) return backend.spendCancel(Status(result.error()));
     std::vector<FieldInfo> infos;
     for (const auto& c : result->columns) infos.push_back(FieldInfo::fromColumn(c, provider));
     setFields(std::move(infos));
@@ -80,15 +81,21 @@ Result<bool> Recordset::fetchUpTo(size_t index) {
     if (rows_.size() > index || streamDone_) return index < rows_.size();
     // Rows of a schema rowset are in memory already; a query's come from the database.
     std::optional<DatabaseHold> hold;
+    std::optional<CancelScope> scope;
     if (backend_) {
         auto entered = backend_->lock().enter();
         if (!entered.isOk()) return entered.error();
         hold = std::move(entered.value());
+        scope.emplace(backend_->cancelFlag());
     }
     while (rows_.size() <= index && !streamDone_) {
         std::vector<Value> row;
         if (!stream_->next(row)) {
-            if (!stream_->status().isOk()) return stream_->status().error();
+            if (!stream_->status().isOk()) {
+                Status failed = stream_->status();
+                if (backend_) backend_->spendCancel(failed);
+                return failed.error();
+            }
             streamDone_ = true;
             stream_.reset();
             break;
@@ -182,8 +189,9 @@ Status Recordset::Update() {
     for (const auto& f : fields_) names.push_back(f.Name());
     auto hold = backend_->lock().enter();
     if (!hold.isOk()) return hold.error();
+    auto scope = backend_->cancelScope();
     auto stored = backend_->addRow(baseTable_, names, *pendingRow_, pendingAssigned_);
-    if (!stored.isOk()) return stored.error();
+    if (!stored.isOk()) return backend_->spendCancel(Status(stored.error()));
     rows_.push_back(std::move(stored.value()));
     pendingRow_.reset();
     position_ = static_cast<int64_t>(rows_.size()) - 1;

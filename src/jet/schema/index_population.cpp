@@ -2,6 +2,7 @@
 
 #include "jet/catalog/database.h"
 #include "jet/index/index_maintainer.h"
+#include "jet/common/cancellation.h"
 
 namespace jet {
 
@@ -19,7 +20,10 @@ void populateIndex(Database& db, const TableDef& t, int realIndexNumber) {
     auto indexes = IndexMaintainer::forTable(db.context(), db.allocator(), one);
     if (!indexes.isOk()) raise(indexes.error());
     TableCursor cursor = db.openCursor(t);
-    while (cursor.next()) raiseIfFailed((*indexes)->addRow(cursor.values(), cursor.location()));
+    while (cursor.next()) {
+        checkCancelled();
+        raiseIfFailed((*indexes)->addRow(cursor.values(), cursor.location()));
+    }
     raiseIfFailed(cursor.status());
 }
 
