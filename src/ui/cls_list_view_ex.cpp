@@ -152,12 +152,12 @@ protected:
         if (c >= 0 && c < static_cast<int>(owner_->columnAlign_.size()))
             option->displayAlignment = Qt::Alignment(owner_->columnAlign_[c]);
         // One line per row: a memo's line breaks would make every row of the list as tall as
-        // its tallest cell.
-        if (option->text.contains(QLatin1Char('\n')) || option->text.contains(QLatin1Char('\r'))) {
-            option->text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-            option->text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-            option->text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-        }
+        // its tallest cell. (The base class has turned LF into the line separator already.)
+        QString& text = option->text;
+        text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        text.replace(QStringLiteral("\r") + QChar(QChar::LineSeparator), QStringLiteral(" "));
+        for (QChar breaking : {QChar(u'\n'), QChar(u'\r'), QChar(QChar::LineSeparator), QChar(QChar::ParagraphSeparator)})
+            text.replace(breaking, QLatin1Char(' '));
     }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QStyledItemDelegate::paint(painter, option, index);
@@ -340,8 +340,10 @@ int clsListViewEX::ColumnHeaderAdd(int Index, const QString&, int Width, const Q
 
 void clsListViewEX::ColumnHeaderClear() {
     if (list_) {
-        list_->setColumnCount(0);
+        // The header's text goes first: setting a text on a header without columns would add
+        // one back, an empty column after every column added later.
         list_->headerItem()->setText(0, QString());
+        list_->setColumnCount(0);
     }
     columnAlign_.clear();
     columnCounter_ = 0;

@@ -65,7 +65,7 @@ TEST(StopOnTheSqlScreen, ACrossJoinQueryEndsAtOnceAndTheScreenIsFreeAgain) {
     QRNL_CONNECT_OR_SKIP(f, "jet4/northwind.mdb");
     const QByteArray before = bytesOf(f.mdbPath);
     bool running = false;
-    const qint64 ms = f.runAndStop(kCrossJoinQuery, [&] { running = f.screen.isRunning() && f.stopButton()->isVisible(); });
+    const qint64 ms = f.runAndStop(kCrossJoinQuery, [&] { running = f.screen.isRunning() && !f.stopButton()->isHidden(); });
     EXPECT_TRUE(running);
     ASSERT_GE(ms, 0);
     EXPECT_LT(ms, kEndsWithinMs);
@@ -87,7 +87,7 @@ TEST(StopOnTheSqlScreen, AnUpdateRunsOffTheWindowsThreadAndStopsWithTheFileUncha
     QString textWhileRunning;
     const qint64 ms = f.runAndStop(kCrossJoinUpdate, [&] {
         // The timer firing at all shows the window's events are handled while the UPDATE runs.
-        running = f.screen.isRunning() && f.stopButton()->isVisible() && !f.runButton()->isEnabled();
+        running = f.screen.isRunning() && !f.stopButton()->isHidden() && !f.runButton()->isEnabled();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
         QApplication::sendEvent(f.sqlBox(), &press);
         textWhileRunning = f.screen.F_SQLText();

@@ -303,6 +303,10 @@ TEST(ListViewLook, SystemFontOneLineRowsAndALastColumnThatEndsAtTheEdge) {
 
     for (int refill = 0; refill < 2; ++refill) {
         f.lv.ListItemsClear();
+        f.lv.ColumnHeaderClear();
+        f.lv.ColumnHeaderAdd(0, QString(), 80, "ID", 0);
+        f.lv.ColumnHeaderAdd(1, QString(), 80, "Name", 0);
+        EXPECT_EQ(tree->columnCount(), 2) << "an empty extra column after a refill";
         f.rows(std::vector<QString>(60, "12345"), std::vector<QString>(60, "short"));
         f.lv.ListView_AutoHeaderSize();
         QApplication::processEvents();
