@@ -17,6 +17,7 @@
 #include <QTranslator>
 
 #include "browser/frm_main.h"
+#include "core/window_position.h"
 #include "connect/frm_about.h"
 #include "main_fixture.h"
 #include "screenshot_support.h"
@@ -116,5 +117,26 @@ TEST(FramedScreenshots, WhatANewUserMeets) {
     if (translator) {
         QCoreApplication::removeTranslator(translator);
         delete translator;
+    }
+}
+
+// With a window manager framing the window after it is placed, the stored position is still the
+// frame's, on every start.
+TEST(FramedWindows, AStoredPositionIsTheFramesOnEveryStart) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a window system (xcb)";
+    quarnel::testing::ConnectedFixture f;
+    appState().gOptSavePos = true;
+    QRect first;
+    for (int start = 0; start < 3; ++start) {
+        QWidget w;
+        w.resize(400, 300);
+        S_RestoreWindowPosition(&w, loginScreenKeys());
+        if (start == 0) w.move(w.screen()->geometry().topLeft() + QPoint(120, 90));
+        w.show();
+        settle(800);
+        if (start == 0) first = w.frameGeometry();
+        else EXPECT_EQ(w.frameGeometry().topLeft(), first.topLeft()) << "start " << start;
+        S_SaveWindowPosition(&w, loginScreenKeys());
+        w.close();
     }
 }
