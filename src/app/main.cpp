@@ -9,6 +9,8 @@
 #include "core/screen_navigator.h"
 #include "core/secret_store.h"
 #include "core/single_instance.h"
+#include "ui/product_icon.h"
+#include "ui/qt_translations.h"
 
 #ifndef QRNL_VERSION
 #define QRNL_VERSION "0.1"
@@ -35,6 +37,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Quarnel"));
     QApplication::setApplicationVersion(QStringLiteral(QRNL_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("quarnel-access"));
+    QApplication::setWindowIcon(quarnel::F_ProductIcon());
+    quarnel::S_LoadQtTranslations();
 
     quarnel::SecretStore::install(quarnel::CreateDesktopSecretStore());
     quarnel::SingleInstance singleInstance;

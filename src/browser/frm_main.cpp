@@ -40,6 +40,7 @@
 #include "ui/message_service.h"
 #include "ui/named_action.h"
 #include "ui/shell_open.h"
+#include "ui/text_viewer.h"
 #include "util/cls_text.h"
 
 namespace quarnel {
@@ -341,7 +342,8 @@ void frmMain::S_Load() {
     S_LoadSQLHistory();
     const int dpiX = logicalDpiX() > 0 ? logicalDpiX() : 96;
     const int dpiY = logicalDpiY() > 0 ? logicalDpiY() : 96;
-    setMinimumSize(kDesignWidthTwips * dpiX / 1440, kDesignHeightTwips * dpiY / 1440);
+    // The designed size, or more where the system font needs it: no button label may be cut.
+    setMinimumSize(QSize(kDesignWidthTwips * dpiX / 1440, kDesignHeightTwips * dpiY / 1440).expandedTo(minimumSizeHint()));
     S_RestoreWindowPosition(this, mainScreenKeys());
 }
 
@@ -615,7 +617,7 @@ void frmMain::S_OpenHelp() {
         MessageService::instance().warning(this, QStringLiteral("ファイルが見つかりません。"), appTitle());
         return;
     }
-    OpenFileWithDesktop(path);
+    S_OpenTextFile(this, path, appTitle());
 }
 
 void frmMain::S_ShowOptions() {

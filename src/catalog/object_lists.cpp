@@ -64,10 +64,12 @@ void fillListView(clsListViewEX& list, std::initializer_list<ColumnDef> columns,
 template <typename Fill>
 void fillListTarget(const ListTarget& target, Fill&& fill) {
     QWidget* w = target.widget();
-    const bool wasVisible = w && w->isVisible();
+    // Whether it was hidden on purpose, not whether it is on screen now: a box filled before its
+    // window first shows must show with the window.
+    const bool wasHidden = w && w->isHidden();
     if (w) w->setVisible(false);
     fill();
-    if (w && wasVisible) w->setVisible(true);
+    if (w && !wasHidden) w->setVisible(true);
 }
 
 void addRow(clsListViewEX& list, const QStringList& cells) {

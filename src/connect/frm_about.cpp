@@ -10,7 +10,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "ui/shell_open.h"
+#include "ui/product_icon.h"
 
 namespace quarnel {
 
@@ -29,9 +29,6 @@ QPixmap AboutBackground(int width) {
     return pixmap;
 }
 
-QString frmAbout::MailAddress() { return QStringLiteral("quarnel-access@example.org"); }
-QString frmAbout::HomePage() { return QStringLiteral("https://quarnel-access.example.org/"); }
-
 frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("バージョン情報"));
@@ -43,7 +40,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     auto* top = new QHBoxLayout();
     auto* picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("picIcon"));
-    picture->setPixmap(style()->standardIcon(QStyle::SP_DriveHDIcon).pixmap(48, 48));
+    picture->setPixmap(F_ProductPixmap(48));
     top->addWidget(picture);
     auto* names = new QVBoxLayout();
     names->addWidget(addLabel("lblProduct", QStringLiteral("Quarnel"), 22, true));
@@ -54,18 +51,6 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
                                                                           : QApplication::applicationVersion();
     layout->addWidget(addLabel("lblAuthor", QStringLiteral("作者: Quarnel for Access 開発チーム"), 9));
     layout->addWidget(addLabel("lblVersion", QStringLiteral("バージョン %1（Linux 版）").arg(version), 9));
-    lblMail_ = addLabel("lblMail", MailAddress(), 9);
-    lblMail_->setToolTip(QStringLiteral("作者へメールを出す"));
-    lblHome_ = addLabel("lblHome", HomePage(), 9);
-    lblHome_->setToolTip(QStringLiteral("作者のホームページを開く"));
-    for (QLabel* link : {lblMail_, lblHome_}) {
-        QFont f = link->font();
-        f.setUnderline(true);
-        link->setFont(f);
-        link->setCursor(Qt::PointingHandCursor);
-        link->installEventFilter(this);
-        layout->addWidget(link);
-    }
     auto* notice = addLabel("lblNotice", QStringLiteral("本ソフトウェアは無保証です。ご利用は自己責任でお願いします。"), 9);
     notice->setWordWrap(true);
     layout->addWidget(notice);
@@ -93,18 +78,6 @@ QLabel* frmAbout::addLabel(const char* name, const QString& text, int pointSize,
     pal.setColor(QPalette::WindowText, Qt::white);
     label->setPalette(pal);
     return label;
-}
-
-QString frmAbout::S_OpenMail() { return clsFileExe().F_OpenBrowser(this, QStringLiteral("mailto:") + lblMail_->text()); }
-QString frmAbout::S_OpenHomePage() { return clsFileExe().F_OpenBrowser(this, lblHome_->text()); }
-
-bool frmAbout::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        if (watched == lblMail_) S_OpenMail();
-        if (watched == lblHome_) S_OpenHomePage();
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void frmAbout::paintEvent(QPaintEvent*) {

@@ -41,6 +41,7 @@
 #include "ui/message_service.h"
 #include "ui/named_action.h"
 #include "ui/shell_open.h"
+#include "ui/text_viewer.h"
 #include "ui/text_width.h"
 #include "util/pass_codes.h"
 
@@ -174,6 +175,8 @@ void frmLogin::buildControls() {
     });
     connect(chkSavePass_, &QCheckBox::clicked, this, &frmLogin::onSavePassClicked);
     connect(cmdOK_, &QPushButton::clicked, this, &frmLogin::S_Connect);
+    // A main window has no default button of its own: Enter in the password box connects.
+    connect(txtPassword_, &QLineEdit::returnPressed, this, &frmLogin::S_Connect);
 }
 
 void frmLogin::buildMenus() {
@@ -526,7 +529,7 @@ void frmLogin::S_OpenHelp(int index) {
         warn(this, QStringLiteral("ファイルが見つかりません。"));
         return;
     }
-    OpenFileWithDesktop(path);
+    S_OpenTextFile(this, path, appState().gAppTitle);
 }
 
 void frmLogin::S_ShowOptions() {

@@ -48,21 +48,45 @@ void keepStray(std::thread thread, std::function<bool()> finished) {
     strays().threads.push_back({std::move(thread), std::move(finished)});
 }
 
-jet::Status readQuery(const std::string& sql, const std::string& connectString, const QueryRunner::Reader& reader,
-                      jet::ado::CursorType cursorType, const std::atomic<bool>& abandoned) {
+}  // namespace
+
+struct QueryRunner::Shared {
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    jet::Status status;
+    std::atomic<bool> abandoned{false};
+    jet::ado::Connection* connection = nullptr;  // the worker's, while it is open; under mutex
+};
+
+namespace {
+
+// The worker's connection, reachable by abandon() while it lives. A request to stop made before
+// the connection opened is passed on as soon as it has.
+class SharedConnection {
+public:
+    SharedConnection(QueryRunner::Shared& shared, jet::ado::Connection& connection) : shared_(shared) {
+        std::lock_guard lock(shared_.mutex);
+        shared_.connection = &connection;
+        if (shared_.abandoned.load()) connection.cancel();
+    }
+    ~SharedConnection() {
+        std::lock_guard lock(shared_.mutex);
+        shared_.connection = nullptr;
+    }
+
+private:
+    QueryRunner::Shared& shared_;
+};
+
+jet::Status runJob(const std::string& connectString, const QueryRunner::Job& job, QueryRunner::Shared& shared) {
     try {
         jet::ado::Connection connection;
         if (jet::Status opened = connection.Open(connectString); !opened.isOk()) return opened;
         auto hold = connection.HoldExclusively();
         if (!hold.isOk()) return hold.error();
-        jet::ado::Recordset rs;
-        rs.cursorLocation = jet::ado::CursorLocation::Client;
-        if (jet::Status opened = rs.Open(sql, connection, cursorType, jet::ado::LockType::ReadOnly);
-            !opened.isOk())
-            return opened;
-        jet::Status read = reader(rs, abandoned);
-        rs.Close();
-        return read;
+        SharedConnection reachable(shared, connection);
+        return job(connection, shared.abandoned);
     } catch (const std::bad_alloc&) {
         return jet::Error(jet::err::Generic, "メモリが不足しています。");
     } catch (const std::exception& e) {
@@ -72,19 +96,24 @@ jet::Status readQuery(const std::string& sql, const std::string& connectString, 
 
 }  // namespace
 
-struct QueryRunner::Shared {
-    std::mutex mutex;
-    std::condition_variable ended;
-    bool done = false;
-    jet::Status status;
-    std::atomic<bool> abandoned{false};
-};
-
 QueryRunner::QueryRunner(std::string sql, std::string connectString, Reader reader, jet::ado::CursorType cursorType)
-    : shared_(std::make_shared<Shared>()) {
-    thread_ = std::thread([s = shared_, sql = std::move(sql), cs = std::move(connectString), reader = std::move(reader),
-                           cursorType] {
-        jet::Status status = readQuery(sql, cs, reader, cursorType, s->abandoned);
+    : QueryRunner(std::move(connectString),
+                  [sql = std::move(sql), reader = std::move(reader), cursorType](jet::ado::Connection& connection,
+                                                                                 const std::atomic<bool>& abandoned) {
+                      jet::ado::Recordset rs;
+                      rs.cursorLocation = jet::ado::CursorLocation::Client;
+                      if (jet::Status opened = rs.Open(sql, connection, cursorType,
+                                                       jet::ado::LockType::ReadOnly);
+                          !opened.isOk())
+                          return opened;
+                      jet::Status read = reader(rs, abandoned);
+                      rs.Close();
+                      return read;
+                  }) {}
+
+QueryRunner::QueryRunner(std::string connectString, Job job) : shared_(std::make_shared<Shared>()) {
+    thread_ = std::thread([s = shared_, cs = std::move(connectString), job = std::move(job)] {
+        jet::Status status = runJob(cs, job, *s);
         std::lock_guard lock(s->mutex);
         s->status = std::move(status);
         s->done = true;
@@ -110,7 +139,11 @@ bool QueryRunner::waitFor(std::chrono::milliseconds timeout) const {
     return shared_->ended.wait_for(lock, timeout, [this] { return shared_->done; });
 }
 
-void QueryRunner::abandon() { shared_->abandoned.store(true); }
+void QueryRunner::abandon() {
+    std::lock_guard lock(shared_->mutex);
+    shared_->abandoned.store(true);
+    if (shared_->connection) shared_->connection->cancel();
+}
 
 jet::Status QueryRunner::status() const {
     std::lock_guard lock(shared_->mutex);

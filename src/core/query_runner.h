@@ -15,6 +15,7 @@
 #include "jet/common/error.h"
 
 namespace jet::ado {
+class Connection;
 class Recordset;
 }
 
@@ -30,6 +31,10 @@ public:
     // however long it is (exports).
     QueryRunner(std::string sql, std::string connectString, Reader reader,
                 jet::ado::CursorType cursorType = jet::ado::CursorType::Dynamic);
+    // Any work on a connection of the worker's own, opened and holding the database; `abandoned`
+    // as for a Reader.
+    using Job = std::function<jet::Status(jet::ado::Connection& connection, const std::atomic<bool>& abandoned)>;
+    QueryRunner(std::string connectString, Job job);
     // A query still running is abandoned; its thread finishes on its own and is joined when the
     // program ends (or by F_WaitForAbandonedQueries).
     ~QueryRunner();
@@ -38,14 +43,16 @@ public:
 
     // True once the query has ended, waiting at most `timeout`.
     bool waitFor(std::chrono::milliseconds timeout) const;
-    // Asks the reader to stop before its next row. The engine cannot be interrupted inside one
-    // step (a sort, say), so the thread may run on for a while.
+    // Stops the work: the reader stops before its next row and the statement running on the
+    // worker's connection is cancelled, so the thread ends within moments ("実行を中止しました。",
+    // a write rolled back).
     void abandon();
     // How the query ended, once waitFor gave true: the failure to open it or the reader's.
     jet::Status status() const;
 
+    struct Shared;  // what the worker and this object share; defined with the runner
+
 private:
-    struct Shared;
     std::shared_ptr<Shared> shared_;  // also held by the thread, which may outlive this object
     std::thread thread_;
 };

@@ -1,17 +1,16 @@
 #include "core/row_count.h"
 
-#include <chrono>
 #include <memory>
 
+#include <QApplication>
+
+#include "core/background_wait.h"
 #include "core/query_runner.h"
 #include "jet/ado/recordset.h"
 
 namespace quarnel {
 
 namespace {
-
-// A count is waited for: the screen that asks has nothing to show before it.
-constexpr auto kUntilDone = std::chrono::hours(24 * 365);
 
 // The first field of the first row as a 32-bit integer; -1 when there is no row.
 jet::Result<int> firstCount(jet::ado::Recordset& rs) {
@@ -36,7 +35,8 @@ jet::Result<int> F_CountRows(const QString& sql, const QString& connectString) {
                            *count = firstCount(rs);
                            return count->status();
                        });
-    runner.waitFor(kUntilDone);
+    // The screen that asks has nothing to show before the count, but the user may stop a slow one.
+    F_WaitWithStopBox(runner, QApplication::activeWindow(), QStringLiteral("件数を数えています…"));
     if (jet::Status s = runner.status(); !s.isOk()) return s.error();
     return *count;
 }

@@ -1,6 +1,8 @@
 #pragma once
-// Statements that change the database run through here, on the open connection gConn: a failure
-// is shown (unless the caller shows it itself) and written to the error log.
+// Statements that change the database run through here, on the database of the open connection
+// gConn but on a worker thread: the window keeps painting, and a statement that takes more than
+// a moment shows a box with a stop button. A failure is shown (unless the caller shows it itself)
+// and written to the error log; a statement stopped by the user is reported as such, not logged.
 #include <QString>
 #include <cstdint>
 

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "core/app_state.h"
+#include "core/frame_placement.h"
 #include "core/settings.h"
 #include "util/window_position.h"
 
@@ -58,7 +59,9 @@ void S_RestoreWindowPosition(QWidget* window, const WindowKeys& keys) {
     }
     const qrnl::TwipsRect rect = qrnl::F_PlaceWindow(save, stored, screenSize, designed, defaultSize);
     window->resize(qrnl::F_TwipsToPixels(rect.width, dpi), qrnl::F_TwipsToPixels(rect.height, dpi));
-    window->move(area.left() + qrnl::F_TwipsToPixels(rect.left, dpi), area.top() + qrnl::F_TwipsToPixels(rect.top, dpi));
+    // The stored position is the frame's (S_SaveWindowPosition writes the frame's).
+    S_PlaceFrameAt(window, QPoint(area.left() + qrnl::F_TwipsToPixels(rect.left, dpi),
+                                  area.top() + qrnl::F_TwipsToPixels(rect.top, dpi)));
 }
 
 void S_SaveWindowPosition(const QWidget* window, const WindowKeys& keys) {

@@ -16,6 +16,7 @@
 #include "data/search_list_fill.h"
 #include "data/search_sql.h"
 #include "data/where_file.h"
+#include "jet/common/cancellation.h"
 #include "ui/cls_list_view_ex.h"
 #include "ui/error_box.h"
 #include "ui/message_service.h"
@@ -61,6 +62,7 @@ bool frmMasterA::F_BuildSearchSQL() {
 int frmMasterA::countRows() {
     const jet::Result<int> count = F_CountRows(countSQL_, appState().gConnectString);
     if (count.isOk()) return *count;
+    if (jet::isCancelled(count.error())) return -1;  // stopped by the user: nothing to report
     ShowErrorWarning(this, count.error().number, QString::fromStdString(count.error().description), appTitle());
     return -1;
 }

@@ -6,18 +6,26 @@
 
 namespace quarnel {
 
-bool RowQueue::waitUntilOpen(const QueryRunner& runner) {
+bool RowQueue::waitUntilOpen(QueryRunner& runner, const std::function<bool()>& keepWaiting) {
     while (!runner.waitFor(std::chrono::milliseconds(5))) {
-        std::lock_guard lock(mutex_);
-        if (open_) return true;
+        {
+            std::lock_guard lock(mutex_);
+            if (open_) return true;
+        }
+        if (keepWaiting && !keepWaiting()) {
+            runner.abandon();
+            abandon();
+            runner.waitFor(std::chrono::hours(24));
+            return false;
+        }
     }
     std::lock_guard lock(mutex_);
     return open_;
 }
 
-bool RowQueue::takeAll(std::deque<QStringList>& out) {
+bool RowQueue::takeAll(std::deque<QStringList>& out, std::chrono::milliseconds turn) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return !rows_.empty() || ended_; });
+    if (!changed_.wait_for(lock, turn, [this] { return !rows_.empty() || ended_; })) return true;
     if (rows_.empty()) return false;
     out.swap(rows_);
     changed_.notify_all();

@@ -4,6 +4,8 @@
 #include <QStringList>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -15,9 +17,12 @@ class QueryRunner;
 class RowQueue {
 public:
     // The screen's side. True once the query is open; false when it ended without opening.
-    bool waitUntilOpen(const QueryRunner& runner);
-    // Waits for rows or the end; false once the reader has ended and every row was taken.
-    bool takeAll(std::deque<QStringList>& out);
+    // `keepWaiting` is asked every few moments (the screen lets its events through there); once
+    // it says no, the runner is stopped and this gives false.
+    bool waitUntilOpen(QueryRunner& runner, const std::function<bool()>& keepWaiting);
+    // Waits for rows or the end, at most `turn`; false once the reader has ended and every row
+    // was taken (true with no rows when the time ran out).
+    bool takeAll(std::deque<QStringList>& out, std::chrono::milliseconds turn);
     // The screen wants no more rows.
     void abandon();
     // The reader stopped at the row limit with rows left.

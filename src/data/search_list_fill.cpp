@@ -1,15 +1,18 @@
 #include "data/search_list_fill.h"
 
+#include <QApplication>
 #include <QStringList>
 
 #include <deque>
 #include <memory>
 
 #include "catalog/table_def_types.h"
+#include "core/background_wait.h"
 #include "core/query_runner.h"
 #include "data/row_queue.h"
 #include "jet/ado/recordset.h"
 #include "jet/ado/value_text.h"
+#include "jet/common/cancellation.h"
 #include "ui/cls_list_view_ex.h"
 
 namespace quarnel {
@@ -100,14 +103,21 @@ FillOutcome S_FillDataList(clsListViewEX& list, const FillRequest& request) {
                            return readRows(rs, kinds, limit, *queue, abandoned);
                        });
     // The list is only emptied once the query is open: one that fails leaves it alone.
-    if (!queue->waitUntilOpen(runner)) {
-        outcome.error = runner.status().error();
+    const auto keepGoing = [&] { return !request.keepGoing || request.keepGoing(outcome.rows); };
+    if (!queue->waitUntilOpen(runner, keepGoing)) {
+        if (jet::Status s = runner.status(); !s.isOk() && !jet::isCancelled(s.error())) outcome.error = s.error();
+        else outcome.abandoned = true;
         return outcome;
     }
     PaintingSuspended quiet(list);
     list.ListItemsClear();
     std::deque<QStringList> rows;
-    while (queue->takeAll(rows)) {
+    // Rows that come slowly (a condition few rows meet) still let the screen's events through.
+    while (queue->takeAll(rows, std::chrono::milliseconds(50))) {
+        if (rows.empty() && !keepGoing()) {
+            outcome.abandoned = true;
+            break;
+        }
         for (; !rows.empty(); rows.pop_front()) {
             const QStringList& cells = rows.front();
             const int row = list.ListItemsAdd(-1, QString(), cells.value(0));
@@ -126,7 +136,8 @@ FillOutcome S_FillDataList(clsListViewEX& list, const FillRequest& request) {
         queue->abandon();
     }
     runner.waitFor(kUntilDone);
-    if (jet::Status s = runner.status(); !s.isOk()) outcome.error = s.error();
+    if (jet::Status s = runner.status(); !s.isOk() && !(outcome.abandoned && jet::isCancelled(s.error())))
+        outcome.error = s.error();
     outcome.limited = queue->limited();
     return outcome;
 }

@@ -83,6 +83,16 @@ void frmTextCopy::S_ShowForm(QPlainTextEdit* txtRef) {
     for (const char* k : {"テーブル", "ビュー", "インデックス", "制約", "プロシージャ"}) cboKind_->addItem(QString::fromUtf8(k));
     cboKind_->setCurrentIndex(kTable);
     S_FillObjects();
+    if (!placed_) {
+        // First opening: beside the middle of the SQL screen rather than the screen's corner.
+        placed_ = true;
+        adjustSize();
+        if (QWidget* owner = parentWidget()) {
+            QRect r(QPoint(0, 0), size());
+            r.moveCenter(owner->window()->frameGeometry().center());
+            move(r.topLeft());
+        }
+    }
     clsForm().F_SetFormTop(this, 0);
 }
 

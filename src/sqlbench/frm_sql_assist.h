@@ -35,6 +35,7 @@ private:
     QComboBox* cboColumn_ = nullptr;
     QPushButton* cmdPaste_[2] = {nullptr, nullptr};
     QCheckBox* chkSysTBL_ = nullptr;
+    bool placed_ = false;
 };
 
 }  // namespace quarnel

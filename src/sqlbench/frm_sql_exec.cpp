@@ -20,9 +20,12 @@
 #include <iterator>
 
 #include "core/app_state.h"
+#include "core/background_wait.h"
 #include "core/sql_exec.h"
 #include "core/sql_log.h"
 #include "core/window_position.h"
+#include "jet/ado/connection.h"
+#include "jet/common/cancellation.h"
 #include "sqlbench/frm_sql_assist.h"
 #include "sqlbench/frm_sql_exec_query.h"
 #include "sqlbench/frm_sql_history.h"
@@ -307,16 +310,37 @@ void frmExeSQL::S_Execute() {
             showResult(lastResult_.isEmpty() ? kNoData : lastResult_);
         return;
     }
-    OverrideCursor hourglass(Qt::WaitCursor);
-    QString error;
-    int32_t affected = 0;
-    if (F_ExecSQL(sql, error, true, affected)) {
+    runStatement(sql);
+}
+
+void frmExeSQL::runStatement(const QString& sql) {
+    if (!appState().gConn || !appState().gConn->isOpen()) {
+        QString error;
+        int32_t affected = 0;
+        F_ExecSQL(sql, error, true, affected);  // fails as an unusable connection does
+        showResult(error);
+        return;
+    }
+    QPointer<frmExeSQL> alive(this);
+    auto affected = std::make_shared<int32_t>(0);
+    QueryRunner job(appState().gConn->connectionString(),
+                    [statement = sql.toStdString(), affected](jet::ado::Connection& connection,
+                                                               const std::atomic<bool>&) {
+                        return connection.Execute(statement, affected.get());
+                    });
+    const bool stopped = waitWithStopButton(job);
+    if (!alive) return;
+    const jet::Status status = job.status();
+    if (status.isOk()) {
         showResult(QStringLiteral("正常終了(") +
                    QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")) +
-                   QStringLiteral(")　影響を受けた件数：") + QString::number(affected) + QStringLiteral("件"));
+                   QStringLiteral(")　影響を受けた件数：") + QString::number(*affected) + QStringLiteral("件"));
         S_AddSQLHistory(sql);
+    } else if (stopped || jet::isCancelled(status.error())) {
+        showResult(kAbandoned);
     } else {
-        showResult(error);
+        showResult(errorText(status.error()));
+        S_WriteErrorLog(QString::number(status.error().number), QString::fromStdString(status.error().description));
     }
 }
 
@@ -345,25 +369,25 @@ QString frmExeSQL::F_QueryToText(const QString& sql, bool header) {
 QueryText frmExeSQL::runQuery(const QString& sql, bool header) {
     OverrideCursor busy(Qt::BusyCursor);
     BackgroundQuery job(sql.toStdString(), appState().gConnectString.toStdString(), header);
-    // Most queries answer at once; only a slow one shows the stop button.
-    if (!job.waitFor(std::chrono::milliseconds(100))) {
-        setRunning(true);
-        QEventLoop loop;
-        QTimer poll;
-        connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (abandonRequested_ || job.waitFor(std::chrono::milliseconds(0))) loop.quit();
-        });
-        poll.start(20);
-        loop.exec();
-        setRunning(false);
-    }
-    if (abandonRequested_) {
-        job.abandon();
+    if (waitWithStopButton(job.runner())) {
         QueryText abandoned;
         abandoned.end = QueryEnd::Abandoned;
         return abandoned;
     }
     return job.take();
+}
+
+bool frmExeSQL::waitWithStopButton(QueryRunner& job) {
+    OverrideCursor busy(Qt::BusyCursor);
+    abandonRequested_ = false;
+    // Most statements end at once; only a slow one shows the stop button. Stopping cancels the
+    // statement in the engine, which ends it within moments, so the screen waits for that.
+    if (!job.waitFor(std::chrono::milliseconds(100))) {
+        setRunning(true);
+        F_WaitKeepingEvents(job, abandonRequested_);
+        setRunning(false);
+    }
+    return abandonRequested_;
 }
 
 void frmExeSQL::setRunning(bool running) {
@@ -401,7 +425,7 @@ void frmExeSQL::S_OpenFile() {
         QDir::currentPath(), QStringLiteral("ファイルのオープン"), QString(), false);
     if (path.isEmpty()) return;
     std::string error;
-    const std::string content = qrnl::clsText().F_GetTextB(path.toStdString(), true, error);
+    const std::string content = qrnl::clsText().F_GetTextAnyEncoding(path.toStdString(), true, error);
     if (!content.empty()) {
         S_SetSQLText(QString::fromStdString(content));
     } else if (!error.empty()) {

@@ -16,6 +16,8 @@ class QTimer;
 
 namespace quarnel {
 
+class QueryRunner;
+
 class frmTextCopy;
 struct QueryText;
 
@@ -74,6 +76,9 @@ private:
     void buildControls();
     void showResult(const QString& text);
     QueryText runQuery(const QString& sql, bool header);
+    // Waits for work on the worker thread; a slow one shows the stop button. True when stopped.
+    bool waitWithStopButton(QueryRunner& job);
+    void runStatement(const QString& sql);
     void setRunning(bool running);
     // The controls that reach the database wait for a running or abandoned query to leave it.
     void updateDatabaseControls();

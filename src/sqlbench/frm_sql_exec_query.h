@@ -36,6 +36,7 @@ public:
     bool waitFor(std::chrono::milliseconds timeout) const { return runner_.waitFor(timeout); }
     // See QueryRunner::abandon; the result of an abandoned query is dropped.
     void abandon() { runner_.abandon(); }
+    QueryRunner& runner() { return runner_; }
     // The result; only after waitFor gave true.
     QueryText take();
 

@@ -151,6 +151,13 @@ protected:
         const int c = index.column();
         if (c >= 0 && c < static_cast<int>(owner_->columnAlign_.size()))
             option->displayAlignment = Qt::Alignment(owner_->columnAlign_[c]);
+        // One line per row: a memo's line breaks would make every row of the list as tall as
+        // its tallest cell. (The base class has turned LF into the line separator already.)
+        QString& text = option->text;
+        text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        text.replace(QStringLiteral("\r") + QChar(QChar::LineSeparator), QStringLiteral(" "));
+        for (QChar breaking : {QChar(u'\n'), QChar(u'\r'), QChar(QChar::LineSeparator), QChar(QChar::ParagraphSeparator)})
+            text.replace(breaking, QLatin1Char(' '));
     }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QStyledItemDelegate::paint(painter, option, index);
@@ -197,15 +204,13 @@ void clsListViewEX::Create() {
     list_->header()->setSectionsClickable(true);
     // Until a view style is assigned the list shows no columns, like a fresh icon view.
     list_->header()->setVisible(false);
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Gothic"), QStringLiteral("Noto Sans Mono CJK JP"),
-                      QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Monospace")});
-    font.setPixelSize(12);
-    list_->setFont(font);
+    // The system's font and size, and some room on either side of a cell's text.
+    list_->setStyleSheet(QStringLiteral("QTreeView::item { padding: 1px 4px; }"));
     connect(list_->header(), &QHeaderView::sectionClicked, this, [this](int section) {
         if (!noSortHeader_) emit ColumnClick(section);
     });
     host_->installEventFilter(this);
+    list_->viewport()->installEventFilter(this);
     // Properties a screen set before the control existed take effect now.
     if (viewStyleAssigned_) setViewStyle(viewStyle_);
     setFullRowSelect(fullRowSelect_);
@@ -220,6 +225,7 @@ bool clsListViewEX::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::Resize) fitToHost();
         if (event->type() == QEvent::FocusIn) list_->setFocus();
     }
+    if (list_ && watched == list_->viewport() && event->type() == QEvent::Resize) stretchLastColumn();
     return QObject::eventFilter(watched, event);
 }
 
@@ -334,11 +340,15 @@ int clsListViewEX::ColumnHeaderAdd(int Index, const QString&, int Width, const Q
 
 void clsListViewEX::ColumnHeaderClear() {
     if (list_) {
-        list_->setColumnCount(0);
+        // The header's text goes first: setting a text on a header without columns would add
+        // one back, an empty column after every column added later.
         list_->headerItem()->setText(0, QString());
+        list_->setColumnCount(0);
     }
     columnAlign_.clear();
     columnCounter_ = 0;
+    lastColumnNatural_ = -1;
+    if (list_) list_->header()->setSortIndicatorShown(false);
 }
 
 void clsListViewEX::ListView_AutoHeaderSize() {
@@ -351,8 +361,16 @@ void clsListViewEX::ListView_AutoHeaderSize() {
         if (list_->columnWidth(c) < headerWidth) list_->setColumnWidth(c, headerWidth);
         if (c < count - 1) used += list_->columnWidth(c);
     }
-    const int rest = list_->viewport()->width() - used;
-    if (rest > list_->columnWidth(count - 1)) list_->setColumnWidth(count - 1, rest);
+    lastColumnNatural_ = list_->columnWidth(count - 1);
+    stretchLastColumn();
+}
+
+void clsListViewEX::stretchLastColumn() {
+    if (!list_ || lastColumnNatural_ < 0 || list_->columnCount() == 0) return;
+    const int last = list_->columnCount() - 1;
+    int used = 0;
+    for (int c = 0; c < last; ++c) used += list_->columnWidth(c);
+    list_->setColumnWidth(last, std::max(lastColumnNatural_, list_->viewport()->width() - used));
 }
 
 QTreeWidgetItem* clsListViewEX::row(int index) const {
@@ -490,6 +508,11 @@ bool clsListViewEX::ListView_SortItem(int ColumnIndex, int SortKey, int SortType
         if (rows[static_cast<size_t>(i)].second) rows[static_cast<size_t>(i)].first->setSelected(true);
     if (current) currentItem_ = list_->indexOfTopLevelItem(current);
     list_->setUpdatesEnabled(updates);
+    // The header shows which column orders the rows and which way; the row the user had stays
+    // in view.
+    list_->header()->setSortIndicatorShown(true);
+    list_->header()->setSortIndicator(ColumnIndex, SortKey == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+    if (current) list_->scrollTo(list_->model()->index(currentItem_, 0), QAbstractItemView::PositionAtCenter);
     return true;
 }
 

@@ -110,6 +110,9 @@ private:
     QTreeWidgetItem* row(int index) const;
     int compareTexts(const QString& a, const QString& b) const;
     void fitToHost();
+    // The last column reaches the list's right edge, never narrower than its contents; again
+    // whenever the visible width changes (a scroll bar appearing, the window resized).
+    void stretchLastColumn();
     void applyCheckBox(QTreeWidgetItem* item) const;
     void applySelectionPalette();
     void rememberCurrent(int index) { currentItem_ = index; }
@@ -120,6 +123,7 @@ private:
     ListControl* list_ = nullptr;
     int columnCounter_ = 0;
     std::vector<int> columnAlign_;  // Qt::Alignment of each column, read by the delegate
+    int lastColumnNatural_ = -1;    // the last column's width for its contents, once sized
     int currentItem_ = -1;
     int sortOrder_ = 1;
     int viewStyle_ = 1;

@@ -4,6 +4,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
+#include "ui/dialog_placement.h"
+
 namespace quarnel {
 
 namespace {
@@ -64,6 +66,8 @@ MsgAnswer WidgetMessageService::message(QWidget* parent, const QString& text, co
         case MsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
     }
     box.setDefaultButton(toStandard(defaultAnswer));
+    S_FitTitle(box);
+    S_CentreDialog(box, parent);
     switch (box.exec()) {
         case QMessageBox::Yes: return MsgAnswer::Yes;
         case QMessageBox::No: return MsgAnswer::No;

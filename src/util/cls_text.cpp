@@ -10,6 +10,7 @@
 #include "util/cp932.h"
 #include "util/io_error.h"
 #include "util/posix_io.h"
+#include "util/utf8.h"
 
 namespace fs = std::filesystem;
 
@@ -44,7 +45,8 @@ bool isRegularFile(const std::string& path, struct stat& info) {
 
 }  // namespace
 
-std::string clsText::F_GetTextB(std::string_view strTxtPath, bool blnOverOK, std::string& strErr) const {
+// The file's bytes as they are; empty with the reason in `strErr` when it cannot be read.
+std::string clsText::readBytes(std::string_view strTxtPath, bool blnOverOK, std::string& strErr) {
     strErr.clear();
     const std::string path(strTxtPath);
     struct stat info {};
@@ -81,6 +83,18 @@ std::string clsText::F_GetTextB(std::string_view strTxtPath, bool blnOverOK, std
         done += static_cast<std::size_t>(n);
     }
     bytes.resize(done);
+    return bytes;
+}
+
+std::string clsText::F_GetTextB(std::string_view strTxtPath, bool blnOverOK, std::string& strErr) const {
+    return cp932::decode(readBytes(strTxtPath, blnOverOK, strErr));
+}
+
+std::string clsText::F_GetTextAnyEncoding(std::string_view strTxtPath, bool blnOverOK, std::string& strErr) const {
+    std::string bytes = readBytes(strTxtPath, blnOverOK, strErr);
+    static constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    if (std::string_view(bytes).substr(0, kBom.size()) == kBom) return bytes.substr(kBom.size());
+    if (utf8::isValid(bytes)) return bytes;
     return cp932::decode(bytes);
 }
 

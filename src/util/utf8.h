@@ -14,4 +14,7 @@ void append(std::string& out, char32_t codePoint);
 // The number of UTF-16 code units of the text (the program's "length in characters").
 std::size_t utf16Length(std::string_view text);
 
+// True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
+bool isValid(std::string_view bytes);
+
 }  // namespace qrnl::utf8

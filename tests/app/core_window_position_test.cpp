@@ -168,7 +168,8 @@ TEST_F(MainScreenPosition, WithSAVEPOnTheMainScreenReopensWhereItWasClosed) {
     {
         frmMain first;
         first.S_Load();
-        EXPECT_EQ(first.width(), pixels(first, 8820));  // no stored size yet
+        // No stored size yet: the designed size, or wider where the labels need it.
+        EXPECT_EQ(first.width(), std::max(pixels(first, 8820), first.minimumWidth()));
         first.move(first.screen()->geometry().topLeft() + QPoint(70, 80));
         first.resize(first.width() + 100, first.height() + 50);
         closedAt = QRect(offsetOnScreen(first), first.size());

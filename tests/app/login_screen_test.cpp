@@ -6,13 +6,17 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QApplication>
+#include <QDialog>
 #include <QDropEvent>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QToolButton>
 #include <QUrl>
 
+#include "app/support/shell_open_recorder.h"
 #include "login_fixture.h"
 #include "ui/file_list.h"
 #include "ui/folder_list.h"
@@ -452,4 +456,52 @@ TEST(LoginScreen, DesktopAndDocumentsButtonsAndDropsChangeTheFolder) {
     QApplication::sendEvent(target, &drop);
     EXPECT_EQ(folders->Path(), f.dataDir.path() + "/desk");
     EXPECT_EQ(f.control<FileList>("FileSelect")->FileName(), "dropped.mdb");
+}
+
+TEST(LoginScreen, EnterInThePasswordBoxConnects) {
+    LoginFixture f;
+    const QString path = copyTestDatabase("jet4/password2000.mdb", f.dataDir.path(), "locked.mdb");
+    if (path.isEmpty()) GTEST_SKIP() << "test data not found (set QRNL_TESTDATA)";
+    f.putIni("DataBase", "Path", f.dataDir.path());
+    f.load().show();
+    auto* password = f.control<QLineEdit>("txtPassword");
+    password->setText("password");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(password, &enter);
+    EXPECT_TRUE(f.messages->shown.empty()) << f.messages->lastText().toStdString();
+    EXPECT_EQ(f.mainScreensMade, 1);
+}
+
+// The provider ignores a password given for a database that has none.
+TEST(LoginScreen, APasswordForADatabaseWithoutOneIsIgnored) {
+    LoginFixture f;
+    const QString path = copyTestDatabase("jet4/emptyJet4.mdb", f.dataDir.path(), "open.mdb");
+    if (path.isEmpty()) GTEST_SKIP() << "test data not found (set QRNL_TESTDATA)";
+    f.putIni("DataBase", "Path", f.dataDir.path());
+    f.load();
+    f.control<QLineEdit>("txtPassword")->setText("anything");
+    f.control<QPushButton>("cmdOK")->click();
+    EXPECT_TRUE(f.messages->shown.empty()) << f.messages->lastText().toStdString();
+    EXPECT_EQ(f.mainScreensMade, 1);
+}
+
+// A desktop with no program for text files: the help text shows in our own viewer, decoded from
+// code page 932.
+TEST(LoginScreen, HelpShowsInOurOwnViewerWhenTheDesktopCannotOpenIt) {
+    LoginFixture f;
+    frmLogin& login = f.load();
+    ScopedShellOpenRecorder failing(false);
+    {
+        QFile help(appState().gAppPath + "Help_A.txt");
+        ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+        help.write("\x83\x77\x83\x8b\x83\x76");  // ヘルプ
+    }
+    f.control<QAction>("mnuHelp_1")->trigger();
+    EXPECT_EQ(failing.opened.size(), 1);
+    auto* viewer = login.findChild<QDialog*>("frmTextViewer");
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(viewer->findChild<QPlainTextEdit*>("txtBody")->toPlainText(), "ヘルプ");
+    EXPECT_TRUE(f.messages->shown.empty()) << f.messages->lastText().toStdString();
+    viewer->close();
 }

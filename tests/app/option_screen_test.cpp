@@ -15,6 +15,7 @@
 #include "connect/frm_option.h"
 #include "core/app_state.h"
 #include "core/settings.h"
+#include "ui/product_icon.h"
 
 using namespace quarnel;
 
@@ -135,8 +136,7 @@ TEST(OptionScreen, FolderButtonTakesOnlyExistingFolders) {
     EXPECT_EQ(f.messages->prompts, QStringList(3, "フォルダを選択してください"));
 }
 
-TEST(AboutBox, DrawsTheBlueBandsAndOpensItsLinks) {
-    ScopedShellOpenRecorder shell;
+TEST(AboutBox, DrawsTheBlueBandsAndTheProductIconWithNoMadeUpAddresses) {
     frmAbout about;
     EXPECT_EQ(about.windowTitle(), "バージョン情報");
     const QImage background = AboutBackground(50).toImage();
@@ -146,11 +146,9 @@ TEST(AboutBox, DrawsTheBlueBandsAndOpensItsLinks) {
     EXPECT_EQ(background.pixelColor(49, 311), QColor(80, 80, 255));
     EXPECT_EQ(about.findChild<QLabel*>("lblProduct")->text(), "Quarnel");
     EXPECT_EQ(about.findChild<QLabel*>("lblEdition")->text(), "for Access");
-    EXPECT_EQ(about.findChild<QLabel*>("lblMail")->toolTip(), "作者へメールを出す");
-    EXPECT_EQ(about.findChild<QLabel*>("lblHome")->toolTip(), "作者のホームページを開く");
-    EXPECT_EQ(about.S_OpenMail(), "");
-    EXPECT_EQ(about.S_OpenHomePage(), "");
-    EXPECT_EQ(shell.opened, (QStringList{"mailto:" + frmAbout::MailAddress(), frmAbout::HomePage()}));
+    EXPECT_EQ(about.findChild<QLabel*>("lblMail"), nullptr);
+    EXPECT_EQ(about.findChild<QLabel*>("lblHome"), nullptr);
+    EXPECT_EQ(about.findChild<QLabel*>("picIcon")->pixmap().toImage(), F_ProductPixmap(48).toImage());
     auto* ok = about.findChild<QPushButton*>("cmdOK");
     EXPECT_EQ(ok->toolTip(), "この画面を閉じる");
     ok->click();

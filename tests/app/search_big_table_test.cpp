@@ -48,12 +48,17 @@ TEST(SearchBigTable, StopButtonAbandonsTheFillAndKeepsTheRowsRead) {
     BigSearch f;
     if (!f.openOrders()) GTEST_SKIP() << "test database big/big_orders_200k.mdb missing";
     bool stopVisible = false;
-    QTimer::singleShot(0, [&] {
-        ASSERT_TRUE(f.screen->isSearching());
+    // Stopped once the first rows are in: those stay. (Stopped before any row came, the list
+    // stays empty.)
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!f.screen->isSearching() || f.list().ListItemsCount() == 0) return;
+        watch.stop();
         stopVisible = f.button("cmdStop")->isVisible();
         f.button("cmdSearchA_0")->click();  // ignored while the fill runs
         f.button("cmdStop")->click();
     });
+    watch.start(1);
     f.searchAsking("OrderID <= 9000", MsgAnswer::Yes);
     EXPECT_TRUE(stopVisible);
     EXPECT_FALSE(f.screen->isSearching());

@@ -1,6 +1,7 @@
 // The SQL input assistant on Northwind: lists by kind and pasting into the SQL box.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -67,4 +68,31 @@ TEST(SqlAssist, PastesBeforeTheSelectedTextAndKeepsIt) {
     w.findChild<QPushButton*>("cmdPaste_1")->click();
     EXPECT_EQ(sql.toPlainText(), "SELECT * FROM ShippersCompanyNameX");
     w.close();
+}
+
+// Filled before its window first shows, the object box must still show with the window; the
+// user's choice of the second object is what gets pasted; the window opens with its title bar on
+// the screen, over the screen it was opened from.
+TEST(SqlAssist, TheObjectBoxShowsAndTheChosenObjectIsPastedOnAFirstOpening) {
+    ConnectedFixture f;
+    QRNL_CONNECT_OR_SKIP(f, "jet4/northwind.mdb");
+    QWidget owner;
+    owner.setGeometry(200, 150, 800, 600);
+    owner.show();
+    QPlainTextEdit sql(&owner);
+    auto* w = new frmTextCopy(&owner);
+    w->S_ShowForm(&sql);
+    QApplication::processEvents();
+    auto* objects = w->findChild<QComboBox*>("cboObject");
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(objects->isVisible());
+    ASSERT_GE(objects->count(), 2);
+    objects->setCurrentIndex(1);
+    emit objects->activated(1);
+    w->findChild<QPushButton*>("cmdPaste_0")->click();
+    EXPECT_EQ(sql.toPlainText(), objects->itemText(1));
+    EXPECT_GE(w->frameGeometry().top(), 0);
+    EXPECT_GE(w->frameGeometry().left(), 0);
+    EXPECT_TRUE(owner.frameGeometry().contains(w->frameGeometry().center()));
+    w->close();
 }

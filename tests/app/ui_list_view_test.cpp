@@ -280,3 +280,56 @@ TEST(ListViewEX, StyleSetBeforeCreateTakesEffect) {
     EXPECT_EQ(lv.listWidget()->selectionMode(), QAbstractItemView::SingleSelection);
     EXPECT_TRUE(lv.listWidget()->allColumnsShowFocus());
 }
+
+// The list in the system's font and size, one line high per row even where a memo holds line
+// breaks, and its last column reaching the right edge but not past it, again after a refill.
+TEST(ListViewLook, SystemFontOneLineRowsAndALastColumnThatEndsAtTheEdge) {
+    ListFixture f;
+    f.lv.ColumnHeaderAdd(0, QString(), 80, "ID", 0);
+    f.lv.ColumnHeaderAdd(1, QString(), 80, "Memo", 0);
+    f.host.show();
+    QTreeWidget* tree = f.lv.listWidget();
+    EXPECT_EQ(tree->font().pointSizeF(), QApplication::font().pointSizeF());
+    EXPECT_EQ(tree->font().family(), QApplication::font().family());
+
+    f.rows({"1", "2", "3"}, {"first line\r\nsecond line\r\nthird line", "one", "two"});
+    f.lv.ListView_AutoHeaderSize();
+    QApplication::processEvents();
+    const int memoRow = tree->visualItemRect(tree->topLevelItem(0)).height();
+    const int plainRow = tree->visualItemRect(tree->topLevelItem(1)).height();
+    EXPECT_EQ(memoRow, plainRow);
+    EXPECT_LT(memoRow, 2 * tree->fontMetrics().height());
+    EXPECT_EQ(f.lv.ListItemsText(0, 1), "first line\r\nsecond line\r\nthird line");  // the value itself stays
+
+    for (int refill = 0; refill < 2; ++refill) {
+        f.lv.ListItemsClear();
+        f.lv.ColumnHeaderClear();
+        f.lv.ColumnHeaderAdd(0, QString(), 80, "ID", 0);
+        f.lv.ColumnHeaderAdd(1, QString(), 80, "Name", 0);
+        EXPECT_EQ(tree->columnCount(), 2) << "an empty extra column after a refill";
+        f.rows(std::vector<QString>(60, "12345"), std::vector<QString>(60, "short"));
+        f.lv.ListView_AutoHeaderSize();
+        QApplication::processEvents();
+        const int right = tree->header()->sectionViewportPosition(1) + tree->header()->sectionSize(1);
+        EXPECT_EQ(right, tree->viewport()->width()) << "refill " << refill;
+    }
+}
+
+TEST(ListViewLook, SortingShowsTheArrowAndKeepsTheSelectedRowInView) {
+    ListFixture f;
+    f.lv.ColumnHeaderAdd(0, QString(), 80, "Name", 0);
+    f.host.show();
+    std::vector<QString> names;
+    for (int i = 0; i < 200; ++i) names.push_back(QStringLiteral("n%1").arg(i, 3, 10, QLatin1Char('0')));
+    f.rows(names);
+    f.lv.LV_SetIndex(5);  // near the top; a descending sort puts it near the bottom
+    ASSERT_TRUE(f.lv.ListView_SortItem(0, 1, 0));
+    QApplication::processEvents();
+    QTreeWidget* tree = f.lv.listWidget();
+    EXPECT_TRUE(tree->header()->isSortIndicatorShown());
+    EXPECT_EQ(tree->header()->sortIndicatorSection(), 0);
+    EXPECT_EQ(tree->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+    const int selected = f.lv.ListItemsSelectIndex();
+    ASSERT_EQ(f.lv.ListItemsText(selected, 0), "n005");
+    EXPECT_TRUE(tree->viewport()->rect().intersects(tree->visualItemRect(tree->topLevelItem(selected))));
+}

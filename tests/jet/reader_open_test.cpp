@@ -77,12 +77,15 @@ INSTANTIATE_TEST_SUITE_P(RealFiles, DatabasePassword,
                                            PasswordCase{"Password", false}, PasswordCase{"passwor", false},
                                            PasswordCase{"password1", false}));
 
-TEST(DatabasePassword, FileWithoutPasswordRefusesOne) {
-    const char* file = "mdb/jet4/northwind.mdb";
-    QRNL_REQUIRE_TESTDATA(file);
-    auto db = jet::Database::open(qrnl::testdata::path(file), "secret");
-    ASSERT_FALSE(db.isOk());
-    EXPECT_EQ(db.error().number, jet::err::BadPassword);
+// As the provider does: a password given for a database that has none is ignored.
+TEST(DatabasePassword, FileWithoutPasswordIgnoresOne) {
+    for (const char* file : {"mdb/jet4/northwind.mdb", "mdb/jet3/test2V1997.mdb"}) {
+        QRNL_REQUIRE_TESTDATA(file);
+        auto db = jet::Database::open(qrnl::testdata::path(file), "secret");
+        ASSERT_TRUE(db.isOk()) << file << ": " << db.error().description;
+        EXPECT_FALSE((*db)->format().hasPassword);
+        EXPECT_FALSE((*db)->catalog().tables(false).empty()) << file;
+    }
 }
 
 TEST(ReadOnly, ReadingEveryTableChangesNoByte) {

@@ -3,6 +3,7 @@
 
 #include "temp_dir.h"
 #include "util/cls_text.h"
+#include "util/cp932.h"
 
 using qrnl::clsText;
 using namespace qrnl::testing;
@@ -76,4 +77,30 @@ TEST(ClsText, WriteFailuresComeBackAsNumberAndDescription) {
     TempDir dir;
     EXPECT_EQ(clsText().F_WriteText(dir.file("no/such/dir/x.txt"), "x", 0, 0), "53\r\nファイルが見つかりません。");
     EXPECT_EQ(clsText().F_WriteText(dir.path(), "x", 0, 0), "75\r\nパス名が無効です。");
+}
+
+// SQL files come from editors that save UTF-8, with or without a byte-order mark.
+TEST(ClsText, AnyEncodingReadsUtf8WithOrWithoutMarkAndCp932Otherwise) {
+    TempDir dir;
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string text;
+    } cases[] = {
+        {"bom", "\xEF\xBB\xBFSELECT '日本' FROM T", "SELECT '日本' FROM T"},
+        {"utf8", "SELECT '日本' FROM T", "SELECT '日本' FROM T"},
+        {"cp932", "SELECT '\x93\xFA\x96\x7B' FROM T", "SELECT '日本' FROM T"},
+        {"halfwidth", "\xB1\xB2\xB3", "ｱｲｳ"},                  // half-width kana bytes are no UTF-8
+        {"overlong", "\xC0\xAF", qrnl::cp932::decode("\xC0\xAF")},  // not UTF-8: read as cp932
+        {"ascii", "SELECT 1", "SELECT 1"},
+    };
+    for (const auto& c : cases) {
+        writeBytes(dir.file(c.name), c.bytes);
+        std::string err = "stale";
+        EXPECT_EQ(clsText().F_GetTextAnyEncoding(dir.file(c.name), false, err), c.text) << c.name;
+        EXPECT_EQ(err, "") << c.name;
+    }
+    std::string err;
+    EXPECT_EQ(clsText().F_GetTextAnyEncoding(dir.file("none"), false, err), "");
+    EXPECT_EQ(err, dir.file("none") + "が見つかりません");
 }

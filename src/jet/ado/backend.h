@@ -11,6 +11,7 @@
 #include "jet/ado/column_shape.h"
 #include "jet/ado/database_lock.h"
 #include "jet/ado/row_stream.h"
+#include "jet/common/cancellation.h"
 #include "jet/common/error.h"
 
 namespace jet::ado {
@@ -26,6 +27,16 @@ public:
     virtual ~Backend() = default;
     // Held for every call into the backend; backends over one database share it.
     DatabaseLock& lock() { return *lock_; }
+    // Asked from any thread to stop the statement running through this backend; every call into
+    // the engine runs inside cancelScope().
+    CancelFlag& cancelFlag() { return cancel_; }
+    CancelScope cancelScope() const { return CancelScope(cancel_); }
+    // A failure caused by the request spends it, so the next statement runs.
+    template <typename T>
+    T spendCancel(T result) {
+        if (!result.isOk() && isCancelled(result.error())) cancel_.clear();
+        return result;
+    }
     virtual bool isJet4() const = 0;
     virtual CatalogSource& catalog() = 0;
     virtual Result<QueryResult> query(const std::string& sql) = 0;
@@ -56,6 +67,7 @@ protected:
 
 private:
     std::shared_ptr<DatabaseLock> lock_;
+    CancelFlag cancel_;
 };
 
 using BackendOpener =

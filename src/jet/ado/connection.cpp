@@ -73,15 +73,20 @@ Status Connection::Execute(const std::string& sql, int32_t* recordsAffected) {
     if (!isOpen()) return connectionUnusable();
     auto hold = backend_->lock().enter();
     if (!hold.isOk()) return hold.error();
+    auto scope = backend_->cancelScope();
     auto affected = guarded([&] { return backend_->execute(sql); });
-    if (!affected.isOk()) return affected.error();
-    if (!affected->isOk()) return affected->error();
+    if (!affected.isOk()) return backend_->spendCancel(Status(affected.error()));
+    if (!affected->isOk()) return backend_->spendCancel(Status(affected->error()));
     if (recordsAffected) {
         int64_t n = affected->value();
         *recordsAffected = n > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
                                                                     : static_cast<int32_t>(n);
     }
     return Status::ok();
+}
+
+void Connection::cancel() {
+    if (Backend* b = backend_.get()) b->cancelFlag().request();
 }
 
 Result<std::unique_ptr<Recordset>> Connection::OpenSchema(Schema schema, const std::vector<std::string>& restrictions) {

@@ -43,6 +43,12 @@ public:
     // or not at all. `work` returns its failure rather than raising it.
     Status RunInTransaction(const std::function<Status()>& work);
 
+    // Asks the statement running on this connection (Execute, a recordset's Open or its reading
+    // of rows) to stop; safe from any thread. The statement fails with "実行を中止しました。" and
+    // a statement that was writing leaves the file as it was. A request made while nothing runs
+    // stops the next statement; the request is spent once a statement stops because of it.
+    void cancel();
+
     // A schema rowset, filtered by the restrictions (an empty text places no condition).
     Result<std::unique_ptr<Recordset>> OpenSchema(Schema schema, const std::vector<std::string>& restrictions = {});
 

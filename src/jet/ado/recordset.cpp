@@ -47,8 +47,9 @@ Status Recordset::Open(const std::string& sql, Connection& connection, CursorTyp
 Status Recordset::openOn(Backend& backend, Provider provider, const std::string& sql, LockType lockType) {
     auto hold = backend.lock().enter();
     if (!hold.isOk()) return hold.error();
+    auto scope = backend.cancelScope();
     auto result = backend.query(sql);
-    if (!result.isOk()) return result.error();
+    if (!result.isOk()) return backend.spendCancel(Status(result.error()));
     std::vector<FieldInfo> infos;
     for (const auto& c : result->columns) infos.push_back(FieldInfo::fromColumn(c, provider));
     setFields(std::move(infos));
@@ -85,15 +86,21 @@ Result<bool> Recordset::fetchUpTo(int64_t index) {
     if (loadedEnd() > index || streamDone_) return index < loadedEnd();
     // Rows of a schema rowset are in memory already; a query's come from the database.
     std::optional<DatabaseHold> hold;
+    std::optional<CancelScope> scope;
     if (backend_) {
         auto entered = backend_->lock().enter();
         if (!entered.isOk()) return entered.error();
         hold = std::move(entered.value());
+        scope.emplace(backend_->cancelFlag());
     }
     while (loadedEnd() <= index && !streamDone_) {
         std::vector<Value> row;
         if (!stream_->next(row)) {
-            if (!stream_->status().isOk()) return stream_->status().error();
+            if (!stream_->status().isOk()) {
+                Status failed = stream_->status();
+                if (backend_) backend_->spendCancel(failed);
+                return failed.error();
+            }
             streamDone_ = true;
             stream_.reset();
             break;
@@ -193,8 +200,9 @@ Status Recordset::Update() {
     for (const auto& f : fields_) names.push_back(f.Name());
     auto hold = backend_->lock().enter();
     if (!hold.isOk()) return hold.error();
+    auto scope = backend_->cancelScope();
     auto stored = backend_->addRow(baseTable_, names, *pendingRow_, pendingAssigned_);
-    if (!stored.isOk()) return stored.error();
+    if (!stored.isOk()) return backend_->spendCancel(Status(stored.error()));
     if (forwardOnly_) {
         // Rows added one after another (an import) are not kept either.
         base_ = loadedEnd();

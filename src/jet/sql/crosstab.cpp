@@ -8,6 +8,7 @@
 #include "jet/expr/row_hash.h"
 #include "jet/expr/sql_errors.h"
 #include "jet/expr/text_util.h"
+#include "jet/common/cancellation.h"
 
 namespace jet::sql {
 
@@ -33,6 +34,7 @@ std::vector<Value> CrosstabPlan::headings(ExecContext& ctx) const {
     auto it = input->open(ctx, nullptr);
     Row row;
     while (it->next(row)) {
+        checkCancelled();
         EvalScope scope{&row, nullptr};
         Row p{evaluate(*pivot, scope, ctx)};
         if (seen.emplace(p, true).second) values.push_back(std::move(p[0]));
@@ -55,6 +57,7 @@ std::vector<Row> CrosstabPlan::run(ExecContext& ctx, std::vector<ResultColumn>& 
     auto it = input->open(ctx, nullptr);
     Row row;
     while (it->next(row)) {
+        checkCancelled();
         EvalScope scope{&row, nullptr};
         Row k;
         for (const auto& key : keys) k.push_back(evaluate(*key, scope, ctx));

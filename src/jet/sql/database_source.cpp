@@ -8,6 +8,7 @@
 #include "jet/sql/database_source_text_keys.h"
 #include "jet/expr/value_ops.h"
 #include "jet/rows/table_cursor.h"
+#include "jet/common/cancellation.h"
 
 namespace jet::sql {
 
@@ -20,6 +21,7 @@ public:
         cursor_.setWantedColumns(wanted);
     }
     bool next(Row& row) override {
+        checkCancelled();
         if (cursor_.next()) {
             row = cursor_.values();
             return true;
@@ -74,6 +76,7 @@ public:
 
     bool next(Row& row) override {
         while (!cursor_.atEnd()) {
+            checkCancelled();
             const index::IndexEntry& entry = cursor_.entry();
             if (upper_) {
                 int c = comparePrefix(entry.key, *upper_);

@@ -5,6 +5,7 @@
 
 #include "jet/sql/dml_internal.h"
 #include "jet/write/row_rules_errors.h"
+#include "jet/common/cancellation.h"
 
 namespace jet::sql {
 
@@ -56,7 +57,10 @@ int64_t runDelete(DmlContext& ctx, const DeleteStmt& del) {
     for (size_t k = 0; k < leaves.size(); ++k) {
         // One editor at a time: the next table's editor must see what cascades did to it.
         if (!editor) editor = openTarget(ctx.db, planned.leaves[leaves[k]].table->name());
-        for (RowLocation loc : gathered[k].locations) raiseIfFailed(editor->deleteRow(loc));
+        for (RowLocation loc : gathered[k].locations) {
+            checkCancelled();
+            raiseIfFailed(editor->deleteRow(loc));
+        }
         affected += static_cast<int64_t>(gathered[k].locations.size());
         editor.reset();
     }

@@ -2,6 +2,7 @@
 #include "jet/common/name_compare.h"
 #include "jet/sql/dml_internal.h"
 #include "jet/write/row_rules_errors.h"
+#include "jet/common/cancellation.h"
 
 namespace jet::sql {
 
@@ -82,8 +83,12 @@ int64_t insertSelected(DmlContext& ctx, TableEditor& editor, const InsertStmt& i
             break;
         }
         rows.push_back(row);
+        checkCancelled();
     }
-    for (const auto& r : rows) insertOne(editor, columns, r);
+    for (const auto& r : rows) {
+        checkCancelled();
+        insertOne(editor, columns, r);
+    }
     return static_cast<int64_t>(rows.size());
 }
 

@@ -5,6 +5,7 @@
 #include "jet/common/name_compare.h"
 #include "jet/sql/dml_internal.h"
 #include "jet/write/row_rules_errors.h"
+#include "jet/common/cancellation.h"
 
 namespace jet::sql {
 
@@ -85,6 +86,7 @@ std::vector<TargetRows> gatherTargetRows(DmlContext& ctx, const PlannedRowTarget
     auto rows = planned.plan->open(ctx.exec, nullptr);
     Row row;
     while (rows->next(row)) {
+        checkCancelled();
         for (size_t k = 0; k < targetLeaves.size(); ++k) {
             auto loc = rowLocationFrom(row[planned.leaves[targetLeaves[k]].rowNumber]);
             if (!loc) continue;  // the missing side of an outer join

@@ -9,6 +9,7 @@
 #include "jet/common/name_compare.h"
 #include "jet/sql/dml_internal.h"
 #include "jet/expr/sql_errors.h"
+#include "jet/common/cancellation.h"
 
 namespace jet::sql {
 
@@ -86,6 +87,7 @@ int64_t runUpdate(DmlContext& ctx, const UpdateStmt& update) {
         if (!editor) editor = openTarget(ctx.db, leaf.table->name());
         const TargetRows& rows = gathered[k];
         for (size_t i = 0; i < rows.locations.size(); ++i) {
+            checkCancelled();
             // Read again: a cascade of an earlier row may have changed or removed this one.
             auto current = editor->currentRow(rows.locations[i]);
             if (!current.isOk()) raise(current.error());

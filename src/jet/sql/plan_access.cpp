@@ -2,6 +2,7 @@
 #include "jet/common/column_types.h"
 #include "jet/expr/conversions.h"
 #include "jet/sql/plan_nodes.h"
+#include "jet/common/cancellation.h"
 
 namespace jet::sql {
 
@@ -109,6 +110,7 @@ public:
         : input_(std::move(input)), conditions_(conditions), ctx_(ctx), outer_(outer) {}
     bool next(Row& row) override {
         while (input_->next(row)) {
+            checkCancelled();
             EvalScope scope{&row, outer_};
             bool keep = true;
             for (const auto& c : conditions_)

@@ -7,6 +7,7 @@
 #include "jet/sql/plan_nodes.h"
 #include "jet/expr/row_hash.h"
 #include "jet/sql/spill.h"
+#include "jet/common/cancellation.h"
 
 namespace jet::sql {
 
@@ -77,6 +78,7 @@ std::unique_ptr<RowIterator> AggregateNode::open(ExecContext& ctx, const EvalSco
     auto input = input_->open(ctx, outer);
     Row row, keys;
     while (input->next(row)) {
+        checkCancelled();
         EvalScope scope{&row, outer};
         size_t g = 0;
         if (!keys_.empty()) {
@@ -120,6 +122,7 @@ std::unique_ptr<RowIterator> AggregateNode::openSorted(ExecContext& ctx, const E
     auto input = input_->open(ctx, outer);
     Row row;
     while (input->next(row)) {
+        checkCancelled();
         EvalScope scope{&row, outer};
         Row entry;
         entry.reserve(keys_.size() + aggregates_.size());

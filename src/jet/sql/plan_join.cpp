@@ -3,6 +3,7 @@
 
 #include "jet/sql/plan_nodes.h"
 #include "jet/expr/row_hash.h"
+#include "jet/common/cancellation.h"
 
 namespace jet::sql {
 
@@ -48,14 +49,17 @@ public:
         const auto& buildKeys = rightJoin_ ? node.leftKeys_ : node.rightKeys_;
         auto it = build->open(ctx, outer);
         Row row, keys;
-        while (it->next(row))
+        while (it->next(row)) {
+            checkCancelled();
             if (keysOf(buildKeys, row, ctx, outer, keys)) table_[keys].push_back(row);
+        }
         probe_ = (rightJoin_ ? node.right_ : node.left_)->open(ctx, outer);
     }
 
     bool next(Row& out) override {
         while (true) {
             while (matches_ && matchAt_ < matches_->size()) {
+                checkCancelled();
                 const Row& other = (*matches_)[matchAt_++];
                 Row candidate = rightJoin_ ? joined(&other, node_.leftWidth_, &probeRow_, node_.rightWidth_)
                                            : joined(&probeRow_, node_.leftWidth_, &other, node_.rightWidth_);
@@ -107,7 +111,10 @@ public:
         : node_(node), ctx_(ctx), outer_(outer) {
         auto it = node.right_->open(ctx, outer);
         Row row;
-        while (it->next(row)) right_.push_back(row);
+        while (it->next(row)) {
+            checkCancelled();
+            right_.push_back(row);
+        }
         rightMatched_.assign(right_.size(), false);
         left_ = node.left_->open(ctx, outer);
     }
@@ -116,6 +123,7 @@ public:
         while (true) {
             if (haveLeft_) {
                 while (rightAt_ < right_.size()) {
+                    checkCancelled();
                     size_t r = rightAt_++;
                     Row candidate = joined(&leftRow_, node_.leftWidth_, &right_[r], node_.rightWidth_);
                     if (allTrue(node_.condition_, candidate, ctx_, outer_)) {

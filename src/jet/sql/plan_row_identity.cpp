@@ -3,6 +3,7 @@
 
 #include "jet/sql/plan_nodes.h"
 #include "jet/expr/row_hash.h"
+#include "jet/common/cancellation.h"
 
 namespace jet::sql {
 
@@ -28,6 +29,7 @@ public:
         : input_(std::move(input)), keys_(keys) {}
     bool next(Row& row) override {
         while (input_->next(row)) {
+            checkCancelled();
             Row key;
             key.reserve(keys_.size());
             for (size_t k : keys_) key.push_back(row[k]);

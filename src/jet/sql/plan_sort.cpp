@@ -6,6 +6,7 @@
 #include "jet/sql/plan_nodes.h"
 #include "jet/sql/spill.h"
 #include "jet/expr/value_ops.h"
+#include "jet/common/cancellation.h"
 
 namespace jet::sql {
 
@@ -24,7 +25,10 @@ std::unique_ptr<RowIterator> sortedRows(const PlanPtr& input, const std::vector<
     ExternalSorter sorter([keys](const Row& a, const Row& b) { return compareRows(a, b, keys) < 0; });
     auto it = input->open(ctx, outer);
     Row row;
-    while (it->next(row)) sorter.add(std::move(row));
+    while (it->next(row)) {
+        checkCancelled();
+        sorter.add(std::move(row));
+    }
     return sorter.finish();
 }
 
@@ -110,6 +114,7 @@ std::unique_ptr<RowIterator> TopNode::open(ExecContext& ctx, const EvalScope* ou
     auto it = input_->open(ctx, outer);
     Row row;
     while (it->next(row)) {
+        checkCancelled();
         held.add(std::move(row));
         ++total;
     }

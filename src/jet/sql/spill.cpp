@@ -5,6 +5,7 @@
 #include <queue>
 
 #include "jet/common/error.h"
+#include "jet/common/cancellation.h"
 
 namespace jet::sql {
 
@@ -124,6 +125,7 @@ public:
     }
 
     bool next(Row& row) override {
+        checkCancelled();
         if (heap_.empty()) return false;
         size_t source = heap_.top();
         heap_.pop();

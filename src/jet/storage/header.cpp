@@ -1,5 +1,6 @@
 #include "jet/storage/header.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -81,6 +82,8 @@ std::vector<uint8_t> DatabaseHeader::storedPasswordBytes() const {
 
 Status DatabaseHeader::checkPassword(const std::string& password) const {
     std::vector<uint8_t> stored = storedPasswordBytes();
+    // The provider ignores a password given for a database that has none.
+    if (std::all_of(stored.begin(), stored.end(), [](uint8_t b) { return b == 0; })) return Status::ok();
     TextCodec codec(format_.version, format_.codePage);
     std::string given = codec.encode(password);
     bool matches = given.size() <= stored.size() && std::equal(given.begin(), given.end(), stored.begin(),
