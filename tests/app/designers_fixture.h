@@ -2,6 +2,7 @@
 // A fresh settings folder (so gDicPath points into it) with every box answered by the scripted
 // message service, and the dictionary file in the bytes a user would have saved by hand.
 #include <QApplication>
+#include <QWidget>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>

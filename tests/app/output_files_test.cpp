@@ -53,7 +53,9 @@ void expectSoundFile(const QString& mdb) {
     const QString jk = quarnel::testing::mainTestDataDir() + QStringLiteral("/../tools/jackcess/jk");
     if (QFile::exists(jk) && std::system("command -v java >/dev/null 2>&1") == 0) {
         out = shell(quoted(jk) + " verify " + quoted(mdb), &status);
-        if (out.find("SUMMARY:") != std::string::npos) EXPECT_EQ(status, 0) << out;
+        if (out.find("SUMMARY:") != std::string::npos) {
+            EXPECT_EQ(status, 0) << out;
+        }
     }
 }
 
@@ -105,16 +107,6 @@ void importThroughScreen(ConnectedFixture& f, const QString& table, const QStrin
     if (skipHeader) screen.findChild<QCheckBox*>(QStringLiteral("chkNoOneRead"))->setChecked(true);
     f.messages->files << file;
     screen.cmdImport_Click();
-}
-
-// CREATE TABLE for a table of the same columns without its constraints.
-QString F_CopyTableSQL(const QString& table, const QString& copy) {
-    loadTable(table);
-    QString sql = F_GetCreateTableSQL(table);
-    sql.replace(QStringLiteral("CREATE TABLE ") + F_QuoteName(table), QStringLiteral("CREATE TABLE [") + copy + QLatin1Char(']'));
-    const int constraints = sql.indexOf(QStringLiteral(",\r\n CONSTRAINT"));
-    if (constraints >= 0) sql = sql.left(constraints) + QStringLiteral(");");
-    return sql.trimmed();
 }
 
 QString lastMessage(ConnectedFixture& f) { return f.messages->lastText(); }

@@ -67,11 +67,11 @@ TEST(SearchScreen, OpensATableWithItsControlsSetUp) {
 
     EXPECT_TRUE(f.screen->F_ModeAvailable(0));
     for (int mode = 1; mode < frmMasterA::kModeCount; ++mode) EXPECT_FALSE(f.screen->F_ModeAvailable(mode));
-    // The record editor's first mode, file output, import (a table) and copying work; column
-    // information is not built yet.
+    // The record editor's first mode, column information, file output, import (a table) and
+    // copying work.
     EXPECT_TRUE(f.button("cmdMode_0")->isEnabled());
     EXPECT_FALSE(f.button("cmdMode_1")->isEnabled());
-    EXPECT_FALSE(f.button("cmdOtherA_0")->isEnabled());
+    EXPECT_TRUE(f.button("cmdOtherA_0")->isEnabled());
     EXPECT_TRUE(f.button("cmdOtherA_1")->isEnabled());
     EXPECT_TRUE(f.button("cmdOtherA_2")->isEnabled());
     EXPECT_TRUE(f.button("cmdOtherA_3")->isEnabled());

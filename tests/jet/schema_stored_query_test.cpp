@@ -137,8 +137,9 @@ TEST_P(StoredQueryDefinitionFiles, QueriesAreCreatedReadBackRunAndDropped) {
     ASSERT_NE(shown, std::string::npos) << schema.out;
     EXPECT_NE(schema.out.find(std::string("WHERE ") + c.viewWhere, shown), std::string::npos) << schema.out;
     EXPECT_NE(schema.out.find("CREATE PROCEDURE [" + update + "]"), std::string::npos) << schema.out;
-    if (qrnl::oracles::haveCommand("mdb-queries"))
+    if (qrnl::oracles::haveCommand("mdb-queries")) {
         EXPECT_NE(mdbQueries(path, view).find(c.viewWhere), std::string::npos) << mdbQueries(path, view);
+    }
 
     {
         auto db = openWritable(path);

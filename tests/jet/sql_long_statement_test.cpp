@@ -14,6 +14,7 @@
 
 #include "qrnl_process.h"
 #include "write_dml_support.h"
+#include "support/oracles.h"
 #include "write_rows_support.h"
 
 namespace {
@@ -129,15 +130,10 @@ TEST(LongStatements, RowStatementsWithLongChainsRunOrAreRefusedWithTheFileIntact
     EXPECT_EQ(qrnl::writetest::runQrnlCheck(path), "OK");
     auto db = jet::Database::open(path);
     ASSERT_TRUE(db.isOk());
-    if (qrnl::writetest::haveMdbTools())
+    if (qrnl::writetest::haveMdbTools()) {
         EXPECT_EQ(qrnl::writetest::mdbExportDifference(**db, path, "Order Details"), "");
-    const auto jk = qrnl::testdata::root().parent_path() / "tools" / "jackcess" / "jk";
-    if (std::filesystem::exists(jk)) {
-        auto report = qrnl::writetest::runCommand(qrnl_process::quoted(jk.string()) + " verify " +
-                                                  qrnl_process::quoted(path) + " 2>&1");
-        if (report.find("SUMMARY:") != std::string::npos)
-            EXPECT_NE(report.find("\nOK"), std::string::npos) << report;
     }
+    EXPECT_ORACLES_ACCEPT(path);
 }
 
 }  // namespace

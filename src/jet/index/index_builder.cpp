@@ -4,6 +4,7 @@
 #include <iterator>
 #include <vector>
 
+#include "jet/common/cancellation.h"
 #include "jet/index/index_errors.h"
 #include "jet/index/index_keys.h"
 #include "jet/index/index_page_allocation.h"
@@ -32,6 +33,7 @@ std::vector<IndexEntry> sortedEntries(const FileContext& file, const TableDef& t
     // others take part in the duplicate check.
     std::vector<bool> checkedForDuplicates;
     while (cursor.next()) {
+        checkCancelled();
         auto row = index::rowIndexEntry(layout, rules.ignoresNulls, name, cursor.values(), cursor.location());
         raiseIfFailed(row.status());
         if (!row->present) continue;
