@@ -176,3 +176,41 @@ TEST(SelectInto, CopiesTheQueryIntoANewTableAndRefusesAnExistingOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TableStatements, NotNullDefaultAndReferencesBecomeTheColumnsRules) {
+    QRNL_REQUIRE_TESTDATA("mdb/japanese/satoron_satorun_Northwind_ja.mdb");
+    std::string path = qrnl::testdata::copyToTemp("mdb/japanese/satoron_satorun_Northwind_ja.mdb");
+    {
+        auto db = openWritable(path);
+        ASSERT_TRUE(db);
+        run(*db, "CREATE TABLE [親] (ID LONG PRIMARY KEY)");
+        run(*db, "CREATE TABLE [規則] (ID COUNTER PRIMARY KEY, Code TEXT(10) NOT NULL, Note TEXT(20) DEFAULT 'なし', "
+                 "Amount CURRENCY DEFAULT 0, P LONG REFERENCES [親] (ID))");
+        run(*db, "INSERT INTO [親] VALUES (1)");
+        run(*db, "INSERT INTO [規則] (Code, P) VALUES ('a', 1)");
+        EXPECT_NE(refusal(*db, "INSERT INTO [規則] (Note) VALUES ('x')"), "(accepted)");
+        EXPECT_NE(refusal(*db, "INSERT INTO [規則] (Code, P) VALUES ('b', 2)"), "(accepted)");
+        EXPECT_EQ(refusal(*db, "ALTER TABLE [規則] ADD COLUMN Extra LONG NOT NULL"),
+                  "テーブル '規則' にはレコードがあるため、NOT NULL のフィールド 'Extra' は追加できません。");
+        run(*db, "ALTER TABLE [規則] ADD COLUMN Extra2 LONG DEFAULT 5");
+        run(*db, "INSERT INTO [規則] (Code) VALUES ('c')");
+        auto def = db->tableDef("規則");
+        ASSERT_TRUE(def.isOk());
+        int note = def->findColumn("Note"), amount = def->findColumn("Amount"), extra = def->findColumn("Extra2");
+        std::vector<std::string> seen;
+        for (const auto& [loc, row] : qrnl::writetest::readRows(*db, "規則"))
+            seen.push_back(row[size_t(note)].asText() + "/" + std::to_string(row[size_t(amount)].asCurrency().scaled) +
+                           "/" + (row[size_t(extra)].isNull() ? "-" : std::to_string(row[size_t(extra)].asLong())));
+        std::sort(seen.begin(), seen.end());
+        EXPECT_EQ(seen, (std::vector<std::string>{"なし/0/-", "なし/0/5"}));
+        run(*db, "ALTER TABLE [規則] DROP COLUMN Note");
+        EXPECT_EQ(qrnl::writetest::checkProblems(*db), "");
+    }
+    EXPECT_EQ(qrnl::writetest::runQrnlCheck(path), "OK");
+    EXPECT_ORACLES_ACCEPT(path);
+    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+}
+
+}  // namespace

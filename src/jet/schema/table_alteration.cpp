@@ -7,6 +7,7 @@
 #include "jet/pages/usage_map_rows.h"
 #include "jet/schema/catalog_writer.h"
 #include "jet/schema/column_definition.h"
+#include "jet/schema/column_properties.h"
 #include "jet/schema/definition_statement.h"
 #include "jet/schema/index_definition.h"
 #include "jet/schema/relationship_definition.h"
@@ -56,7 +57,10 @@ void addColumn(Database& db, const std::string& table, const sql::ColumnDef& dec
     raiseIfFailed(checkObjectName(declared.name, db.codec()));
     if (t.findColumn(declared.name) >= 0)
         raise(err::DuplicateObject, "フィールド '" + declared.name + "' は既にテーブル '" + t.name + "' にあります。");
-    if (declared.notNull || declared.defaultValue) raise(err::NotSupported, "NOT NULL と DEFAULT はまだ実行できません。");
+    auto properties = declaredProperties(declared);
+    if (properties && properties->required && t.rowCount > 0)
+        raise(err::Integrity, "テーブル '" + t.name + "' にはレコードがあるため、NOT NULL のフィールド '" + declared.name +
+                                  "' は追加できません。");
     auto column = columnFromDeclaration(declared, db.format());
     if (!column.isOk()) raise(column.error());
     std::vector<ColumnDef> added{*column};
@@ -66,7 +70,9 @@ void addColumn(Database& db, const std::string& table, const sql::ColumnDef& dec
     t.maxColumns = uint16_t(c.number + 1);
     t.columns.push_back(c);
     writeDefinition(db, t);
-    for (const auto& constraint : declared.constraints) addConstraint(db, t.name, constraint, {declared.name});
+    if (properties) setColumnProperties(db, t.name, {*properties});
+    for (const auto& constraint : declared.constraints)
+        if (constraint.kind != sql::ConstraintKind::NotNull) addConstraint(db, t.name, constraint, {declared.name});
 }
 
 void dropColumn(Database& db, const std::string& table, const std::string& name) {
@@ -106,6 +112,7 @@ void dropColumn(Database& db, const std::string& table, const std::string& name)
     }
     t.columns.erase(t.columns.begin() + t.findColumn(name));
     writeDefinition(db, t);
+    removeColumnProperties(db, t.name, column.name);
 }
 
 // The relationships whose referenced side stands on the same real index as `ix`.

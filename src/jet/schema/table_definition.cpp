@@ -10,8 +10,10 @@
 #include "jet/pages/usage_map_rows.h"
 #include "jet/schema/catalog_writer.h"
 #include "jet/schema/column_definition.h"
+#include "jet/schema/column_properties.h"
 #include "jet/schema/definition_statement.h"
 #include "jet/schema/index_definition.h"
+#include "jet/schema/relationship_definition.h"
 #include "jet/write/table_writer.h"
 
 namespace jet {
@@ -47,16 +49,25 @@ std::vector<IndexSpec> keyConstraints(const TableDef& t, const sql::CreateTableS
 
 void refuseUnsupportedConstraints(const sql::CreateTableStmt& statement) {
     auto check = [](const sql::ConstraintDef& c) {
-        if (c.kind == sql::ConstraintKind::ForeignKey)
-            raise(err::NotSupported, "CREATE TABLE の FOREIGN KEY 制約はまだ実行できません。ALTER TABLE … ADD CONSTRAINT を使ってください。");
         if (c.kind == sql::ConstraintKind::Check) raise(err::NotSupported, "CHECK 制約はまだ実行できません。");
     };
-    for (const auto& column : statement.columns) {
+    for (const auto& column : statement.columns)
         for (const auto& c : column.constraints) check(c);
-        if (column.notNull || column.defaultValue)
-            raise(err::NotSupported, "NOT NULL と DEFAULT はまだ実行できません。");
-    }
     for (const auto& c : statement.constraints) check(c);
+}
+
+// The relationships the statement declares, each with its referencing columns.
+std::vector<sql::ConstraintDef> foreignKeys(const sql::CreateTableStmt& statement) {
+    std::vector<sql::ConstraintDef> out;
+    for (const auto& column : statement.columns)
+        for (const auto& c : column.constraints)
+            if (c.kind == sql::ConstraintKind::ForeignKey) {
+                out.push_back(c);
+                out.back().columns = {column.name};
+            }
+    for (const auto& c : statement.constraints)
+        if (c.kind == sql::ConstraintKind::ForeignKey) out.push_back(c);
+    return out;
 }
 
 TableDef definitionFor(Database& db, const sql::CreateTableStmt& statement) {
@@ -113,6 +124,11 @@ Status createTable(Database& db, const sql::CreateTableStmt& statement) {
             writeDefinition(db, t);
             raiseIfFailed(CatalogWriter(db).add({.name = t.name, .type = object_type::Table,
                                                  .id = static_cast<int32_t>(t.tdefPage)}).status());
+            std::vector<DeclaredColumnProperties> properties;
+            for (const auto& column : statement.columns)
+                if (auto declared = declaredProperties(column)) properties.push_back(std::move(*declared));
+            setColumnProperties(db, t.name, properties);
+            for (const auto& fk : foreignKeys(statement)) addRelationship(db, t.name, fk);
             return true;
         }).status();
     });
