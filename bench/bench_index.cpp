@@ -1,7 +1,7 @@
-// CREATE INDEX over the rows a table already has, and DROP INDEX, on a copy of
-// big/big_orders_200k.mdb: a text index (CustomerCode with Note, descending), a date index and a
-// unique one (OrderID again, descending); against SQLite doing the same on the same 200,000 rows
-// (rollback journal on, every commit synced).
+// CREATE INDEX over the rows a table already has, DROP INDEX, and then DROP TABLE of the whole
+// table, on a copy of big/big_orders_200k.mdb: a text index (CustomerCode with Note, descending),
+// a date index and a unique one (OrderID again, descending); against SQLite doing the same on the
+// same 200,000 rows (rollback journal on, every commit synced).
 //
 //   bench_index COPY_OF_big_orders_200k.mdb
 #include <cstdio>
@@ -12,6 +12,7 @@
 #include "jet/catalog/database.h"
 #include "jet/expr/parser.h"
 #include "jet/schema/index_statements.h"
+#include "jet/schema/table_definition.h"
 #include "jet/sql/database_source.h"
 #include "jet/sql/executor.h"
 #include "sqlite_yardstick.h"
@@ -47,6 +48,10 @@ public:
     }
     void drop(const char* name) {
         jet::Status s = jet::dropIndex(*db_, "Orders", name);
+        if (!s) fail(s.error().description);
+    }
+    void dropTable() {
+        jet::Status s = jet::dropTable(*db_, "Orders");
         if (!s) fail(s.error().description);
     }
 
@@ -113,12 +118,16 @@ int main(int argc, char** argv) {
     const char* names[] = {"ByCustomerNote", "ByDate", "ByIdDesc"};
     for (size_t i = 0; i < std::size(kIndexes); ++i) drops[i].jet = timed([&] { ours.drop(names[i]); });
 
+    Phase dropTable{"table"};
+    dropTable.jet = timed([&] { ours.dropTable(); });
+
     const std::string sqlitePath = path + ".bench.sqlite";
     {
         SqliteRun lite(sqlitePath, rows);
         for (size_t i = 0; i < std::size(kIndexes); ++i) creates[i].sqlite = timed([&] { lite.exec(kIndexes[i].create); });
         for (size_t i = 0; i < std::size(kIndexes); ++i)
             drops[i].sqlite = timed([&] { lite.exec(("DROP INDEX " + std::string(names[i])).c_str()); });
+        dropTable.sqlite = timed([&] { lite.exec("DROP TABLE Orders"); });
     }
     std::filesystem::remove(sqlitePath);
 
@@ -126,5 +135,7 @@ int main(int argc, char** argv) {
     printPhases({creates[0], creates[1], creates[2]}, 12);
     std::printf("DROP INDEX\n");
     printPhases({drops[0], drops[1], drops[2]}, 12);
+    std::printf("DROP TABLE of %zu rows\n", rows.size());
+    printPhases({dropTable}, 12);
     return 0;
 }
