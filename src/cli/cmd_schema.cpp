@@ -68,8 +68,11 @@ const jet::Property* columnProperty(const jet::PropertyMap& properties, const st
 
 std::string columnDefault(const jet::PropertyMap& properties, const std::string& column) {
     const jet::Property* p = columnProperty(properties, column, "DefaultValue");
-    if (!p || p->value.kind() != jet::ValueKind::Text || p->value.asText().empty()) return "";
-    return " DEFAULT " + p->value.asText();
+    if (!p || p->value.kind() != jet::ValueKind::Text) return "";
+    // Access takes a default with or without a leading "=" ("=No"); DDL takes the expression alone.
+    std::string text = p->value.asText();
+    text.erase(0, text.find_first_not_of(" ="));
+    return text.empty() ? "" : " DEFAULT " + text;
 }
 
 // Access keeps "Required" as a column property; Jet DDL's NOT NULL clears the column's
