@@ -14,6 +14,7 @@
 
 namespace jet {
 
+using index::childEntry;
 using index::IndexEntry;
 using index::IndexPage;
 using index::IndexPageKind;
@@ -57,14 +58,6 @@ std::vector<IndexEntry> sortedEntries(const FileContext& file, const TableDef& t
         sorted.push_back(std::move(entries[at]));
     }
     return sorted;
-}
-
-IndexEntry childEntry(const IndexEntry& last, uint32_t child) {
-    IndexEntry e;
-    e.key = last.key;
-    e.row = last.row;
-    e.child = child;
-    return e;
 }
 
 class TreeWriter {

@@ -26,6 +26,9 @@ struct IndexEntry {
     uint32_t child = 0;  // intermediate pages only: the page holding entries up to this one
 };
 
+// The intermediate entry that names page `child` by `last`, the last entry of its subtree.
+inline IndexEntry childEntry(const IndexEntry& last, uint32_t child) { return IndexEntry{last.key, last.row, child}; }
+
 // An entry's key is followed by the row pointer (data page in three bytes, then the row) and, on
 // intermediate pages, the child page: both most significant byte first, so that entries sort as
 // plain byte strings.

@@ -15,6 +15,7 @@
 
 namespace jet {
 
+using index::childEntry;
 using index::IndexEntry;
 using index::IndexPage;
 using index::IndexPageKind;
@@ -42,14 +43,6 @@ IndexPage headerOf(const IndexPage& page) {
     header.nextPage = page.nextPage;
     header.tailPage = page.tailPage;
     return header;
-}
-
-IndexEntry childEntry(const IndexEntry& last, uint32_t child) {
-    IndexEntry e;
-    e.key = last.key;
-    e.row = last.row;
-    e.child = child;
-    return e;
 }
 
 }  // namespace
