@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include <gtest/gtest.h>
@@ -241,6 +242,23 @@ TEST(WriteJournal, JournalAndLockFileTakeTheDatabasesPermissions) {
     ::umask(oldMask);
 }
 
+// A second process that fills page 3 with 0x5A in one transaction and commits it; `beforeCommit`
+// runs in that process just before the commit (to set a fault hook, or to tell the test). The
+// process exits with 0 when its commit succeeded.
+pid_t forkPageWriter(const std::string& path, const std::function<void(jet::WriteTransaction&)>& beforeCommit) {
+    pid_t writer = ::fork();
+    if (writer != 0) return writer;
+    auto db = jet::Database::open(path, "", jet::OpenMode::ReadWrite);
+    if (!db.isOk()) ::_exit(2);
+    auto tx = jet::WriteTransaction::begin((*db)->pager(), path);
+    if (!tx.isOk()) ::_exit(3);
+    auto bytes = (*db)->pager().beginChange(3);
+    if (!bytes.isOk()) ::_exit(4);
+    std::fill_n(*bytes, 4096, uint8_t(0x5A));
+    beforeCommit(**tx);
+    ::_exit((*tx)->commit().isOk() ? 0 : 5);
+}
+
 // A reader arriving while the writer writes the file waits for it, says so, and then reads the
 // committed state.
 TEST(WriteJournal, ReaderDuringTheCommitWaitsAndThenReadsTheCommittedFile) {
@@ -248,23 +266,14 @@ TEST(WriteJournal, ReaderDuringTheCommitWaitsAndThenReadsTheCommittedFile) {
     std::string path = copyToTemp(kFile);
     int writing[2];
     ASSERT_EQ(::pipe(writing), 0);
-    pid_t writer = ::fork();
-    ASSERT_GE(writer, 0);
-    if (writer == 0) {
-        auto db = jet::Database::open(path, "", jet::OpenMode::ReadWrite);
-        if (!db.isOk()) ::_exit(2);
-        auto tx = jet::WriteTransaction::begin((*db)->pager(), path);
-        if (!tx.isOk()) ::_exit(3);
-        auto bytes = (*db)->pager().beginChange(3);
-        if (!bytes.isOk()) ::_exit(4);
-        std::fill_n(*bytes, 4096, uint8_t(0x5A));
-        (*tx)->setFaultHook([&](jet::CommitStep step) {
+    pid_t writer = forkPageWriter(path, [&](jet::WriteTransaction& tx) {
+        tx.setFaultHook([&](jet::CommitStep step) {
             if (step != jet::CommitStep::DatabaseWritten) return;
             (void)!::write(writing[1], "w", 1);
             ::usleep(300 * 1000);
         });
-        ::_exit((*tx)->commit().isOk() ? 0 : 5);
-    }
+    });
+    ASSERT_GE(writer, 0);
     char c = 0;
     ASSERT_EQ(::read(writing[0], &c, 1), 1);
     std::vector<std::string> told;
@@ -295,19 +304,8 @@ TEST(WriteJournal, HeldReadMakesACommitWaitAndThenSeesItsPages) {
 
     int committing[2];
     ASSERT_EQ(::pipe(committing), 0);
-    pid_t writer = ::fork();
+    pid_t writer = forkPageWriter(path, [&](jet::WriteTransaction&) { (void)!::write(committing[1], "c", 1); });
     ASSERT_GE(writer, 0);
-    if (writer == 0) {
-        auto db = jet::Database::open(path, "", jet::OpenMode::ReadWrite);
-        if (!db.isOk()) ::_exit(2);
-        auto tx = jet::WriteTransaction::begin((*db)->pager(), path);
-        if (!tx.isOk()) ::_exit(3);
-        auto bytes = (*db)->pager().beginChange(3);
-        if (!bytes.isOk()) ::_exit(4);
-        std::fill_n(*bytes, 4096, uint8_t(0x5A));
-        (void)!::write(committing[1], "c", 1);
-        ::_exit((*tx)->commit().isOk() ? 0 : 5);
-    }
     char c = 0;
     ASSERT_EQ(::read(committing[0], &c, 1), 1);
     ::usleep(300 * 1000);
