@@ -8,12 +8,14 @@
 #include "jet/index/index_builder.h"
 #include "jet/index/index_tree_update.h"
 #include "jet/pages/usage_map_rows.h"
+#include "jet/tabledef/tdef_layout.h"
 
 namespace jet {
 
 namespace {
 
-constexpr size_t kMaxIndexColumns = 10;
+// As many columns as a real index has slots for.
+constexpr size_t kMaxIndexColumns = tdef_layout::kRealIndexColumnSlots;
 constexpr const char* kPrimaryKeyName = "PrimaryKey";
 
 // A name for an index the statement did not name, unique within the table.

@@ -5,15 +5,14 @@
 
 #include "jet/storage/byte_view.h"
 #include "jet/storage/page_type.h"
+#include "jet/tabledef/tdef_layout.h"
 
 namespace jet {
 
 namespace {
 
-constexpr uint32_t kTdefPageHeaderSize = 8;
-constexpr uint32_t kNextPageOffset = 4;
-constexpr int kRealIndexColumnSlots = 10;
-constexpr uint16_t kNoColumn = 0xFFFF;
+using tdef_layout::kNoColumn;
+using tdef_layout::kRealIndexColumnSlots;
 
 [[noreturn]] void corrupt(const std::string& name, const std::string& what) {
     raise(err::Corrupt, "テーブル '" + name + "' の定義が壊れています (" + what + ")");
@@ -52,8 +51,8 @@ std::vector<uint8_t> readTableDefChain(Pager& pager, uint32_t firstPage, const s
         if (bytes.empty())
             bytes.insert(bytes.end(), p, p + ref.size());
         else
-            bytes.insert(bytes.end(), p + kTdefPageHeaderSize, p + ref.size());
-        page = ref.view().u32(kNextPageOffset);
+            bytes.insert(bytes.end(), p + tdef_layout::kPageHeaderSize, p + ref.size());
+        page = ref.view().u32(tdef_layout::kNextPageOffset);
     }
     return bytes;
 }

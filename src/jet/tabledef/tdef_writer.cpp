@@ -4,16 +4,14 @@
 
 #include "jet/storage/byte_view.h"
 #include "jet/storage/page_type.h"
+#include "jet/tabledef/tdef_layout.h"
 
 namespace jet {
 
 namespace {
 
-constexpr uint32_t kTdefPageHeaderSize = 8;
-constexpr uint32_t kNextPageOffset = 4;
-constexpr uint32_t kLengthOffset = 8;
-constexpr int kRealIndexColumnSlots = 10;
-constexpr uint16_t kNoColumn = 0xFFFF;
+using tdef_layout::kNoColumn;
+using tdef_layout::kRealIndexColumnSlots;
 // Jet 4 repeats this number in the definition header and in every column and index entry.
 constexpr uint32_t kJet4EntryMark = 0x0659;
 constexpr uint8_t kUserTable = 0x4E;
@@ -160,7 +158,7 @@ std::vector<uint8_t> encodeTableDef(const TableDef& t, const DatabaseFormat& for
     }
     out.at(out.size(), 2).put16(0, kNoColumn);
     std::vector<uint8_t> bytes = out.take();
-    ByteWriter(bytes.data(), bytes.size()).put32(kLengthOffset, uint32_t(bytes.size()));
+    ByteWriter(bytes.data(), bytes.size()).put32(tdef_layout::kLengthOffset, uint32_t(bytes.size()));
     return bytes;
 }
 
@@ -168,7 +166,7 @@ void writeTableDef(TableDef& t, Pager& pager, const DatabaseFormat& format, cons
                    const std::function<uint32_t()>& newPage, const std::function<void(uint32_t)>& freePage) {
     const FormatDescriptor& f = *format.descriptor;
     std::vector<uint8_t> bytes = encodeTableDef(t, format, codec);
-    const size_t pageSize = f.pageSize, perContinuation = pageSize - kTdefPageHeaderSize;
+    const size_t pageSize = f.pageSize, perContinuation = pageSize - tdef_layout::kPageHeaderSize;
     size_t pagesNeeded = 1;
     if (bytes.size() > pageSize) pagesNeeded += (bytes.size() - pageSize + perContinuation - 1) / perContinuation;
 
@@ -183,7 +181,7 @@ void writeTableDef(TableDef& t, Pager& pager, const DatabaseFormat& format, cons
         if (!target.isOk()) raise(target.error());
         ByteWriter page(*target, pageSize);
         page.fill(0, pageSize, 0);
-        size_t start = i == 0 ? 0 : kTdefPageHeaderSize;
+        size_t start = i == 0 ? 0 : tdef_layout::kPageHeaderSize;
         size_t take = std::min(bytes.size() - from, pageSize - start);
         page.putBytes(start, {bytes.data() + from, take});
         from += take;
@@ -191,12 +189,12 @@ void writeTableDef(TableDef& t, Pager& pager, const DatabaseFormat& format, cons
         page.put8(page_header::kMarkerAt, page_header::kMarker);
         if (f.version == JetVersion::Jet4) {
             // Access counts eight bytes more than the page holds.
-            size_t used = start + take + kTdefPageHeaderSize;
+            size_t used = start + take + tdef_layout::kPageHeaderSize;
             page.put16(page_header::kFreeSpaceAt, uint16_t(used >= pageSize ? 0 : pageSize - used));
         } else {
             page.put8(2, 'V'), page.put8(3, 'C');
         }
-        page.put32(kNextPageOffset, i + 1 < chain.size() ? chain[i + 1] : 0);
+        page.put32(tdef_layout::kNextPageOffset, i + 1 < chain.size() ? chain[i + 1] : 0);
     }
     t.tdefPage = chain.front();
     t.tdefPages = std::move(chain);
