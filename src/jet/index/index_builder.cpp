@@ -76,7 +76,7 @@ public:
         page.number = root;
         page.kind = kind;
         page.entries = std::move(content);
-        if (kind == IndexPageKind::Intermediate) takeTail(page);
+        if (kind == IndexPageKind::Intermediate) makeLastChildTheTail(page);
         writePage(page);
         return root;
     }
@@ -90,25 +90,8 @@ private:
         std::vector<uint32_t> numbers;
         for (size_t g = 0; g < groups.size(); ++g) numbers.push_back(newPage());
         std::vector<IndexEntry> above;
-        for (size_t g = 0; g < groups.size(); ++g) {
-            IndexPage page;
-            page.number = numbers[g];
-            page.kind = kind;
-            page.prevPage = g == 0 ? 0 : numbers[g - 1];
-            page.nextPage = g + 1 < groups.size() ? numbers[g + 1] : 0;
-            above.push_back(childEntry(content[groups[g].second - 1], page.number));
-            page.entries.assign(std::make_move_iterator(content.begin() + long(groups[g].first)),
-                                std::make_move_iterator(content.begin() + long(groups[g].second)));
-            if (!leaf) takeTail(page);
-            writePage(page);
-        }
+        for (const IndexPage& page : levelPages(kind, std::move(content), groups, numbers, above)) writePage(page);
         return above;
-    }
-
-    // An intermediate page names its last child as its tail and keeps no entry for it.
-    static void takeTail(IndexPage& page) {
-        page.tailPage = page.entries.back().child;
-        page.entries.pop_back();
     }
 
     uint32_t newPage() {

@@ -1,6 +1,7 @@
 #include "jet/index/index_page_split.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "jet/common/error.h"
 #include "jet/index/index_page_writer.h"
@@ -82,6 +83,31 @@ Groups planIndexPages(std::span<const IndexEntry> content, bool leaf, JetVersion
     for (size_t count = 2; count <= content.size(); ++count)
         if (Groups g = evenGroups(content, leaf, version, count); !g.empty()) return g;
     return packFromTheLeft(content, leaf, version);
+}
+
+void makeLastChildTheTail(index::IndexPage& page) {
+    page.tailPage = page.entries.back().child;
+    page.entries.pop_back();
+}
+
+std::vector<index::IndexPage> levelPages(index::IndexPageKind kind, std::vector<IndexEntry> content, const Groups& groups,
+                                         const std::vector<uint32_t>& numbers, std::vector<IndexEntry>& above,
+                                         uint32_t before, uint32_t after) {
+    std::vector<index::IndexPage> pages;
+    above.clear();
+    for (size_t g = 0; g < groups.size(); ++g) {
+        index::IndexPage page;
+        page.number = numbers[g];
+        page.kind = kind;
+        page.prevPage = g == 0 ? before : numbers[g - 1];
+        page.nextPage = g + 1 < groups.size() ? numbers[g + 1] : after;
+        above.push_back(index::childEntry(content[groups[g].second - 1], page.number));
+        page.entries.assign(std::make_move_iterator(content.begin() + long(groups[g].first)),
+                            std::make_move_iterator(content.begin() + long(groups[g].second)));
+        if (kind == index::IndexPageKind::Intermediate) makeLastChildTheTail(page);
+        pages.push_back(std::move(page));
+    }
+    return pages;
 }
 
 }  // namespace jet

@@ -377,21 +377,8 @@ std::vector<IndexEntry> IndexTree::writeLevel(const IndexPage& old, bool isRoot,
     for (size_t g = 1; g < groups.size(); ++g) numbers.push_back(newPage());
     const uint32_t oldNext = old.nextPage;
     std::vector<IndexEntry> pieces;
-    for (size_t g = 0; g < groups.size(); ++g) {
-        IndexPage page;
-        page.number = numbers[g];
-        page.kind = old.kind;
-        page.prevPage = g == 0 ? old.prevPage : numbers[g - 1];
-        page.nextPage = g + 1 < groups.size() ? numbers[g + 1] : oldNext;
-        pieces.push_back(childEntry(content[groups[g].second - 1], page.number));
-        page.entries.assign(std::make_move_iterator(content.begin() + long(groups[g].first)),
-                            std::make_move_iterator(content.begin() + long(groups[g].second)));
-        if (!leaf) {
-            page.tailPage = page.entries.back().child;
-            page.entries.pop_back();
-        }
+    for (IndexPage& page : levelPages(old.kind, std::move(content), groups, numbers, pieces, old.prevPage, oldNext))
         writePage(std::move(page));
-    }
     if (groups.size() > 1) setLink(oldNext, layout.prevPageOffset, numbers.back());
     return pieces;
 }
@@ -404,20 +391,7 @@ void IndexTree::growRoot(IndexPageKind kind, std::vector<IndexEntry> content,
         std::vector<uint32_t> numbers;
         for (size_t g = 0; g < groups.size(); ++g) numbers.push_back(newPage());
         std::vector<IndexEntry> children;
-        for (size_t g = 0; g < groups.size(); ++g) {
-            IndexPage page;
-            page.number = numbers[g];
-            page.kind = kind;
-            page.prevPage = g == 0 ? 0 : numbers[g - 1];
-            page.nextPage = g + 1 < groups.size() ? numbers[g + 1] : 0;
-            page.entries.assign(content.begin() + long(groups[g].first), content.begin() + long(groups[g].second));
-            if (kind == IndexPageKind::Intermediate) {
-                page.tailPage = page.entries.back().child;
-                page.entries.pop_back();
-            }
-            children.push_back(childEntry(content[groups[g].second - 1], page.number));
-            writePage(std::move(page));
-        }
+        for (IndexPage& page : levelPages(kind, std::move(content), groups, numbers, children)) writePage(std::move(page));
         content = std::move(children);
         kind = IndexPageKind::Intermediate;
         groups = planIndexPages(content, false, version_, false);
@@ -427,8 +401,7 @@ void IndexTree::growRoot(IndexPageKind kind, std::vector<IndexEntry> content,
     root.number = root_;
     root.kind = IndexPageKind::Intermediate;
     root.entries = std::move(content);
-    root.tailPage = root.entries.back().child;
-    root.entries.pop_back();
+    makeLastChildTheTail(root);
     writePage(std::move(root));
 }
 
