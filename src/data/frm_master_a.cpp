@@ -34,6 +34,7 @@
 #include "ui/cls_list_view_ex.h"
 #include "ui/message_service.h"
 #include "ui/named_action.h"
+#include "ui/named_button.h"
 
 namespace quarnel {
 
@@ -62,14 +63,6 @@ const char* const kOtherTexts[frmMasterA::kOtherCount] = {"カラム情報(&F)",
 const char* const kOtherTips[frmMasterA::kOtherCount] = {"カラム情報一覧を表示(Alt+F)", "ファイル出力画面を表示(Alt+O)",
                                                           "ファイルからインポート(Alt+I)",
                                                           "選択行の内容をクリップボードへコピーします"};
-
-QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text, const QString& tip) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setToolTip(tip);
-    b->setAutoDefault(false);
-    return b;
-}
 
 QLabel* makeBorderedLabel(QWidget* parent, const QString& name, const QString& text) {
     auto* l = new QLabel(text, parent);
@@ -135,11 +128,11 @@ void frmMasterA::buildControls() {
     connect(txtSQL_, &QPlainTextEdit::textChanged, this, &frmMasterA::conditionChanged);
     whereRow->addWidget(txtSQL_, 1);
     auto* searchColumn = new QVBoxLayout();
-    cmdSearchA_[0] = makeButton(central, QStringLiteral("cmdSearchA_0"), QStringLiteral("データ検索(&S)"),
+    cmdSearchA_[0] = makeNamedButton(central, QStringLiteral("cmdSearchA_0"), QStringLiteral("データ検索(&S)"),
                                 QStringLiteral("データを検索します(Alt+S または F5)"));
-    cmdSearchA_[1] = makeButton(central, QStringLiteral("cmdSearchA_1"), QStringLiteral("一覧クリア(&C)"),
+    cmdSearchA_[1] = makeNamedButton(central, QStringLiteral("cmdSearchA_1"), QStringLiteral("一覧クリア(&C)"),
                                 QStringLiteral("一覧をクリアします(Alt+C)"));
-    cmdStop_ = makeButton(central, QStringLiteral("cmdStop"), QStringLiteral("中止"),
+    cmdStop_ = makeNamedButton(central, QStringLiteral("cmdStop"), QStringLiteral("中止"),
                           QStringLiteral("検索を中止します(Esc)"));
     cmdStop_->setVisible(false);
     searchColumn->addWidget(cmdSearchA_[0]);
@@ -156,11 +149,11 @@ void frmMasterA::buildControls() {
     chkOrderBy_->setChecked(true);
     optionRow->addWidget(chkOrderBy_);
     optionRow->addStretch();
-    cmdSearchB_[1] = makeButton(central, QStringLiteral("cmdSearchB_1"), QStringLiteral("ファイル読込"),
+    cmdSearchB_[1] = makeNamedButton(central, QStringLiteral("cmdSearchB_1"), QStringLiteral("ファイル読込"),
                                 QStringLiteral("以前に保存した条件をファイルから読み込みます(Ctrl+O)"));
-    cmdSearchB_[0] = makeButton(central, QStringLiteral("cmdSearchB_0"), QStringLiteral("ファイル保存"),
+    cmdSearchB_[0] = makeNamedButton(central, QStringLiteral("cmdSearchB_0"), QStringLiteral("ファイル保存"),
                                 QStringLiteral("条件をファイルへ保存します(Ctrl+S)"));
-    cmdSearchB_[2] = makeButton(central, QStringLiteral("cmdSearchB_2"), QStringLiteral("条件をクリア(&J)"),
+    cmdSearchB_[2] = makeNamedButton(central, QStringLiteral("cmdSearchB_2"), QStringLiteral("条件をクリア(&J)"),
                                 QStringLiteral("条件をクリアします(Alt+J)"));
     optionRow->addWidget(cmdSearchB_[1]);
     optionRow->addWidget(cmdSearchB_[0]);
@@ -169,13 +162,13 @@ void frmMasterA::buildControls() {
 
     auto* modeRow = new QHBoxLayout();
     for (int i = 0; i < kModeCount; ++i) {
-        cmdMode_[i] = makeButton(central, QStringLiteral("cmdMode_%1").arg(i), QString::fromUtf8(kModeTexts[i]),
+        cmdMode_[i] = makeNamedButton(central, QStringLiteral("cmdMode_%1").arg(i), QString::fromUtf8(kModeTexts[i]),
                                  QString::fromUtf8(kModeTips[i]));
         connect(cmdMode_[i], &QPushButton::clicked, this, [this, i] { S_OpenEditor(i); });
         modeRow->addWidget(cmdMode_[i]);
     }
     modeRow->addStretch();
-    cmdEnd_ = makeButton(central, QStringLiteral("cmdEnd"), QStringLiteral("終了(&X)"), QStringLiteral("終了(Alt+X)"));
+    cmdEnd_ = makeNamedButton(central, QStringLiteral("cmdEnd"), QStringLiteral("終了(&X)"), QStringLiteral("終了(Alt+X)"));
     modeRow->addWidget(cmdEnd_);
     layout->addLayout(modeRow);
 
@@ -191,7 +184,7 @@ void frmMasterA::buildControls() {
     bottomRow->addWidget(lblDisp_);
     bottomRow->addStretch();
     for (int i = 0; i < kOtherCount; ++i) {
-        cmdOtherA_[i] = makeButton(central, QStringLiteral("cmdOtherA_%1").arg(i), QString::fromUtf8(kOtherTexts[i]),
+        cmdOtherA_[i] = makeNamedButton(central, QStringLiteral("cmdOtherA_%1").arg(i), QString::fromUtf8(kOtherTexts[i]),
                                    QString::fromUtf8(kOtherTips[i]));
         cmdOtherA_[i]->setEnabled(kOtherScreensReady[i]);
         bottomRow->addWidget(cmdOtherA_[i]);

@@ -18,6 +18,7 @@
 #include "data/frm_date_time.h"
 #include "data/frm_master_a.h"
 #include "ui/message_service.h"
+#include "ui/named_button.h"
 #include "ui/text_width.h"
 #include "ui/virtual_keys.h"
 
@@ -46,14 +47,6 @@ void setBackground(QLineEdit* edit, const QColor& colour) {
     QPalette pal = edit->palette();
     pal.setColor(QPalette::Base, colour);
     edit->setPalette(pal);
-}
-
-QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text, const QString& tip) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setToolTip(tip);
-    b->setAutoDefault(false);
-    return b;
 }
 
 QString appTitle() { return appState().gAppTitle; }
@@ -104,15 +97,15 @@ int frmMasterB::twips(int value) const {
 }
 
 void frmMasterB::buildButtons() {
-    cmdExe_ = makeButton(fields_, QStringLiteral("cmdExe"), QStringLiteral("登録実行(&E)"),
+    cmdExe_ = makeNamedButton(fields_, QStringLiteral("cmdExe"), QStringLiteral("登録実行(&E)"),
                          QStringLiteral("登録を実行します(Alt+E)"));
-    cmdClear_ = makeButton(fields_, QStringLiteral("cmdClear"), QStringLiteral("クリア(&C)"),
+    cmdClear_ = makeNamedButton(fields_, QStringLiteral("cmdClear"), QStringLiteral("クリア(&C)"),
                            QStringLiteral("編集内容をクリアします（Alt+C)"));
-    cmdInfo_ = makeButton(fields_, QStringLiteral("cmdInfo"), QStringLiteral("カラム情報(&F)"),
+    cmdInfo_ = makeNamedButton(fields_, QStringLiteral("cmdInfo"), QStringLiteral("カラム情報(&F)"),
                           QStringLiteral("カラム情報一覧を表示(Alt+F)"));
-    cmdOutput_ = makeButton(fields_, QStringLiteral("cmdOutput"), QStringLiteral("ファイル出力(&O)"),
+    cmdOutput_ = makeNamedButton(fields_, QStringLiteral("cmdOutput"), QStringLiteral("ファイル出力(&O)"),
                             QStringLiteral("ファイル出力画面を表示(Alt+O)"));
-    cmdEnd_ = makeButton(fields_, QStringLiteral("cmdEnd"), QStringLiteral("前画面に戻る(&X)"),
+    cmdEnd_ = makeNamedButton(fields_, QStringLiteral("cmdEnd"), QStringLiteral("前画面に戻る(&X)"),
                          QStringLiteral("前画面に戻ります(Alt+X)"));
     // The column information view and the file output screen are not part of the app yet: their
     // buttons stay off until a screen attaches (S_SetColumnInfoAvailable, S_SetFileOutputAvailable).
