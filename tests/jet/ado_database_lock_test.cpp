@@ -11,6 +11,9 @@
 #include "jet/ado/connection_string.h"
 #include "jet/ado/database_lock.h"
 #include "jet/ado/recordset.h"
+#include "ado_field_value.h"
+#include "jet/sql/definition_execute.h"
+#include "jet/storage/busy_wait.h"
 #include "testdata_helpers.h"
 
 namespace {
@@ -96,6 +99,60 @@ TEST(DatabaseLock, EveryPathToTheSameFileRespectsAQueryHold) {
     EXPECT_TRUE(open.MoveLast().isOk());
     EXPECT_TRUE(app.OpenSchema(Schema::Tables).isOk());
     EXPECT_TRUE(late.Open(cs).isOk());
+}
+
+// Another program is played by a second Database on the same file: its own descriptor, its own
+// page cache, its own file locks.
+std::string shipperName(Connection& connection) {
+    Recordset rs;
+    if (!rs.Open("SELECT CompanyName FROM Shippers WHERE ShipperID = 1", connection, CursorType::ForwardOnly,
+                 LockType::ReadOnly)
+             .isOk())
+        return "(failed)";
+    return adotest::fieldValue(rs, "CompanyName").asText();
+}
+
+TEST(DatabaseLock, ACallSeesWhatAnotherProgramCommittedBetweenCalls) {
+    QRNL_REQUIRE_TESTDATA(kNorthwind);
+    const std::string path = qrnl::testdata::copyToTemp(kNorthwind);
+    Connection app;
+    ASSERT_TRUE(app.Open(buildConnectionString({Provider::Jet40, path, ""})).isOk());
+    ASSERT_EQ(shipperName(app), "Speedy Express");
+
+    auto other = jet::Database::open(path, "", jet::OpenMode::ReadWrite);
+    ASSERT_TRUE(other.isOk()) << other.error().description;
+    ASSERT_TRUE(jet::sql::executeChange(**other, "UPDATE Shippers SET CompanyName = 'Swift' WHERE ShipperID = 1").isOk());
+    ASSERT_TRUE(jet::sql::executeChange(**other, "CREATE TABLE Added (ID LONG)").isOk());
+
+    EXPECT_EQ(shipperName(app), "Swift");
+    auto tables = app.OpenSchema(Schema::Tables, {"", "", "Added"});
+    ASSERT_TRUE(tables.isOk()) << tables.error().description;
+    EXPECT_FALSE((*tables)->IsEOF());
+}
+
+TEST(DatabaseLock, AnotherProgramsCommitWaitsForAQueryHold) {
+    QRNL_REQUIRE_TESTDATA(kNorthwind);
+    const std::string path = qrnl::testdata::copyToTemp(kNorthwind);
+    jet::BusyPolicy shortWait;
+    shortWait.timeout = std::chrono::milliseconds(200);
+    const jet::BusyPolicy before = jet::busyPolicy();
+    jet::setBusyPolicy(shortWait);
+    Connection app;
+    ASSERT_TRUE(app.Open(buildConnectionString({Provider::Jet40, path, ""})).isOk());
+    auto other = jet::Database::open(path, "", jet::OpenMode::ReadWrite);
+    ASSERT_TRUE(other.isOk()) << other.error().description;
+    const char* const change = "UPDATE Shippers SET CompanyName = 'Swift' WHERE ShipperID = 1";
+
+    auto hold = app.HoldExclusively();
+    ASSERT_TRUE(hold.isOk());
+    auto refused = jet::sql::executeChange(**other, change);
+    EXPECT_FALSE(refused.isOk());
+    EXPECT_EQ(shipperName(app), "Speedy Express");
+    hold->release();
+    auto done = jet::sql::executeChange(**other, change);
+    EXPECT_TRUE(done.isOk()) << done.error().description;
+    EXPECT_EQ(shipperName(app), "Swift");
+    jet::setBusyPolicy(before);
 }
 
 }  // namespace

@@ -190,7 +190,7 @@ Result<std::unique_ptr<Backend>> openDatabaseBackend(const std::string& path, co
     auto db = Database::open(path, password, modeFor(path));
     if (!db.isOk()) return db.error();
     std::shared_ptr<Database> shared(std::move(db.value()));
-    auto lock = std::make_shared<DatabaseLock>();
+    auto lock = std::make_shared<DatabaseLock>(*shared);
     open.byFile[key] = OpenDatabase{shared, lock};
     return backendOver(std::move(shared), std::move(lock));
 }

@@ -24,24 +24,34 @@ bool DatabaseLock::heldElsewhere() const {
     return owner != std::thread::id() && owner != std::this_thread::get_id();
 }
 
-Result<DatabaseHold> DatabaseLock::enter() {
+Result<DatabaseHold> DatabaseLock::enter() { return hold(false); }
+
+Result<DatabaseHold> DatabaseLock::enterExclusively() { return hold(true); }
+
+Result<DatabaseHold> DatabaseLock::hold(bool exclusive) {
     // A query that takes the database between this look and the lock below is waited for: its
     // thread never waits for this one, so the wait ends when the query does.
     if (heldElsewhere()) return databaseBusy();
     mutex_.lock();
-    return DatabaseHold(this, false);
-}
-
-Result<DatabaseHold> DatabaseLock::enterExclusively() {
-    if (heldElsewhere()) return databaseBusy();
-    mutex_.lock();
-    exclusiveOwner_.store(std::this_thread::get_id());
-    ++exclusiveDepth_;
-    return DatabaseHold(this, true);
+    if (depth_ == 0 && db_) {
+        auto reading = db_->holdForReading();
+        if (!reading.isOk()) {
+            mutex_.unlock();
+            return reading.error();
+        }
+        reading_ = std::move(reading.value());
+    }
+    ++depth_;
+    if (exclusive) {
+        exclusiveOwner_.store(std::this_thread::get_id());
+        ++exclusiveDepth_;
+    }
+    return DatabaseHold(this, exclusive);
 }
 
 void DatabaseLock::leave(bool exclusive) {
     if (exclusive && --exclusiveDepth_ == 0) exclusiveOwner_.store(std::thread::id());
+    if (--depth_ == 0) reading_.reset();
     mutex_.unlock();
 }
 

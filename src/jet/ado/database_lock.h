@@ -4,10 +4,15 @@
 // call; a query read on a worker thread holds it exclusively from its opening to its last row, so
 // the pages its cursor stands on cannot change under it. Calls from other threads wait while a
 // short call runs and are refused with a clear error while a query holds the database.
+//
+// The outermost hold also holds the file for reading, so another program's commit waits until the
+// call or the query ends, and what was cached before another program's commit is read afresh.
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <thread>
 
+#include "jet/catalog/database.h"
 #include "jet/common/error.h"
 
 namespace jet::ado {
@@ -36,6 +41,10 @@ private:
 
 class DatabaseLock {
 public:
+    DatabaseLock() = default;
+    // `db` must outlive the lock.
+    explicit DatabaseLock(Database& db) : db_(&db) {}
+
     // For one call; the "database busy" error while another thread holds the database exclusively.
     Result<DatabaseHold> enter();
     // For a whole query; the same thread may enter again inside it.
@@ -44,11 +53,15 @@ public:
 private:
     friend class DatabaseHold;
     bool heldElsewhere() const;
+    Result<DatabaseHold> hold(bool exclusive);
     void leave(bool exclusive);
 
     std::recursive_mutex mutex_;
     std::atomic<std::thread::id> exclusiveOwner_{};
     int exclusiveDepth_ = 0;  // only touched by the owner, under the mutex
+    int depth_ = 0;           // under the mutex
+    Database* db_ = nullptr;
+    std::optional<Database::ReadHold> reading_;  // while depth_ > 0
 };
 
 }  // namespace jet::ado
