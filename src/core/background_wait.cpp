@@ -32,6 +32,11 @@ bool finished(const QueryRunner& runner) { return runner.waitFor(std::chrono::mi
 
 }  // namespace
 
+QString F_RunningLabel(const QString& label, uint64_t rowsReached) {
+    if (rowsReached == 0) return label;
+    return label + QStringLiteral("\n%L1 行を処理しました").arg(static_cast<qulonglong>(rowsReached));
+}
+
 void F_WaitKeepingEvents(QueryRunner& runner, const bool& stop) {
     bool cancelled = false;
     spinUntil([&] {
@@ -62,6 +67,7 @@ bool F_WaitWithStopBox(QueryRunner& runner, QWidget* parent, const QString& labe
                 box.setCancelButton(nullptr);
                 runner.abandon();
             }
+            if (!stopped) box.setLabelText(F_RunningLabel(label, runner.rowsReached()));
             return finished(runner);
         });
     }

@@ -14,6 +14,10 @@ class QWidget;
 
 namespace quarnel {
 
+// The stop box's text: what runs and, once the engine has reached rows, how many (the total is
+// seldom known beforehand).
+QString F_RunningLabel(const QString& label, uint64_t rowsReached);
+
 // True when the user stopped the work (the runner has ended either way).
 bool F_WaitWithStopBox(QueryRunner& runner, QWidget* parent, const QString& label);
 

@@ -57,6 +57,7 @@ struct QueryRunner::Shared {
     jet::Status status;
     std::atomic<bool> abandoned{false};
     jet::ado::Connection* connection = nullptr;  // the worker's, while it is open; under mutex
+    uint64_t rowsReached = 0;                     // last seen on the connection; under mutex
 };
 
 namespace {
@@ -72,6 +73,7 @@ public:
     }
     ~SharedConnection() {
         std::lock_guard lock(shared_.mutex);
+        shared_.rowsReached = shared_.connection->rowsReached();
         shared_.connection = nullptr;
     }
 
@@ -143,6 +145,12 @@ void QueryRunner::abandon() {
     std::lock_guard lock(shared_->mutex);
     shared_->abandoned.store(true);
     if (shared_->connection) shared_->connection->cancel();
+}
+
+uint64_t QueryRunner::rowsReached() const {
+    std::lock_guard lock(shared_->mutex);
+    if (shared_->connection) shared_->rowsReached = shared_->connection->rowsReached();
+    return shared_->rowsReached;
 }
 
 jet::Status QueryRunner::status() const {

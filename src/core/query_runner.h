@@ -49,6 +49,8 @@ public:
     void abandon();
     // How the query ended, once waitFor gave true: the failure to open it or the reader's.
     jet::Status status() const;
+    // The rows the work has reached in the engine so far; safe to ask while it runs.
+    uint64_t rowsReached() const;
 
     struct Shared;  // what the worker and this object share; defined with the runner
 

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include "core/query_runner.h"
@@ -108,10 +109,12 @@ TEST(StopBoxOfStatements, StoppingAStatementRunThroughExecSqlTellsSoAndChangesNo
     QRNL_CONNECT_OR_SKIP(f, "jet4/northwind.mdb");
     const QByteArray before = bytesOf(f.mdbPath);
     bool boxShown = false;
+    QString labelWhileRunning;
     QElapsedTimer sinceStop;
     QTimer::singleShot(400, [&] {
         auto* box = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
         boxShown = box && box->objectName() == "frmRunning" && box->isVisible();
+        if (box) labelWhileRunning = box->labelText();
         sinceStop.start();
         if (box) box->cancel();
     });
@@ -119,6 +122,11 @@ TEST(StopBoxOfStatements, StoppingAStatementRunThroughExecSqlTellsSoAndChangesNo
     int32_t affected = -1;
     EXPECT_FALSE(F_ExecSQL(kCrossJoinUpdate, error, false, affected));
     EXPECT_TRUE(boxShown);
+    // The rows reached so far, counted up while it runs.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^SQL文を実行しています…\n[0-9,]+ 行を処理しました$"))
+                    .match(labelWhileRunning)
+                    .hasMatch())
+        << labelWhileRunning.toStdString();
     ASSERT_TRUE(sinceStop.isValid());
     EXPECT_LT(sinceStop.elapsed(), kEndsWithinMs);
     EXPECT_EQ(error, "実行を中止しました。");

@@ -30,6 +30,7 @@ public:
     // Asked from any thread to stop the statement running through this backend; every call into
     // the engine runs inside cancelScope().
     CancelFlag& cancelFlag() { return cancel_; }
+    const CancelFlag& cancelFlag() const { return cancel_; }
     CancelScope cancelScope() const { return CancelScope(cancel_); }
     // A failure caused by the request spends it, so the next statement runs.
     template <typename T>

@@ -89,6 +89,11 @@ void Connection::cancel() {
     if (Backend* b = backend_.get()) b->cancelFlag().request();
 }
 
+uint64_t Connection::rowsReached() const {
+    const Backend* b = backend_.get();
+    return b ? b->cancelFlag().rowsReached() : 0;
+}
+
 Result<std::unique_ptr<Recordset>> Connection::OpenSchema(Schema schema, const std::vector<std::string>& restrictions) {
     if (!isOpen()) return connectionUnusable();
     auto hold = backend_->lock().enter();

@@ -48,6 +48,9 @@ public:
     // a statement that was writing leaves the file as it was. A request made while nothing runs
     // stops the next statement; the request is spent once a statement stops because of it.
     void cancel();
+    // How many rows the statements on this connection have reached so far (scanned, joined,
+    // sorted, changed); safe from any thread. Progress to show while the total is not known.
+    uint64_t rowsReached() const;
 
     // A schema rowset, filtered by the restrictions (an empty text places no condition).
     Result<std::unique_ptr<Recordset>> OpenSchema(Schema schema, const std::vector<std::string>& restrictions = {});

@@ -5,6 +5,7 @@
 // checkCancelled() once per row. A raised cancellation leaves the statement like any other error,
 // so a statement that was writing is rolled back by its transaction.
 #include <atomic>
+#include <cstdint>
 
 #include "jet/common/error.h"
 
@@ -17,14 +18,21 @@ constexpr int32_t Cancelled = static_cast<int32_t>(0x80040E4E);  // DB_E_CANCELE
 // The provider's words for a statement stopped on request.
 inline constexpr const char* kCancelledText = "実行を中止しました。";
 
+// The flag also counts the rows the statement has reached, which is what a waiting user can be
+// shown as progress when the total is not known beforehand.
 class CancelFlag {
 public:
     void request() { requested_.store(true, std::memory_order_relaxed); }
     void clear() { requested_.store(false, std::memory_order_relaxed); }
     bool requested() const { return requested_.load(std::memory_order_relaxed); }
 
+    // Only the thread running the statement counts, so a plain load and store suffice.
+    void countRow() const { rows_.store(rows_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
+    uint64_t rowsReached() const { return rows_.load(std::memory_order_relaxed); }
+
 private:
     std::atomic<bool> requested_{false};
+    mutable std::atomic<uint64_t> rows_{0};
 };
 
 namespace detail {
@@ -51,7 +59,9 @@ inline bool isCancelled(const Error& e) { return e.number == err::Cancelled; }
 // Raises the cancellation when the statement running on this thread was asked to stop.
 inline void checkCancelled() {
     const CancelFlag* flag = detail::currentCancelFlag;
-    if (flag && flag->requested()) raise(cancelledError());
+    if (!flag) return;
+    flag->countRow();
+    if (flag->requested()) raise(cancelledError());
 }
 
 }  // namespace jet
