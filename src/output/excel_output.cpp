@@ -10,6 +10,7 @@
 #include "core/query_runner.h"
 #include "jet/ado/recordset.h"
 #include "output/data_export.h"
+#include "output/export_loop.h"
 #include "sheet/value_cells.h"
 #include "ui/cls_prg_bar.h"
 #include "ui/error_box.h"
@@ -199,7 +200,11 @@ bool F_OutputExcelFast(QWidget* parent, const QString& query, const QString& pat
             appTitle());
         return false;
     }
-    if (!appState().gOptNoMsg) MessageService::instance().information(parent, QStringLiteral("出力しました。"), appTitle());
+    // Rows past a sheet's last are left out: the user is told so even when told nothing else.
+    if (written->end == ExportOutcome::End::SheetFull)
+        MessageService::instance().information(parent, F_SheetFullText(), appTitle());
+    else if (!appState().gOptNoMsg)
+        MessageService::instance().information(parent, QStringLiteral("出力しました。"), appTitle());
     return true;
 }
 

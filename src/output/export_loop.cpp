@@ -23,6 +23,7 @@ namespace {
 
 constexpr long kPieceCharacters = 65536;
 constexpr auto kPoll = std::chrono::milliseconds(15);
+const QString kStoppedText = QStringLiteral("出力処理を中断しました。(途中までのデータは出力)");
 
 // The characters a UTF-8 text counts as a Basic string: one per code unit of UTF-16.
 long utf16Length(const std::string& utf8) {
@@ -111,6 +112,10 @@ jet::Result<ExportOutcome> F_WriteRows(jet::ado::Recordset& rs, const ExportJob&
     return outcome;
 }
 
+QString F_SheetFullText() {
+    return QStringLiteral("Excelのシートの行数の上限(65,536行)に達しました。\r\n") + kStoppedText;
+}
+
 void S_RunRowExport(QWidget* parent, const RowExport& run, clsPrgBar* progress) {
     AppState& s = appState();
     MessageService& box = MessageService::instance();
@@ -152,21 +157,19 @@ void S_RunRowExport(QWidget* parent, const RowExport& run, clsPrgBar* progress) 
         box.warning(parent, F_WriteErrorText(*done.writeError), s.gAppTitle);
         return;
     }
-    const QString stopped = QStringLiteral("出力処理を中断しました。(途中までのデータは出力)");
     switch (done.end) {
         case ExportOutcome::End::Empty:
             box.information(parent, QStringLiteral("データはありません！"), s.gAppTitle);
             return;
         case ExportOutcome::End::SheetFull:
-            box.information(parent, QStringLiteral("Excelのシートの行数の上限(65,536行)に達しました。\r\n") + stopped,
-                            s.gAppTitle);
+            box.information(parent, F_SheetFullText(), s.gAppTitle);
             return;
         default: break;
     }
     // The last row filling a piece leaves nothing to write at the end, and then nothing is said.
     if (done.lastPieceEmpty) return;
     if (done.end == ExportOutcome::End::Stopped)
-        box.information(parent, stopped, s.gAppTitle);
+        box.information(parent, kStoppedText, s.gAppTitle);
     else if (!s.gOptNoMsg)
         box.information(parent, QStringLiteral("出力しました。"), s.gAppTitle);
 }

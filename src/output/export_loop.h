@@ -70,6 +70,9 @@ void S_RunRowExport(QWidget* parent, const RowExport& run, clsPrgBar* progress);
 // The text export of `job` through S_RunRowExport.
 void S_RunExport(QWidget* parent, const ExportJob& job, clsPrgBar* progress);
 
+// What the user is told when a worksheet's last row was reached and the rest of the rows left out.
+QString F_SheetFullText();
+
 // The text of a failed write as the text file writer gives it: "読取専用ファイルです。" alone, else
 // the number, CRLF and the description.
 QString F_WriteErrorText(const jet::Error& error);

@@ -46,17 +46,38 @@ std::string xlrdDump(const std::string& file, const std::string& rows) {
     return run(command + " 2>&1");
 }
 
+namespace {
+// A profile of its own, so that the conversion neither meets another running LibreOffice nor
+// leaves settings behind.
+void libreOfficeConvert(const std::string& file, const std::string& filter, const std::filesystem::path& outDir,
+                        const std::string& workDir) {
+    const std::string profile = "file://" + (std::filesystem::path(workDir) / "lo-profile").string();
+    run("soffice -env:UserInstallation=" + shellQuoted(profile) + " --headless --convert-to " + shellQuoted(filter) +
+        " --outdir " + shellQuoted(outDir.string()) + " " + shellQuoted(file) + " >/dev/null 2>&1");
+}
+}  // namespace
+
+void libreOfficePicture(const std::string& file, const std::string& png, const std::string& workDir) {
+    namespace fs = std::filesystem;
+    const fs::path outDir = fs::path(workDir) / "pdf";
+    fs::create_directories(outDir);
+    // Calc draws pictures only by way of its printed form: the sheet on one page of its own size.
+    libreOfficeConvert(file, R"(pdf:calc_pdf_Export:{"SinglePageSheets":{"type":"boolean","value":"true"}})", outDir,
+                       workDir);
+    const fs::path printed = outDir / (fs::path(file).stem().string() + ".pdf");
+    const fs::path stem = fs::path(png).replace_extension();
+    run("pdftoppm -png -r 200 -singlefile " + shellQuoted(printed.string()) + " " + shellQuoted(stem.string()));
+    EXPECT_TRUE(fs::exists(png)) << "LibreOffice drew no picture of " << file;
+}
+
 std::map<std::string, std::string> libreOfficeCsv(const std::string& file, const std::string& workDir) {
     namespace fs = std::filesystem;
     const fs::path outDir = fs::path(workDir) / "csv";
     fs::create_directories(outDir);
-    // A profile of its own, so that the conversion neither meets another running LibreOffice nor
-    // leaves settings behind. Filter options: comma, double quote, UTF-8, from line 1, cells as
-    // shown, every sheet to a file of its own (FILE-SHEET.csv).
-    const std::string profile = "file://" + (fs::path(workDir) / "lo-profile").string();
+    // Filter options: comma, double quote, UTF-8, from line 1, cells as shown, every sheet to a
+    // file of its own (FILE-SHEET.csv).
     const std::string filter = "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1";
-    run("soffice -env:UserInstallation=" + shellQuoted(profile) + " --headless --convert-to " + shellQuoted(filter) +
-        " --outdir " + shellQuoted(outDir.string()) + " " + shellQuoted(file) + " >/dev/null 2>&1");
+    libreOfficeConvert(file, filter, outDir, workDir);
     const std::string stem = fs::path(file).stem().string() + "-";
     std::map<std::string, std::string> sheets;
     for (const auto& entry : fs::directory_iterator(outDir)) {

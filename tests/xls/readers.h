@@ -12,6 +12,10 @@ std::string xlrdDump(const std::string& file, const std::string& rows = "");
 // Each sheet as LibreOffice saves it to CSV (UTF-8, cells as shown), by sheet name.
 std::map<std::string, std::string> libreOfficeCsv(const std::string& file, const std::string& workDir);
 
+// The workbook's first sheet as LibreOffice prints it, saved as a PNG picture at `png` (needs
+// poppler-utils' pdftoppm).
+void libreOfficePicture(const std::string& file, const std::string& png, const std::string& workDir);
+
 // The lines of `text` that start with `prefix`, joined with "\n".
 std::string linesStartingWith(const std::string& text, const std::string& prefix);
 
