@@ -23,7 +23,7 @@ std::string describe(const jet::TableDef& t) {
                     std::to_string(t.freePagesPointer) + "\n";
     for (const auto& c : t.columns)
         s += "  col " + c.name + " t=" + std::to_string(int(c.type)) + " n=" + std::to_string(c.number) +
-             " v=" + std::to_string(c.varIndex) + " f=" + std::to_string(c.isFixed() ? c.fixedOffset : 0) +
+             " v=" + std::to_string(c.varIndex) + " d=" + std::to_string(c.displayIndex) + " f=" + std::to_string(c.isFixed() ? c.fixedOffset : 0) +
              " len=" + std::to_string(c.length) + " p=" + std::to_string(c.precision) + "," + std::to_string(c.scale) +
              " flags=" + std::to_string(c.flags) + "/" + std::to_string(c.extraFlags) +
              (c.isText() ? " sort=" + std::to_string(c.sortOrder) + "." + std::to_string(c.sortOrderVersion) +

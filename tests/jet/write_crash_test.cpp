@@ -65,16 +65,22 @@ std::string databaseState(jet::Database& db) {
         auto def = db.tableDef(e->name);
         if (!def.isOk()) return "unreadable " + e->name;
         out += "table " + e->name + ":";
-        for (const auto& c : def->columns) out += " " + c.name;
+        for (const auto& c : def->columns) out += " " + c.name + "/" + std::to_string(int(c.type));
         for (const auto& ix : def->logicalIndexes) out += " [" + ix.name + "]";
         out += "\n" + tableState(db, e->name);
     }
     return out;
 }
 
-// Copying a table with its long values into a new one, dropping it again, adding columns.
+// Copying a table with its long values into a new one, dropping it again, adding columns,
+// changing a column's type back and forth (every row rewritten).
 jet::Status runDefinition(jet::Database& db, int round) {
-    std::string sql = round % 2 == 1 ? "ALTER TABLE Table1 ADD COLUMN Extra" + std::to_string(round) + " TEXT(10)"
+    auto table1 = db.tableDef(kTable);
+    if (!table1.isOk()) return table1.error();
+    const int e = table1->findColumn("E");
+    const bool eIsLong = e >= 0 && table1->columns[size_t(e)].type == jet::ColumnType::Long;
+    std::string sql = round % 4 == 3  ? std::string("ALTER TABLE Table1 ALTER COLUMN E ") + (eIsLong ? "DOUBLE" : "LONG")
+                      : round % 2 == 1 ? "ALTER TABLE Table1 ADD COLUMN Extra" + std::to_string(round) + " TEXT(10)"
                       : db.catalog().find("Copy") ? "DROP TABLE Copy"
                                                   : "SELECT * INTO Copy FROM Table1";
     return jet::sql::executeChange(db, sql).status();

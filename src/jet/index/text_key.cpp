@@ -78,6 +78,7 @@ Result<std::vector<uint8_t>> windows1252Codes(std::string_view utf8) {
 // the Basic Multilingual Plane is its two surrogates.
 std::u16string utf16Units(std::string_view utf8) {
     std::u16string units;
+    units.reserve(std::min(utf8.size(), kMaxIndexedChars));
     size_t pos = 0;
     while (pos < utf8.size() && units.size() < kMaxIndexedChars) {
         char32_t c = qrnl::utf8::next(utf8, pos);
@@ -130,6 +131,9 @@ void appendGeneral97(Bytes& key, const std::vector<uint8_t>& codes) {
 // file settles it.
 class Jet4TextKey {
 public:
+    // Room for a value of `units` code units, most of which take one or two sort bytes.
+    explicit Jet4TextKey(size_t units) { sort_.reserve(units * 2); }
+
     Status add(char16_t unit, const CharSortCode& code) {
         switch (code.cls) {
         case CharClass::Ignored:
@@ -226,7 +230,7 @@ private:
 };
 
 Status appendGeneral(Bytes& key, const std::u16string& units, TextSortOrder order) {
-    Jet4TextKey parts;
+    Jet4TextKey parts(units.size());
     for (char16_t unit : units) {
         const CharSortCode code = order == TextSortOrder::GeneralLegacy ? generalLegacyCode(unit) : general2010Code(unit);
         if (Status s = parts.add(unit, code); !s) return s;

@@ -37,8 +37,14 @@ const std::array<CharSortCode, 256> kGeneral97Codes = firstCodes(kGeneral97RunLi
 const std::array<CharSortCode, 256> kGeneralLegacyCodes = firstCodes(kGeneralLegacyRunList);
 const std::array<CharSortCode, 256> kGeneral2010Codes = firstCodes(kGeneral2010RunList);
 
-CharSortCode general97Code(uint8_t windows1252) { return lookup(kGeneral97RunList, windows1252); }
-CharSortCode generalLegacyCode(char16_t unit) { return lookup(kGeneralLegacyRunList, unit); }
-CharSortCode general2010Code(char16_t unit) { return lookup(kGeneral2010RunList, unit); }
+// Most text is Latin: its code units are answered from the tables made once above, the rest by a
+// search of the runs.
+CharSortCode general97Code(uint8_t windows1252) { return kGeneral97Codes[windows1252]; }
+CharSortCode generalLegacyCode(char16_t unit) {
+    return unit < kGeneralLegacyCodes.size() ? kGeneralLegacyCodes[unit] : lookup(kGeneralLegacyRunList, unit);
+}
+CharSortCode general2010Code(char16_t unit) {
+    return unit < kGeneral2010Codes.size() ? kGeneral2010Codes[unit] : lookup(kGeneral2010RunList, unit);
+}
 
 }  // namespace jet::index

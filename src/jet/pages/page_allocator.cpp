@@ -120,6 +120,24 @@ Status PageAllocator::release(uint32_t page, const std::vector<uint32_t>& ownerM
     }).status();
 }
 
+Status PageAllocator::releaseAll(const std::vector<uint32_t>& pages) {
+    return guarded([&] {
+        Pager& pager = pager_;
+        for (uint32_t page : pages) {
+            if (page <= kGlobalMapPage || page >= pager.pageCount())
+                raise(err::Generic, "ページ " + std::to_string(page) + " は解放できません。");
+            std::memset(changeOrRaise(pager, page), 0, pager.pageSize());
+        }
+        std::vector<uint32_t> appendedMapPages;
+        UsageMapWriter global = globalMap(appendedMapPages);
+        for (uint32_t page : pages) global.set(page);
+        for (uint32_t mapPage : appendedMapPages) global.clear(mapPage);
+        std::lock_guard<std::mutex> lock(lock_);
+        for (uint32_t page : pages) hints_.add(page);
+        return Status::ok();
+    }).status();
+}
+
 void PageAllocator::listInUsageMap(uint32_t mapPointer, uint32_t page) {
     if (mapPointer == 0) return;
     UsageMapWriter(pager_, layout_, mapPointer, /*outOfRangeSet=*/false, [this] {

@@ -34,6 +34,10 @@ public:
     // points at the page any more. Pages 0 and 1 (the header and the global map) are refused.
     Status release(uint32_t page, const std::vector<uint32_t>& ownerMaps = {});
 
+    // Gives many pages back at once, as release() does one, for an owner that goes with them (a
+    // dropped table): no usage map but the global one is told, and that one once for them all.
+    Status releaseAll(const std::vector<uint32_t>& pages);
+
     // Lists `page` in the usage map at `mapPointer` (a table's, a long-value column's or an
     // index's map; zero lists nothing). A map that grows takes its bitmap pages through
     // allocate(). Raises a jet::Error, for code running under jet::guarded.

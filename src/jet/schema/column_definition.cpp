@@ -133,14 +133,16 @@ Result<ColumnDef> columnFromDeclaration(const sql::ColumnDef& declared, const Da
 }
 
 void layOutColumns(std::vector<ColumnDef>& added, const TableDef& table) {
-    uint16_t number = table.maxColumns, varSlot = 0, fixedEnd = 0;
+    uint16_t number = table.maxColumns, varSlot = 0, fixedEnd = 0, display = 0;
     for (const auto& c : table.columns) {
         number = std::max<uint16_t>(number, uint16_t(c.number + 1));
+        display = std::max<uint16_t>(display, uint16_t(c.displayIndex + 1));
         if (!c.isFixed()) varSlot = std::max<uint16_t>(varSlot, uint16_t(c.varIndex + 1));
         else if (c.type != ColumnType::Boolean) fixedEnd = std::max<uint16_t>(fixedEnd, uint16_t(c.fixedOffset + c.length));
     }
     for (auto& c : added) {
         c.number = number++;
+        c.displayIndex = display++;
         if (!c.isFixed()) {
             c.varIndex = varSlot++;
         } else {

@@ -17,7 +17,8 @@ Result<ColumnDef> columnFromDeclaration(const sql::ColumnDef& declared, const Da
 
 // Numbers the columns after every column `table` ever had (rows written before a column was
 // added hold fewer columns and so read it as Null), gives variable columns their slots and fixed
-// columns their offsets after those of the table's present columns.
+// columns their offsets after those of the table's present columns, and shows them after the
+// table's columns.
 void layOutColumns(std::vector<ColumnDef>& added, const TableDef& table);
 
 }  // namespace jet

@@ -13,6 +13,15 @@ Status runDefinition(Database& db, const std::function<Status()>& work) {
     return result;
 }
 
+TableDef userTableToChange(Database& db, const std::string& name) {
+    const CatalogEntry* e = db.catalog().find(name, object_type::Table);
+    if (!e) raise(err::NoSuchTable, "テーブル '" + name + "' が見つかりません。");
+    if (e->isSystem()) raise(err::NotSupported, "システム テーブル '" + e->name + "' は変更できません。");
+    auto def = db.tableDef(e->name);
+    if (!def.isOk()) raise(def.error());
+    return *def;
+}
+
 void writeDefinition(Database& db, TableDef& t) {
     writeTableDef(
         t, db.pager(), db.format(), db.codec(),

@@ -3,6 +3,7 @@
 // transaction, all or nothing — and afterwards the catalog in memory is read again, so that
 // schema rowsets and name lookups see the change at once (and, after a refusal, see nothing).
 #include <functional>
+#include <string>
 
 #include "jet/common/error.h"
 
@@ -13,6 +14,10 @@ class Database;
 Status runDefinition(Database& db, const std::function<Status()>& work);
 
 struct TableDef;
+
+// The definition of the user table `name`, for a statement about to change it; refuses a name
+// that is no table, and system tables. Raises a jet::Error.
+TableDef userTableToChange(Database& db, const std::string& name);
 
 // Writes `t` back over its TDEF chain, taking and giving back pages through the database's
 // allocator. Raises a jet::Error; for work inside runDefinition().

@@ -43,6 +43,17 @@ bool nameBefore(const std::string& a, const std::string& b) {
 
 constexpr uint8_t kRuleFlags = index_flag::Unique | index_flag::IgnoreNulls | index_flag::Required;
 
+// Gives the pages of the real index's tree and its usage map back to the free pages.
+void releaseTree(Database& db, const TableDef& t, const RealIndex& gone) {
+    PageAllocator& pages = db.allocator();
+    IndexTree tree(db.pager(), db.format().version, t.tdefPage, gone.firstPage,
+                   [] { return Result<uint32_t>(Error(err::Generic, "索引の削除中にページは要りません")); },
+                   [&pages, map = gone.usedPagesPointer](uint32_t page) { return pages.release(page, {map}); });
+    raiseIfFailed(tree.clear());
+    raiseIfFailed(pages.release(gone.firstPage));
+    removeUsageMaps(db.pager(), *db.format().descriptor, pages, {gone.usedPagesPointer});
+}
+
 }  // namespace
 
 const LogicalIndex* findLogicalIndex(const TableDef& t, const std::string& name) {
@@ -108,6 +119,11 @@ void buildNewRealIndex(Database& db, TableDef& t, int realIndexNumber, const std
         if (logical.realIndexNumber == real.number) logical.firstIndexPage = real.firstPage;
 }
 
+void rebuildRealIndex(Database& db, TableDef& t, int realIndexNumber, const std::string& name) {
+    releaseTree(db, t, t.realIndexes[size_t(realIndexNumber)]);
+    buildNewRealIndex(db, t, realIndexNumber, name);
+}
+
 std::vector<IndexColumn> indexColumnsFor(const TableDef& t, const std::vector<std::string>& names,
                                          const std::string& owner) {
     std::vector<IndexColumn> out;
@@ -145,14 +161,7 @@ void removeIndexDefinition(Database& db, TableDef& t, const std::string& name) {
                                  [&](const LogicalIndex& ix) { return ix.realIndexNumber == real; });
     if (stillUsed) return;
 
-    const RealIndex& gone = t.realIndexes[size_t(real)];
-    PageAllocator& pages = db.allocator();
-    IndexTree tree(db.pager(), db.format().version, t.tdefPage, gone.firstPage,
-                   [] { return Result<uint32_t>(Error(err::Generic, "索引の削除中にページは要りません")); },
-                   [&pages, map = gone.usedPagesPointer](uint32_t page) { return pages.release(page, {map}); });
-    raiseIfFailed(tree.clear());
-    raiseIfFailed(pages.release(gone.firstPage));
-    removeUsageMaps(db.pager(), *db.format().descriptor, pages, {gone.usedPagesPointer});
+    releaseTree(db, t, t.realIndexes[size_t(real)]);
     t.realIndexes.erase(t.realIndexes.begin() + real);
     for (auto& r : t.realIndexes)
         if (r.number > real) --r.number;

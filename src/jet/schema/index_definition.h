@@ -37,6 +37,10 @@ PlacedIndex addIndexDefinition(TableDef& t, const IndexSpec& spec);
 // writes the definition. Raises a jet::Error.
 void buildNewRealIndex(Database& db, TableDef& t, int realIndexNumber, const std::string& name);
 
+// Builds the real index's tree afresh over the rows, its old tree and usage map given back first:
+// for keys whose columns changed type. The caller writes the definition. Raises a jet::Error.
+void rebuildRealIndex(Database& db, TableDef& t, int realIndexNumber, const std::string& name);
+
 // Whether `name` is used by a logical index of `t` (case-insensitive).
 const LogicalIndex* findLogicalIndex(const TableDef& t, const std::string& name);
 LogicalIndex* findLogicalIndex(TableDef& t, const std::string& name);

@@ -6,6 +6,7 @@
 #include "jet/common/name_compare.h"
 #include "jet/pages/usage_map_rows.h"
 #include "jet/schema/catalog_writer.h"
+#include "jet/schema/column_alteration.h"
 #include "jet/schema/column_definition.h"
 #include "jet/schema/column_properties.h"
 #include "jet/schema/definition_statement.h"
@@ -16,15 +17,6 @@
 namespace jet {
 
 namespace {
-
-TableDef userTable(Database& db, const std::string& name) {
-    const CatalogEntry* e = db.catalog().find(name, object_type::Table);
-    if (!e) raise(err::NoSuchTable, "テーブル '" + name + "' が見つかりません。");
-    if (e->isSystem()) raise(err::NotSupported, "システム テーブル '" + e->name + "' は変更できません。");
-    auto def = db.tableDef(e->name);
-    if (!def.isOk()) raise(def.error());
-    return *def;
-}
 
 // A usage map for a new long-value column, beside the table's own, where Access keeps it.
 uint32_t mapBesideTable(Database& db, const TableDef& t) {
@@ -48,12 +40,12 @@ void addConstraint(Database& db, const std::string& table, const sql::Constraint
     }
     if (c.kind == sql::ConstraintKind::Check) raise(err::NotSupported, "CHECK 制約はまだ実行できません。");
     if (c.kind == sql::ConstraintKind::NotNull) raise(err::NotSupported, "NOT NULL はまだ実行できません。");
-    TableDef t = userTable(db, table);
+    TableDef t = userTableToChange(db, table);
     if (auto spec = keyConstraintIndex(t, c, columns)) addKeyIndex(db, t, *spec);
 }
 
 void addColumn(Database& db, const std::string& table, const sql::ColumnDef& declared) {
-    TableDef t = userTable(db, table);
+    TableDef t = userTableToChange(db, table);
     raiseIfFailed(checkObjectName(declared.name, db.codec()));
     if (t.findColumn(declared.name) >= 0)
         raise(err::DuplicateObject, "フィールド '" + declared.name + "' は既にテーブル '" + t.name + "' にあります。");
@@ -76,7 +68,7 @@ void addColumn(Database& db, const std::string& table, const sql::ColumnDef& dec
 }
 
 void dropColumn(Database& db, const std::string& table, const std::string& name) {
-    TableDef t = userTable(db, table);
+    TableDef t = userTableToChange(db, table);
     int at = t.findColumn(name);
     if (at < 0) raise(err::NoSuchTable, "フィールド '" + name + "' がテーブル '" + t.name + "' にありません。");
     if (t.columns.size() == 1) raise(err::SyntaxError, "テーブル '" + t.name + "' の最後のフィールドは削除できません。");
@@ -101,7 +93,7 @@ void dropColumn(Database& db, const std::string& table, const std::string& name)
             values[size_t(at)] = Value::null();
             raiseIfFailed((*writer)->updateRow(loc, values).status());
         }
-        t = userTable(db, table);
+        t = userTableToChange(db, table);
         auto maps = std::find_if(t.longValueMaps.begin(), t.longValueMaps.end(),
                                  [&](const LongValueColumnMaps& m) { return m.columnNumber == column.number; });
         if (maps != t.longValueMaps.end()) {
@@ -135,7 +127,7 @@ std::vector<std::string> relationshipsOver(Database& db, const TableDef& t, cons
 
 void dropConstraint(Database& db, const std::string& table, const std::string& name, bool cascade) {
     if (dropRelationship(db, name)) return;
-    TableDef t = userTable(db, table);
+    TableDef t = userTableToChange(db, table);
     const LogicalIndex* ix = findLogicalIndex(t, name);
     if (!ix) raise(err::NoSuchTable, "制約 '" + name + "' がテーブル '" + t.name + "' にありません。");
     if (ix->isForeignKey()) raise(err::Integrity, "インデックス '" + name + "' はリレーションシップが使っています。");
@@ -145,7 +137,7 @@ void dropConstraint(Database& db, const std::string& table, const std::string& n
                                       "' で使われているため削除できません。");
         dropRelationship(db, relationship);
     }
-    t = userTable(db, table);
+    t = userTableToChange(db, table);
     removeIndexDefinition(db, t, name);
     writeDefinition(db, t);
 }
@@ -164,8 +156,7 @@ Status alterTable(Database& db, const sql::AlterTableStmt& statement) {
             case sql::AlterAction::DropConstraint:
                 dropConstraint(db, statement.table, statement.name, statement.cascade);
                 break;
-            case sql::AlterAction::AlterColumn:
-                raise(err::NotSupported, "ALTER COLUMN はまだ実行できません。");
+            case sql::AlterAction::AlterColumn: alterColumn(db, statement.table, statement.column); break;
             }
             return true;
         }).status();

@@ -5,8 +5,6 @@
 #include "jet/catalog/database.h"
 #include "jet/catalog/relationship_source.h"
 #include "jet/common/name_compare.h"
-#include "jet/pages/data_page.h"
-#include "jet/pages/usage_map.h"
 #include "jet/pages/usage_map_rows.h"
 #include "jet/schema/catalog_writer.h"
 #include "jet/schema/column_definition.h"
@@ -145,17 +143,6 @@ void refuseRelatedTable(Database& db, const TableDef& t) {
                                       "' に含まれているため削除できません。先にリレーションシップを削除してください。");
 }
 
-// Every page still listed in the table's own usage map and owned by it.
-std::vector<uint32_t> ownedDataPages(Database& db, const TableDef& t) {
-    std::vector<uint32_t> pages;
-    if (t.usedPagesPointer == 0) return pages;
-    for (uint32_t page : readUsageMap(db.pager(), *db.format().descriptor, t.usedPagesPointer)) {
-        auto ref = db.pager().read(page);
-        if (ref.isOk() && DataPage::isOwnedBy(ref->view(), *db.format().descriptor, t.tdefPage)) pages.push_back(page);
-    }
-    return pages;
-}
-
 }  // namespace
 
 Status dropTable(Database& db, const std::string& name) {
@@ -177,19 +164,13 @@ Status dropTable(Database& db, const std::string& name) {
             TableDef t = *def;
             refuseRelatedTable(db, t);
 
-            // Deleting the rows through the row store gives back data and long-value pages and
-            // leaves every index an empty leaf.
             {
                 auto writer = TableWriter::open(db, t.name);
                 if (!writer.isOk()) raise(writer.error());
-                raiseIfFailed((*writer)->deleteAllRows().status());
+                raiseIfFailed((*writer)->releaseAllPages());
             }
-            for (uint32_t page : ownedDataPages(db, t)) releasePage(db, page);
             std::vector<uint32_t> maps = {t.usedPagesPointer, t.freePagesPointer};
-            for (const auto& r : t.realIndexes) {
-                if (r.firstPage) releasePage(db, r.firstPage);
-                maps.push_back(r.usedPagesPointer);
-            }
+            for (const auto& r : t.realIndexes) maps.push_back(r.usedPagesPointer);
             for (const auto& lv : t.longValueMaps) maps.push_back(lv.usedPagesPointer), maps.push_back(lv.freePagesPointer);
             removeUsageMaps(db.pager(), *db.format().descriptor, db.allocator(), maps);
             for (uint32_t page : t.tdefPages) releasePage(db, page);

@@ -28,6 +28,7 @@ struct ColumnDef {
     uint16_t number = 0;        // column number, deleted columns included; indexes the null mask
     uint16_t varIndex = 0;      // slot in the row's variable-offset table (variable columns)
     uint16_t fixedOffset = 0;   // offset in the row's fixed area (fixed columns)
+    uint16_t displayIndex = 0;  // where Access shows it among the columns (0 in every system table's)
     uint16_t length = 0;        // bytes (Text: bytes as stored, i.e. 2 per character in Jet 4)
     uint8_t precision = 0;      // Numeric
     uint8_t scale = 0;          // Numeric

@@ -89,6 +89,7 @@ TableDef readTableDef(Pager& pager, const DatabaseFormat& format, const TextCode
         c.type = static_cast<ColumnType>(e.u8(0));
         c.number = e.u16(f.columnNumberOffset);
         c.varIndex = e.u16(f.columnVarIndexOffset);
+        c.displayIndex = e.u16(f.columnVarIndexOffset + tdef_layout::kDisplayIndexAfterVarIndex);
         c.flags = e.u8(f.columnFlagsOffset);
         if (f.columnExtraFlagsOffset) c.extraFlags = e.u8(f.columnExtraFlagsOffset);
         c.fixedOffset = e.u16(f.columnFixedOffsetOffset);

@@ -48,16 +48,17 @@ void appendName(Block& out, const std::string& name, const FormatDescriptor& f, 
     out.append({reinterpret_cast<const uint8_t*>(stored.data()), stored.size()});
 }
 
-void writeColumn(ByteWriter e, const ColumnDef& c, size_t position, const DatabaseFormat& format) {
+void writeColumn(ByteWriter e, const ColumnDef& c, const DatabaseFormat& format) {
     const FormatDescriptor& f = *format.descriptor;
     bool jet4 = f.version == JetVersion::Jet4;
     e.put8(0, static_cast<uint8_t>(c.type));
     if (jet4) e.put32(1, kJet4EntryMark);
     e.put16(f.columnNumberOffset, c.number);
     e.put16(f.columnVarIndexOffset, c.varIndex);
-    // The column's place in the definition, then (Jet 3) a constant Access always writes there.
-    e.put16(f.columnVarIndexOffset + 2, uint16_t(position));
-    if (!jet4) e.put16(f.columnVarIndexOffset + 4, 1);
+    // Where Access shows the column (its system tables leave 0 in every column), then (Jet 3) a
+    // constant Access always writes there.
+    e.put16(f.columnVarIndexOffset + tdef_layout::kDisplayIndexAfterVarIndex, c.displayIndex);
+    if (!jet4) e.put16(f.columnVarIndexOffset + tdef_layout::kDisplayIndexAfterVarIndex + 2, 1);
     if (c.type == ColumnType::Numeric) {
         e.put8(f.columnPrecisionOffset, c.precision);
         e.put8(f.columnScaleOffset, c.scale);
@@ -144,8 +145,7 @@ std::vector<uint8_t> encodeTableDef(const TableDef& t, const DatabaseFormat& for
     head.put32(f.tdefFreePagesOffset, t.freePagesPointer);
 
     for (const auto& r : t.realIndexes) out.at(out.size(), f.tdefRealIndexCountEntrySize).put32(4, r.rowCount);
-    for (size_t i = 0; i < t.columns.size(); ++i)
-        writeColumn(out.at(out.size(), f.columnEntrySize), t.columns[i], i, format);
+    for (const auto& c : t.columns) writeColumn(out.at(out.size(), f.columnEntrySize), c, format);
     for (const auto& c : t.columns) appendName(out, c.name, f, codec);
     for (const auto& r : t.realIndexes) writeRealIndex(out.at(out.size(), f.realIndexEntrySize), r, f);
     for (const auto& ix : t.logicalIndexes) writeLogicalIndex(out.at(out.size(), f.logicalIndexEntrySize), ix, f);

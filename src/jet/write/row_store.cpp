@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "jet/index/index_tree_pages.h"
 #include "jet/pages/data_page.h"
 #include "jet/pages/usage_map.h"
 #include "jet/catalog/database.h"
@@ -297,6 +298,38 @@ uint64_t RowStore::removeAll() {
     table_.rowCount = 0;
     writeCounters();
     return rows.size();
+}
+
+void RowStore::releaseAllPages() {
+    const FormatDescriptor& f = *db_.format().descriptor;
+    // Long-value pages may hold other columns' values (Access shares them), so each value is let
+    // go of on its own; only the rows' own pages and the index trees go whole.
+    if (std::any_of(table_.columns.begin(), table_.columns.end(), [](const ColumnDef& c) { return c.isLongValue(); })) {
+        std::vector<RowLocation> rows;
+        {
+            TableCursor cursor(db_.context(), table_);
+            cursor.setWantedColumns(std::vector<bool>(table_.columns.size(), false));
+            while (cursor.next()) rows.push_back(cursor.location());
+            raiseIfFailed(cursor.status());
+        }
+        for (RowLocation loc : rows)
+            for (const Bytes& cell : longValueCells(fetch(loc)))
+                if (!cell.empty()) longValues_.release(ByteView(cell.data(), cell.size()));
+    }
+    std::vector<uint32_t> pages;
+    if (table_.usedPagesPointer != 0)
+        for (uint32_t page : readUsageMap(db_.pager(), f, table_.usedPagesPointer))
+            if (isOwnDataPage(page)) pages.push_back(page);
+    for (const auto& index : table_.realIndexes) {
+        std::vector<uint32_t> tree = indexTreePages(db_.pager(), f, table_.tdefPage, index);
+        pages.insert(pages.end(), tree.begin(), tree.end());
+    }
+    std::sort(pages.begin(), pages.end());
+    pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
+    raiseIfFailed(db_.allocator().releaseAll(pages));
+    table_.rowCount = 0;
+    insertPage_ = 0;
+    insertPageKnown_ = false;
 }
 
 }  // namespace jet

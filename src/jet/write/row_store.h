@@ -29,6 +29,7 @@ public:
     RowLocation update(RowLocation loc, const std::vector<Value>& values);
     void remove(RowLocation loc);
     uint64_t removeAll();
+    void releaseAllPages();
 
 private:
     // Where a row's bytes are: its own slot, or the slot its overflow pointer leads to.

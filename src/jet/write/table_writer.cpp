@@ -41,4 +41,11 @@ Result<uint64_t> TableWriter::deleteAllRows() {
     return guarded([&] { return store_->removeAll(); });
 }
 
+Status TableWriter::releaseAllPages() {
+    return guarded([&] {
+        store_->releaseAllPages();
+        return true;
+    }).status();
+}
+
 }  // namespace jet

@@ -43,6 +43,10 @@ public:
     Status deleteRow(RowLocation loc);
     // Deletes every row; returns how many there were.
     Result<uint64_t> deleteAllRows();
+    // For a table about to be dropped: gives back every page its rows, long values and index
+    // trees use, its own pages in one run rather than row by row. Nothing of the table may be
+    // used afterwards but its definition and usage maps, which the caller removes.
+    Status releaseAllPages();
 
 private:
     explicit TableWriter(std::unique_ptr<RowStore> store);
