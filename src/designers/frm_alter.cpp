@@ -106,7 +106,7 @@ frmAlter::frmAlter(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(exit, &QPushButton::clicked, this, &QWidget::close);
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
     connect(cboMode_, &QComboBox::currentIndexChanged, this, &frmAlter::S_SetMode);
-    resize(860, 480);
+    resize(1000, 480);
 }
 
 // The list view goes before the widget it lives in.

@@ -41,7 +41,7 @@ public:
     static frmCreateTBL* S_Show(QWidget* caller, bool clone);
 
     // Appends one row per loaded column: its name, type label, text size, NOT NULL mark and
-    // default; no key, no unique mark, no table name.
+    // default (without the "=" Access may put in front); no key, no unique mark, no table name.
     void S_TableClone();
 
     // The column list's commands.

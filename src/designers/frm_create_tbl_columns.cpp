@@ -122,7 +122,9 @@ void frmCreateTBL::S_TableClone() {
         spec.TypeLabel = F_TypeName(c.ADOType, false);
         spec.Size = spec.TypeLabel == kTextLabel ? QString::number(c.DefinedSize) : QStringLiteral("0");
         spec.NotNullMark = c.IsNullable == -1 ? QString() : kNotNullMark;
-        spec.DefaultText = c.DefaultValue;
+        // Access keeps a default as typed in its own designer, often as "=expression"; a DEFAULT
+        // clause takes the expression alone.
+        spec.DefaultText = c.DefaultValue.startsWith(QLatin1Char('=')) ? c.DefaultValue.mid(1) : c.DefaultValue;
         const int index = list_->ListItemsAdd(-1, QString(), spec.Name);
         S_SetDictionaryRow(*list_, index, spec);
     }

@@ -284,6 +284,23 @@ TEST(TableDesignEntries, TheDesignerAlwaysAlterationAndCloneOnlyForTables) {
     EXPECT_EQ(openWindow<frmAlter>("frmAlter"), nullptr);
 }
 
+TEST(TableDesignClone, AnAccessTablesExpressionDefaultsMakeAWorkingStatement) {
+    ConnectedFixture f;
+    QRNL_CONNECT_OR_SKIP(f, "japanese/satoron_satorun_Northwind_ja.mdb");
+    appState().gIsTable = true;
+    ASSERT_TRUE(S_LoadTableDef("商品").isEmpty());
+    frmCreateTBL designer;
+    designer.S_TableClone();
+    const std::vector<ColumnSpec> rows = designer.F_Rows();
+    ASSERT_EQ(rows.back().Name, "生産中止");
+    EXPECT_EQ(rows.back().text(), "生産中止\tYes/No型\t0\t×\tNo\t");  // stored by Access as "=No"
+    designer.findChild<QLineEdit*>("txtTableName")->setText("商品の複製");
+    designer.S_NextPage();
+    designer.S_Create();
+    EXPECT_EQ(f.messages->lastText(), "テーブルを作成しました。");
+    expectSoundFile(f.mdbPath);
+}
+
 namespace {
 
 struct Alter : ConnectedFixture {
