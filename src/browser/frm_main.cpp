@@ -64,20 +64,20 @@ constexpr std::array<KindMask, frmMain::kOtherCount> kOtherKinds = {{
     {true, false, false, false, false},  // import
 }};
 constexpr KindMask kCloneKinds = {true, false, false, false, false};
-// Every screen behind the other buttons is part of the app but the similar table (the table
-// designer): column information, file output and import.
+// Every screen behind the other buttons is part of the app: column information, file output,
+// import and the similar table (the table designer).
 constexpr std::array<bool, frmMain::kOtherCount> kOtherScreensReady = {true, true, true};
-constexpr bool kCloneScreenReady = false;
+constexpr bool kCloneScreenReady = true;
 constexpr int kBulkOutputScreen = 4;
+constexpr int kTableDesignerScreen = 0;
 
-// The part of each command this build can carry out. Altering a table, the table and view
-// creation SQL and the screens behind the other buttons come with their own screens; until then
-// their controls stay off rather than pretend to work.
+// The part of each command this build can carry out; a command whose screen is not part of the
+// app yet stays off rather than pretend to work.
 constexpr std::array<KindMask, frmMain::kOperationCount> kOperationReady = {{
     {true, true, true, true, false},
     {true, true, true, true, true},
     {true, true, true, true, true},
-    {false, false, false, false, false},
+    {true, false, false, false, false},
     {true, true, true, false, true},
 }};
 
@@ -151,12 +151,14 @@ void frmMain::buildControls() {
         cmdSubForm_[i] = makeButton(central, QStringLiteral("cmdSubForm_%1").arg(i), QString::fromUtf8(subTexts[i]),
                                     QString::fromUtf8(subTips[i]));
         // Only the screens that are part of the app so far can be opened.
-        cmdSubForm_[i]->setEnabled(i == kSqlScreen || i == kBulkOutputScreen || i == kDictionaryScreen);
+        cmdSubForm_[i]->setEnabled(i == kSqlScreen || i == kBulkOutputScreen || i == kDictionaryScreen ||
+                                   i == kTableDesignerScreen);
         top->addWidget(cmdSubForm_[i]);
     }
     connect(cmdSubForm_[kSqlScreen], &QToolButton::clicked, this, &frmMain::S_OpenSqlScreen);
     connect(cmdSubForm_[kBulkOutputScreen], &QToolButton::clicked, this, &frmMain::S_OpenBulkOutput);
     connect(cmdSubForm_[kDictionaryScreen], &QToolButton::clicked, this, &frmMain::S_OpenDictionary);
+    connect(cmdSubForm_[kTableDesignerScreen], &QToolButton::clicked, this, &frmMain::S_OpenTableDesigner);
     cmdFind_ = makeButton(central, QStringLiteral("cmdFind"), QStringLiteral("検索"), QStringLiteral("オブジェクトを検索します"));
     top->addWidget(cmdFind_);
     top->addStretch();
@@ -234,6 +236,8 @@ void frmMain::buildControls() {
     connect(cmdTableExe_[0], &QToolButton::clicked, this, &frmMain::S_OpenObject);
     connect(cmdTableExe_[1], &QToolButton::clicked, this, &frmMain::S_DeleteAllRows);
     connect(cmdTableExe_[2], &QToolButton::clicked, this, &frmMain::S_DropSelected);
+    connect(cmdTableExe_[3], &QToolButton::clicked, this, &frmMain::S_AlterTable);
+    connect(cmdTableClone_, &QToolButton::clicked, this, &frmMain::S_CloneTable);
     connect(cmdTableExe_[4], &QToolButton::clicked, this, &frmMain::S_ShowCreateSQL);
     connect(cmdTableOther_[0], &QToolButton::clicked, this, &frmMain::S_ShowColumnInfo);
     connect(cmdTableOther_[1], &QToolButton::clicked, this, &frmMain::S_OpenFileOutput);
@@ -258,11 +262,13 @@ void frmMain::buildMenus() {
         "カラム辞書編集画面の起動(&D)"};
     for (int i = 0; i < kSubFormCount; ++i) {
         mnuSubForm_[i] = addNamedAction(file, QStringLiteral("mnuSubForm_%1").arg(i), QString::fromUtf8(subItems[i]));
-        mnuSubForm_[i]->setEnabled(i == kSqlScreen || i == kBulkOutputScreen || i == kDictionaryScreen);
+        mnuSubForm_[i]->setEnabled(i == kSqlScreen || i == kBulkOutputScreen || i == kDictionaryScreen ||
+                                   i == kTableDesignerScreen);
     }
     connect(mnuSubForm_[kSqlScreen], &QAction::triggered, this, &frmMain::S_OpenSqlScreen);
     connect(mnuSubForm_[kBulkOutputScreen], &QAction::triggered, this, &frmMain::S_OpenBulkOutput);
     connect(mnuSubForm_[kDictionaryScreen], &QAction::triggered, this, &frmMain::S_OpenDictionary);
+    connect(mnuSubForm_[kTableDesignerScreen], &QAction::triggered, this, &frmMain::S_OpenTableDesigner);
     file->addSeparator();
     QAction* find = addNamedAction(file, QStringLiteral("mnuFind"), QStringLiteral("オブジェクト検索(&F)"));
     find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
@@ -285,6 +291,7 @@ void frmMain::buildMenus() {
     connect(mnuTableExe_[0], &QAction::triggered, this, &frmMain::S_OpenObject);
     connect(mnuTableExe_[1], &QAction::triggered, this, &frmMain::S_DeleteAllRows);
     connect(mnuTableExe_[2], &QAction::triggered, this, &frmMain::S_DropSelected);
+    connect(mnuTableExe_[3], &QAction::triggered, this, &frmMain::S_AlterTable);
     connect(mnuTableExe_[4], &QAction::triggered, this, &frmMain::S_ShowCreateSQL);
     mnuObject_->addSeparator();
     const char* const otherItems[kOtherCount] = {"カラム情報", "ファイル出力", "ファイルからインポート"};
@@ -296,6 +303,7 @@ void frmMain::buildMenus() {
     connect(mnuTableOther_[2], &QAction::triggered, this, &frmMain::S_OpenImport);
     mnuObject_->addSeparator();
     mnuTableClone_ = addNamedAction(mnuObject_, QStringLiteral("mnuTableClone"), QStringLiteral("類似テーブルの作成"));
+    connect(mnuTableClone_, &QAction::triggered, this, &frmMain::S_CloneTable);
 
     QAction* options = menuBar()->addAction(QStringLiteral("オプション(&O)"));
     options->setObjectName(QStringLiteral("mnuOption"));
@@ -430,6 +438,13 @@ bool frmMain::requireSelection() {
     return false;
 }
 
+bool frmMain::requireTableKind() {
+    if (ObjectKind() == kTable) return true;
+    MessageService::instance().warning(this, F_KindText(ObjectKind()) + QStringLiteral("では使用できません。"),
+                                       appTitle());
+    return false;
+}
+
 void frmMain::showText(const QString& text, const QString& title) {
     frmDisplay display(this);
     display.S_Display(text, title);
@@ -507,12 +522,7 @@ bool frmMain::askIrreversible(const QString& question) {
 }
 
 void frmMain::S_DeleteAllRows() {
-    if (!requireSelection()) return;
-    if (ObjectKind() != kTable) {
-        MessageService::instance().warning(this, F_KindText(ObjectKind()) + QStringLiteral("では使用できません。"),
-                                           appTitle());
-        return;
-    }
+    if (!requireSelection() || !requireTableKind()) return;
     const QString name = F_SelectedName();
     if (!askIrreversible(QStringLiteral("[") + name + QStringLiteral("]の全データを本当に削除しても良いですか？"))) return;
     const QString sql = QStringLiteral("TRUNCATE TABLE ") + F_QuoteName(name);

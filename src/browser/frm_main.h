@@ -63,6 +63,10 @@ public:
     void S_OpenBulkOutput();
     void S_OpenDictionary();
     void S_ShowColumnInfo();
+    // The table designer, empty or with the columns of the selected table, and table alteration.
+    void S_OpenTableDesigner();
+    void S_CloneTable();
+    void S_AlterTable();
 
     static QString F_IndexDetails(const QString& name, const QString& flags, const QString& type,
                                   const QString& table);
@@ -81,6 +85,8 @@ private:
     void updateCount();
     // False (after the warning) when no row of the list is selected.
     bool requireSelection();
+    // False (after the warning) when the list shows another kind than tables.
+    bool requireTableKind();
     // Yes/No with No preselected, for operations that cannot be undone.
     bool askIrreversible(const QString& question);
     QString cell(int column) const;

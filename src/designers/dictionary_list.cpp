@@ -22,14 +22,14 @@ constexpr int kSizeColumn = 2;
 
 }  // namespace
 
-void S_CreateDictionaryList(clsListViewEX& list, QWidget* host) {
+void S_CreateDictionaryList(clsListViewEX& list, QWidget* host, bool sortingHeaders) {
     list.setTargetPictureBox(host);
     list.setViewStyle(1);
     list.setFullRowSelect(true);
     list.setGlidLine(true);
     list.setSingleSel(true);
     list.setShowSelAlways(true);
-    list.setNoSortHeader(false);
+    list.setNoSortHeader(!sortingHeaders);
     list.Create();
     for (int i = 0; i < kColumnSpecFields; ++i)
         list.ColumnHeaderAdd(i, QString(), kColumns[i].width, QString::fromUtf8(kColumns[i].header), kColumns[i].align);

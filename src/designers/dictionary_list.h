@@ -1,6 +1,7 @@
 #pragma once
-// The list the dictionary editor and the dictionary picker share: six columns, one row per
-// entry, sorted by a header click with the direction alternating.
+// The list the dictionary editor, the dictionary picker and the table designer share: six
+// columns, one row per ColumnSpec; the dictionary's lists sort by a header click with the
+// direction alternating.
 #include <vector>
 
 #include "designers/column_spec.h"
@@ -11,8 +12,9 @@ namespace quarnel {
 
 class clsListViewEX;
 
-// Creates the list in `host` with its style and its six columns.
-void S_CreateDictionaryList(clsListViewEX& list, QWidget* host);
+// Creates the list in `host` with its style and its six columns; without `sortingHeaders` a
+// header click does nothing.
+void S_CreateDictionaryList(clsListViewEX& list, QWidget* host, bool sortingHeaders = true);
 
 // Replaces the rows with `entries`, the list not redrawn meanwhile.
 void S_FillDictionaryList(clsListViewEX& list, const std::vector<ColumnSpec>& entries);

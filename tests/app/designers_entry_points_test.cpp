@@ -80,7 +80,7 @@ TEST(DesignerEntries, MainScreenOffersColumnInformationForTablesAndViewsAndTheDi
         EXPECT_TRUE(on("cmdSubForm_6"));
         EXPECT_TRUE(menuOn("mnuSubForm_6"));
         // The designers that need the engine's statements for definitions are not here yet.
-        for (const char* off : {"cmdSubForm_0", "cmdSubForm_1", "cmdSubForm_2", "cmdTableExe_3", "cmdTableClone"})
+        for (const char* off : {"cmdSubForm_1", "cmdSubForm_2"})
             EXPECT_FALSE(on(off)) << off;
     }
 }

@@ -8,14 +8,12 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include <cstdio>
-#include <sys/wait.h>
-
 #include "catalog/table_def.h"
 #include "core/sql_exec.h"
 #include "core/row_count.h"
 #include "core/identifiers.h"
 #include "output/definition_sql.h"
+#include "file_oracles.h"
 #include "main_fixture.h"
 #include "output/frm_import.h"
 #include "output/frm_output_a.h"
@@ -25,39 +23,9 @@
 
 using namespace quarnel;
 using quarnel::testing::ConnectedFixture;
+using quarnel::testing::expectSoundFile;
 
 namespace {
-
-std::string shell(const std::string& command, int* status) {
-    std::string out;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return out;
-    char buf[4096];
-    while (size_t n = std::fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
-    const int raw = ::pclose(pipe);
-    *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return out;
-}
-
-std::string quoted(const QString& path) { return "'" + path.toStdString() + "'"; }
-
-// Every oracle agrees that the file is sound after our writes.
-void expectSoundFile(const QString& mdb) {
-    int status = -1;
-    std::string out = shell(quoted(QStringLiteral(QRNL_BINARY_DIR "/src/qrnl")) + " check " + quoted(mdb), &status);
-    EXPECT_EQ(status, 0) << out;
-    if (std::system("command -v mdb-schema >/dev/null 2>&1") == 0) {
-        out = shell("mdb-schema " + quoted(mdb) + " >/dev/null", &status);
-        EXPECT_EQ(status, 0) << out;
-    }
-    const QString jk = quarnel::testing::mainTestDataDir() + QStringLiteral("/../tools/jackcess/jk");
-    if (QFile::exists(jk) && std::system("command -v java >/dev/null 2>&1") == 0) {
-        out = shell(quoted(jk) + " verify " + quoted(mdb), &status);
-        if (out.find("SUMMARY:") != std::string::npos) {
-            EXPECT_EQ(status, 0) << out;
-        }
-    }
-}
 
 QByteArray fileBytes(const QString& path) {
     QFile f(path);

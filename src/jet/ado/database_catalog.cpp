@@ -43,7 +43,15 @@ ColumnShape DatabaseCatalog::shapeOf(const ColumnDef& c) const {
     return s;
 }
 
+void DatabaseCatalog::forgetIfChanged() {
+    if (generation_ == db_.catalogGeneration()) return;
+    generation_ = db_.catalogGeneration();
+    queries_.reset();
+    tables_.clear();
+}
+
 Status DatabaseCatalog::loadQueries() {
+    forgetIfChanged();
     if (queries_) return Status::ok();
     auto all = readStoredQueries(db_.context(), db_.catalog());
     if (!all.isOk()) return all.error();
@@ -103,6 +111,7 @@ Result<std::vector<CatalogObject>> DatabaseCatalog::objects() {
 }
 
 Result<CatalogTable> DatabaseCatalog::table(const std::string& name) {
+    forgetIfChanged();
     std::string key = lowered(name);
     if (auto it = tables_.find(key); it != tables_.end()) return it->second;
     auto def = db_.tableDef(name);

@@ -14,7 +14,7 @@ namespace jet::ado {
 
 class DatabaseCatalog : public CatalogSource {
 public:
-    explicit DatabaseCatalog(Database& db) : db_(db) {}
+    explicit DatabaseCatalog(Database& db) : db_(db), generation_(db.catalogGeneration()) {}
 
     Result<std::vector<CatalogObject>> objects() override;
     Result<CatalogTable> table(const std::string& name) override;
@@ -31,10 +31,14 @@ public:
 private:
     Status loadQueries();
     ObjectClass classify(const CatalogEntry& entry);
+    // Drops what was kept once a statement (through any connection to the file) changed the
+    // catalog, or another program changed the file.
+    void forgetIfChanged();
 
     Database& db_;
     std::optional<std::vector<CatalogStoredQuery>> queries_;
     std::map<std::string, CatalogTable> tables_;  // by lower-cased name
+    uint64_t generation_ = 0;                     // of the database catalog the above came from
 };
 
 }  // namespace jet::ado

@@ -78,6 +78,7 @@ Result<Database::ReadHold> Database::holdForReading() {
 }
 
 Status Database::reloadCatalog() {
+    ++catalogGeneration_;
     try {
         catalog_ = readCatalog(*ctx_);
         return Status::ok();

@@ -57,6 +57,9 @@ public:
 
     // Re-reads MSysObjects (after the catalog was changed).
     Status reloadCatalog();
+    // Moves on with every reload, so that what was derived from the catalog and the table
+    // definitions (by any connection sharing this database) can tell it is out of date.
+    uint64_t catalogGeneration() const { return catalogGeneration_; }
 
     // Holds the file shared while it lives, so that what is read meanwhile is one consistent
     // state: another program's commit waits until the hold ends (as this waits for a commit in
@@ -90,6 +93,7 @@ private:
     std::unique_ptr<FileContext> ctx_;
     std::unique_ptr<PageAllocator> allocator_;
     Catalog catalog_;
+    uint64_t catalogGeneration_ = 0;
     TableDefCache tableDefs_;
 };
 
