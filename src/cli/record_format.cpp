@@ -124,7 +124,7 @@ void RecordFormatter::start(std::string& out) {
         case OutputFormat::Json: out += "["; return;
         case OutputFormat::Jsonl: return;
         case OutputFormat::Insert:
-            if (options_.dialect != Dialect::Access) out += "BEGIN;\n";
+            if (options_.transaction && options_.dialect != Dialect::Access) out += "BEGIN;\n";
             return;
     }
 }
@@ -151,7 +151,9 @@ void RecordFormatter::record(std::string& out, const std::vector<Value>& values)
 
 void RecordFormatter::end(std::string& out) {
     if (options_.format == OutputFormat::Json) out += records_ ? "\n]\n" : "]\n";
-    if (options_.format == OutputFormat::Insert && options_.dialect != Dialect::Access) out += "COMMIT;\n";
+    if (options_.format != OutputFormat::Insert) return;
+    if (options_.rowsPerInsert > 1 && records_ % options_.rowsPerInsert != 0) out += ";\n";
+    if (options_.transaction && options_.dialect != Dialect::Access) out += "COMMIT;\n";
 }
 
 void RecordFormatter::delimitedRecord(std::string& out, const std::vector<Value>& values) {
@@ -232,12 +234,14 @@ void RecordFormatter::jsonValue(std::string& out, const Value& v) {
 }
 
 void RecordFormatter::insertStatement(std::string& out, const std::vector<Value>& values) {
-    out += insertHead_;
+    const size_t n = options_.rowsPerInsert;
+    if (n <= 1 || records_ % n == 0) out += insertHead_;
+    else out += ",\n(";
     for (size_t i = 0; i < values.size(); ++i) {
         if (i) out += ", ";
         appendLiteral(out, options_.dialect, values[i]);
     }
-    out += ");\n";
+    out += n > 1 && (records_ + 1) % n != 0 ? ")" : ");\n";
 }
 
 void RecordFormatter::dateText(std::string& out, double days) {

@@ -35,6 +35,8 @@ struct ExportOptions {
     BinaryStyle binary = BinaryStyle::Hex;
     std::string nullText;    // delimited forms only
     Dialect dialect = Dialect::Sqlite;  // insert only
+    size_t rowsPerInsert = 1;           // insert: rows one INSERT statement carries
+    bool transaction = true;            // insert: BEGIN before the rows, COMMIT after
 
     // The defaults of each form (tsv: tab, minimal quoting, LF).
     static ExportOptions forFormat(OutputFormat f);
