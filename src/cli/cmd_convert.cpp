@@ -124,8 +124,9 @@ jet::Status toDump(jet::Database& db, const qrnl::DatabaseDesign& design, const 
     for (const auto& sql : plan.foreignKeys) statement(sql), ++report.foreignKeys;
     if (dialect == Dialect::Postgres)
         for (const auto& sql : restartIdentities(design)) statement(sql);
-    for (const auto& v : plan.views) statement(v.sql), ++report.views;
     statement("COMMIT");
+    // Each view on its own after the rows are committed: a view the server refuses costs only itself.
+    for (const auto& v : plan.views) statement(v.sql), ++report.views;
     for (const auto& sql : plan.epilogue) statement(sql);
     for (const auto& note : report.leftOut) out.buffer() += "-- not converted: " + note + "\n";
     return out.flush();

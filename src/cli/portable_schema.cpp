@@ -67,6 +67,7 @@ DatabaseDesign readDesign(jet::Database& db, bool withSystem, int& failures) {
         } else if (q.query->isView()) {
             design.views.push_back({q.name, withUnixLines(q.query->sql)});
         } else {
+            design.otherQueries.push_back(q.name);
             design.notes.push_back(std::string(jet::queryTypeName(q.query->type)) + " query " + q.name +
                                    " is no view: left out");
         }
@@ -126,10 +127,18 @@ SchemaStatements planSchema(const DatabaseDesign& design, const SchemaDialect& d
     if (!inlineKeys && choices.relations)
         for (const auto& r : design.relationships) s.foreignKeys.push_back(dialect.addForeignKey(r));
     if (choices.views) {
+        std::set<std::string> leftOut;  // lower-cased names of queries the target will not have
+        for (const auto& q : design.otherQueries) leftOut.insert(lowered(q));
         for (const DatabaseDesign::View* v : viewsInOrder(design.views)) {
             auto body = translateView(v->sql, dialect.dialect());
-            if (!body.isOk()) {
-                s.notes.push_back("view " + v->name + " left out: " + body.error().description + " does not translate");
+            std::string missing;
+            for (const auto& used : namesUsed(v->sql))
+                if (leftOut.count(used)) missing = used;
+            if (!body.isOk() || !missing.empty()) {
+                leftOut.insert(lowered(v->name));
+                s.notes.push_back("view " + v->name + " left out: " +
+                                  (body.isOk() ? "it reads " + missing + ", which is left out"
+                                               : body.error().description + " does not translate"));
                 continue;
             }
             s.views.push_back({v->name, "CREATE VIEW " + dialect.name(v->name) + " AS\n" + *body});

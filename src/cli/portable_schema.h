@@ -19,6 +19,7 @@ struct DatabaseDesign {
         std::string sql;  // Jet SQL
     };
     std::vector<View> views;         // select queries without parameters
+    std::vector<std::string> otherQueries;  // the stored queries that are no views
     std::vector<std::string> notes;  // what is not carried over, and why
 };
 

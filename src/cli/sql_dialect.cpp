@@ -44,11 +44,20 @@ std::string quoteName(Dialect d, std::string_view name) {
 
 namespace {
 
+// Script readers (the sqlite3 and psql shells) read line by line and drop a carriage return at
+// a line's end, so a CR inside a text never stands in the script as itself.
 void appendTextLiteral(std::string& out, Dialect d, std::string_view text) {
+    const bool hasCr = text.find('\r') != std::string_view::npos;
+    if (hasCr && d == Dialect::Postgres) out.push_back('E');
     out.push_back('\'');
     for (char c : text) {
+        if (c == '\r' && d != Dialect::Access) {
+            if (d == Dialect::Sqlite) out += "' || char(13) || '";
+            else out += "\\r";
+            continue;
+        }
         if (c == '\'') out.push_back('\'');
-        if (c == '\\' && d == Dialect::Mysql) out.push_back('\\');
+        if (c == '\\' && (d == Dialect::Mysql || (hasCr && d == Dialect::Postgres))) out.push_back('\\');
         out.push_back(c);
     }
     out.push_back('\'');

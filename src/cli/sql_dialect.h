@@ -20,8 +20,9 @@ std::string quoteName(Dialect d, std::string_view name);
 void appendQuotedName(std::string& out, Dialect d, std::string_view name);
 
 // A value as a literal of the dialect: 'text' with quotes doubled (and backslashes doubled for
-// MySQL), dates as the dialect reads them, binary data as a hexadecimal literal, NULL for NULL
-// and for numbers the target cannot hold (NaN, infinities).
+// MySQL; a carriage return as char(13), E'\r' or '\r', since the shells that read scripts drop
+// it at a line's end), dates as the dialect reads them, binary data as a hexadecimal literal,
+// NULL for NULL and for numbers the target cannot hold (NaN, infinities).
 void appendLiteral(std::string& out, Dialect d, const Value& v);
 
 }  // namespace jet::csv

@@ -96,8 +96,8 @@ jet::Result<std::string> translateView(const std::string& jetSql, Dialect d) {
                     gapFrom = t[++i].end;
                     continue;
                 }
-                if (word == "TRUE" || word == "FALSE") {
-                    bool v = word == "TRUE";
+                if (word == "TRUE" || word == "FALSE" || word == "YES" || word == "NO") {
+                    bool v = word == "TRUE" || word == "YES";
                     out += gap + (d == Dialect::Postgres ? (v ? "TRUE" : "FALSE") : (v ? "1" : "0"));
                     continue;
                 }
@@ -144,6 +144,10 @@ jet::Result<std::string> translateView(const std::string& jetSql, Dialect d) {
                     continue;
                 }
                 if (tok.text == "\\" || tok.text == "^" || tok.text == "!") return refused(tok.text);
+                // Jet's + joins texts; the others would add them as numbers.
+                if (tok.text == "+" && ((i > 0 && t[i - 1].kind == TokenKind::String) ||
+                                        (i + 1 < t.size() && t[i + 1].kind == TokenKind::String)))
+                    return refused("+ of texts");
                 out += gap + tok.text;
                 continue;
             case TokenKind::End: break;
