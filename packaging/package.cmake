@@ -23,14 +23,23 @@ add_custom_target(man_pages ALL DEPENDS ${compressed_pages})
 install(FILES ${compressed_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${QRNL_DOC_DIR})
 
+set(QRNL_PACKAGE_MAINTAINER "Quarnel for Access developers <quarnel-access@example.org>"
+  CACHE STRING "Maintainer of the Debian package")
+# A native package carries its own changelog, compressed.
+configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${CMAKE_BINARY_DIR}/doc/changelog @ONLY)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/doc/changelog.gz
+  COMMAND ${GZIP_PROGRAM} -9n -c ${CMAKE_BINARY_DIR}/doc/changelog > ${CMAKE_BINARY_DIR}/doc/changelog.gz
+  DEPENDS ${CMAKE_BINARY_DIR}/doc/changelog VERBATIM)
+add_custom_target(package_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/doc/changelog.gz)
+install(FILES ${CMAKE_BINARY_DIR}/doc/changelog.gz DESTINATION ${QRNL_DOC_DIR})
+
 set(CPACK_PACKAGE_NAME quarnel-access)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "Quarnel for Access <quarnel-access@localhost>")
+set(CPACK_PACKAGE_CONTACT "${QRNL_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_VENDOR "Quarnel for Access")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Microsoft Access (.mdb) database tool and command line")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "Microsoft Access (.mdb) database tool and command line\n\
-Quarnel for Access maintains Jet 3 (Access 97) and Jet 4 (Access 2000-2003)\n\
+  "Quarnel for Access maintains Jet 3 (Access 97) and Jet 4 (Access 2000-2003)\n\
 database files on Linux with its own engine, which reads and writes real .mdb\n\
 files: a desktop app with a Japanese user interface, and qrnl, a command line\n\
 that lists, exports (CSV, TSV, JSON, SQL, Excel), describes and converts\n\
