@@ -28,7 +28,7 @@ echo "qrnl export Orders:  cpu ${ours_cpu}s  wall ${ours_wall}s  peak ${ours_mem
 if command -v mdb-export > /dev/null; then
   read -r ref_cpu ref_wall _ <<< "$(best mdb-export -T '%Y-%m-%d %H:%M:%S' -D '%Y-%m-%d %H:%M:%S' -b hex "$file" Orders)"
   echo "mdb-export Orders:   cpu ${ref_cpu}s  wall ${ref_wall}s"
-  awk -v a="$ref_cpu" -v b="$ours_cpu" 'BEGIN { if (b > 0) printf "speed-up (cpu): %.1fx (target 3x)\n", a / b }'
+  awk -v a="$ref_cpu" -v b="$ours_cpu" 'BEGIN { if (b > 0) printf "speed-up (cpu): %.1fx (target 5x)\n", a / b }'
 else
   echo "mdb-export not installed: no reference time"
 fi

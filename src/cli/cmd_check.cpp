@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "cli/open_database.h"
 #include "jet/check/table_index_check.h"
 #include "jet/pages/data_page.h"
 #include "jet/pages/usage_map.h"
@@ -139,11 +140,8 @@ private:
 };
 
 int runCheck(const qrnl::CommandArgs& args) {
-    if (args.positional.size() != 1) {
-        std::cerr << "usage: qrnl check FILE [--password P]\n";
-        return 2;
-    }
-    auto db = jet::Database::open(args.positional[0], args.option("password"));
+    if (args.positional.size() != 1) return qrnl::usageError(args);
+    auto db = qrnl::openDatabase(args, args.positional[0]);
     if (!db.isOk()) {
         std::cerr << "qrnl: " << db.error().description << "\n";
         return 1;
@@ -157,6 +155,7 @@ int runCheck(const qrnl::CommandArgs& args) {
     return CheckRun(**db).run();
 }
 
-const qrnl::RegisterCommand registered{qrnl::Command{"check", "check FILE [--password P]", {}, runCheck}};
+const qrnl::RegisterCommand registered{qrnl::Command{"check", "check FILE", {}, runCheck,
+    {"ページ、行、索引の整合を調べる", "verify pages, rows, long values and indexes"}, {}, std::vector<std::string>{}}};
 
 }  // namespace

@@ -121,6 +121,7 @@ int runRowset(const qrnl::CommandArgs& args) {
 }
 
 const qrnl::RegisterCommand kRowset(qrnl::Command{
-    "rowset", "rowset FILE NAME [RESTRICTION...] [--provider 4.0|3.51]", {"provider"}, runRowset});
+    "rowset", "rowset FILE NAME [RESTRICTION...] [--provider 4.0|3.51]", {"provider"}, runRowset,
+    {"スキーマ行セットを CSV で書く", "write one schema rowset as CSV"}, {}, std::vector<std::string>{}});
 
 }  // namespace

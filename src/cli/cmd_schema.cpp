@@ -1,12 +1,17 @@
-// qrnl schema FILE [--system] [--password P]: the design of a database as a Jet SQL script —
+// qrnl schema FILE: the design of a database as a SQL script. In Jet SQL (the default) it has
 // CREATE TABLE and CREATE INDEX for every local table, ALTER TABLE … FOREIGN KEY for every
-// enforced relationship, CREATE VIEW / CREATE PROCEDURE for every stored query. What Jet SQL
+// enforced relationship, CREATE VIEW / CREATE PROCEDURE for every stored query; what Jet SQL
 // cannot create (linked tables, relationships without integrity, data-definition and
 // pass-through queries) appears as "--" comment lines, so running the script never runs them.
+// With --dialect sqlite|postgres|mysql it is the script of portable_schema.h for that database.
 #include <iostream>
 #include <sstream>
 
 #include "cli/command.h"
+#include "cli/messages.h"
+#include "cli/open_database.h"
+#include "cli/portable_schema.h"
+#include "cli/schema_facts.h"
 #include "jet/catalog/lvprop_source.h"
 #include "jet/catalog/relationship_source.h"
 #include "jet/catalog/stored_query_source.h"
@@ -16,15 +21,7 @@ namespace {
 
 std::string bracketed(const std::string& name) { return "[" + name + "]"; }
 
-// Texts rebuilt from the file use CRLF between lines, as Access does; the script uses the
-// platform's line ends.
-std::string withUnixLines(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i)
-        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
-    return out;
-}
+using qrnl::withUnixLines;
 
 std::string commentedOut(const std::string& text) {
     std::string out = "-- ";
@@ -61,26 +58,9 @@ std::string columnType(const jet::ColumnDef& c, jet::JetVersion version) {
     }
 }
 
-const jet::Property* columnProperty(const jet::PropertyMap& properties, const std::string& column, const char* name) {
-    const jet::PropertyBlock* block = properties.part(column);
-    return block ? block->find(name) : nullptr;
-}
-
 std::string columnDefault(const jet::PropertyMap& properties, const std::string& column) {
-    const jet::Property* p = columnProperty(properties, column, "DefaultValue");
-    if (!p || p->value.kind() != jet::ValueKind::Text) return "";
-    // Access takes a default with or without a leading "=" ("=No"); DDL takes the expression alone.
-    std::string text = p->value.asText();
-    text.erase(0, text.find_first_not_of(" ="));
+    std::string text = qrnl::defaultExpression(properties, column);
     return text.empty() ? "" : " DEFAULT " + text;
-}
-
-// Access keeps "Required" as a column property; Jet DDL's NOT NULL clears the column's
-// nullable flag. Either makes the column NOT NULL.
-bool isRequired(const jet::ColumnDef& c, const jet::PropertyMap& properties) {
-    if (!c.isNullable()) return true;
-    const jet::Property* p = columnProperty(properties, c.name, "Required");
-    return p && p->value.kind() == jet::ValueKind::Boolean && p->value.asBoolean();
 }
 
 std::string createTable(const jet::TableDef& t, jet::JetVersion version, const jet::PropertyMap& properties) {
@@ -89,7 +69,7 @@ std::string createTable(const jet::TableDef& t, jet::JetVersion version, const j
         const jet::ColumnDef& c = t.columns[i];
         sql += (i ? ",\n    " : "\n    ") + bracketed(c.name) + " " + columnType(c, version);
         sql += columnDefault(properties, c.name);
-        if (isRequired(c, properties)) sql += " NOT NULL";
+        if (qrnl::isRequired(c, properties)) sql += " NOT NULL";
     }
     return sql + "\n)";
 }
@@ -136,6 +116,7 @@ public:
         failed_ = true;
     }
     bool failed() const { return failed_; }
+    void failed(bool f) { failed_ = failed_ || f; }
     std::string text() const { return out_.str(); }
 
 private:
@@ -189,32 +170,56 @@ void writeQueries(jet::Database& db, bool withSystem, Script& script) {
     }
 }
 
+void printPortable(jet::Database& db, jet::csv::Dialect dialect, const qrnl::CommandArgs& args, Script& script) {
+    int failures = 0;
+    qrnl::DatabaseDesign design = qrnl::readDesign(db, args.hasFlag("system"), failures);
+    qrnl::SchemaChoices choices;
+    choices.drop = args.hasFlag("drop");
+    choices.relations = !args.hasFlag("no-relations");
+    qrnl::SchemaStatements s = qrnl::planSchema(design, qrnl::SchemaDialect(dialect, db.format().version), choices);
+    for (const auto& group : {s.prologue, s.tables, s.indexes, s.foreignKeys}) {
+        for (const auto& sql : group) script.statement(sql);
+    }
+    for (const auto& v : s.views) script.statement(v.sql);
+    for (const auto& sql : s.epilogue) script.statement(sql);
+    for (const auto& note : s.notes) script.statement("-- " + note);
+    if (failures) script.failed(true);
+}
+
 int runSchema(const qrnl::CommandArgs& args) {
-    if (args.positional.size() != 1) {
-        std::cerr << "usage: qrnl schema FILE [--system] [--password P]\n";
-        return 2;
-    }
-    auto db = jet::Database::open(args.positional[0], args.option("password"));
-    if (!db.isOk()) {
-        std::cerr << "qrnl: " << db.error().description << "\n";
-        return 1;
-    }
-    // Held for the whole command: another program's commit waits, so one state is read throughout.
-    auto reading = (*db)->holdForReading();
-    if (!reading.isOk()) {
-        std::cerr << "qrnl: " << reading.error().description << "\n";
-        return 1;
-    }
+    if (args.positional.size() != 1) return qrnl::usageError(args);
+    auto dialect = jet::csv::dialectNamed(args.option("dialect", "access"));
+    if (!dialect) return qrnl::usageError(args, "--dialect: " + args.option("dialect"));
+    auto session = qrnl::openForReading(args, args.positional[0]);
+    if (!session.isOk()) return qrnl::fail(session.error().description);
+    jet::Database& db = *session->db;
     const bool withSystem = args.hasFlag("system");
     Script script;
-    writeTables(**db, withSystem, script);
-    writeRelationships(**db, withSystem, script);
-    writeQueries(**db, withSystem, script);
+    if (*dialect != jet::csv::Dialect::Access) {
+        printPortable(db, *dialect, args, script);
+    } else {
+        if (args.hasFlag("drop"))
+            for (const jet::CatalogEntry* t : db.catalog().tables(withSystem)) script.statement("DROP TABLE " + bracketed(t->name));
+        writeTables(db, withSystem, script);
+        if (!args.hasFlag("no-relations")) writeRelationships(db, withSystem, script);
+        writeQueries(db, withSystem, script);
+    }
     std::cout << script.text();
     std::cout.flush();
     return script.failed() || !std::cout ? 1 : 0;
 }
 
-const qrnl::RegisterCommand kSchema(qrnl::Command{"schema", "schema FILE [--system]", {}, runSchema});
+const qrnl::RegisterCommand kSchema(qrnl::Command{
+    "schema", "schema FILE [--dialect access|sqlite|postgres|mysql] [--drop] [--no-relations] [--system]", {"dialect"},
+    runSchema, {"データベースの設計を SQL で書く", "write the database's design as SQL"},
+    {"  --dialect D       access(既定、Jet SQL) sqlite postgres mysql\n"
+     "  --drop            作る前に DROP TABLE を書く\n"
+     "  --no-relations    リレーションシップ(外部キー)を書かない\n"
+     "  --system          システム表も含める\n",
+     "  --dialect D       access (default, Jet SQL) sqlite postgres mysql\n"
+     "  --drop            DROP each table before creating it\n"
+     "  --no-relations    leave relationships (foreign keys) out\n"
+     "  --system          include the system tables\n"},
+    std::vector<std::string>{"drop", "no-relations", "system"}});
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <iostream>
 
 #include "cli/command.h"
+#include "cli/messages.h"
+#include "cli/open_database.h"
 #include "jet/sql/database_source.h"
 #include "jet/expr/date_literal.h"
 #include "jet/sql/definition_execute.h"
@@ -42,20 +44,17 @@ jet::Value parameterValue(const std::string& text) {
 }
 
 int runSql(const qrnl::CommandArgs& args) {
-    if (args.positional.size() != 2) {
-        std::cerr << "usage: qrnl sql FILE \"STATEMENT\" [--param NAME=VALUE ...] [--password P]\n";
-        return 2;
-    }
+    if (args.positional.size() != 2) return qrnl::usageError(args);
     auto statement = jet::sql::parseStatement(args.positional[1]);
     if (!statement.isOk()) return fail(statement.error());
     bool writes = jet::sql::changesDatabase(*statement);
     // EXECUTE changes the file only when the stored query it names does.
     if (statement->kind() == jet::sql::StatementKind::Execute) {
-        auto probe = jet::Database::open(args.positional[0], args.option("password"), jet::OpenMode::ReadOnly);
+        auto probe = qrnl::openDatabase(args, args.positional[0], jet::OpenMode::ReadOnly);
         if (!probe.isOk()) return fail(probe.error());
         writes = jet::sql::callsStoredAction(**probe, *statement);
     }
-    auto db = jet::Database::open(args.positional[0], args.option("password"),
+    auto db = qrnl::openDatabase(args, args.positional[0],
                                   writes ? jet::OpenMode::ReadWrite : jet::OpenMode::ReadOnly);
     if (!db.isOk()) return fail(db.error());
 
@@ -94,6 +93,9 @@ int runSql(const qrnl::CommandArgs& args) {
     return 0;
 }
 
-const qrnl::RegisterCommand kSql(qrnl::Command{"sql", "sql FILE \"STATEMENT\" [--param NAME=VALUE ...]", {}, runSql});
+const qrnl::RegisterCommand kSql(qrnl::Command{"sql", "sql FILE \"STATEMENT\" [--param NAME=VALUE ...]", {}, runSql,
+    {"Jet SQL の文を一つ実行する (結果は CSV)", "run one Jet SQL statement (rows as CSV)"},
+    {"  --param NAME=VALUE  パラメータの値 (#日付#、数、文字列)\n", "  --param NAME=VALUE  a parameter's value (#date#, number or text)\n"},
+    std::vector<std::string>{}});
 
 }  // namespace

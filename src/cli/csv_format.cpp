@@ -111,11 +111,8 @@ void appendDecimal(std::string& out, const DecimalValue& d) {
     appendScaled(out, d.negative, d.magnitude, d.scale > 28 ? 28 : d.scale);
 }
 
-void appendDateTime(std::string& out, double days) {
-    if (!std::isfinite(days) || days < kFirstDay || days >= kLastDay) {
-        appendDouble(out, days);  // not a date Jet could hold: keep the number
-        return;
-    }
+bool dateTimeParts(double days, DateTimeParts& p) {
+    if (!std::isfinite(days) || days < kFirstDay || days >= kLastDay) return false;
     // The integer part counts days (either side of 1899-12-30), the fraction is always the time
     // of day, so -1.25 is 1899-12-29 06:00.
     double whole = std::trunc(days);
@@ -126,20 +123,59 @@ void appendDateTime(std::string& out, double days) {
         ++day;
     }
     int64_t y;
-    unsigned m, d;
-    civilFromDays(day - kDaysFrom1899To1970, y, m, d);
-    appendTwoDigits(out, unsigned(y / 100));  // the range check above keeps y in 100..9999
-    appendTwoDigits(out, unsigned(y % 100));
+    civilFromDays(day - kDaysFrom1899To1970, y, p.month, p.day);
+    p.year = unsigned(y);  // the range check above keeps y in 100..9999
+    p.hour = unsigned(seconds / 3600);
+    p.minute = unsigned(seconds / 60 % 60);
+    p.second = unsigned(seconds % 60);
+    return true;
+}
+
+void appendDateTime(std::string& out, double days) {
+    DateTimeParts p;
+    if (!dateTimeParts(days, p)) {
+        appendDouble(out, days);  // not a date Jet could hold: keep the number
+        return;
+    }
+    appendTwoDigits(out, p.year / 100);
+    appendTwoDigits(out, p.year % 100);
     out.push_back('-');
-    appendTwoDigits(out, m);
+    appendTwoDigits(out, p.month);
     out.push_back('-');
-    appendTwoDigits(out, d);
+    appendTwoDigits(out, p.day);
     out.push_back(' ');
-    appendTwoDigits(out, unsigned(seconds / 3600));
+    appendTwoDigits(out, p.hour);
     out.push_back(':');
-    appendTwoDigits(out, unsigned(seconds / 60 % 60));
+    appendTwoDigits(out, p.minute);
     out.push_back(':');
-    appendTwoDigits(out, unsigned(seconds % 60));
+    appendTwoDigits(out, p.second);
+}
+
+void appendFormattedDateTime(std::string& out, double days, std::string_view format) {
+    DateTimeParts p;
+    if (!dateTimeParts(days, p)) {
+        appendDouble(out, days);
+        return;
+    }
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%' || i + 1 == format.size()) {
+            out.push_back(format[i]);
+            continue;
+        }
+        switch (format[++i]) {
+            case 'Y': appendTwoDigits(out, p.year / 100); appendTwoDigits(out, p.year % 100); break;
+            case 'y': appendTwoDigits(out, p.year % 100); break;
+            case 'm': appendTwoDigits(out, p.month); break;
+            case 'd': appendTwoDigits(out, p.day); break;
+            case 'H': appendTwoDigits(out, p.hour); break;
+            case 'M': appendTwoDigits(out, p.minute); break;
+            case 'S': appendTwoDigits(out, p.second); break;
+            case 'F': appendFormattedDateTime(out, days, "%Y-%m-%d"); break;
+            case 'T': appendFormattedDateTime(out, days, "%H:%M:%S"); break;
+            case '%': out.push_back('%'); break;
+            default: out.push_back('%'); out.push_back(format[i]); break;
+        }
+    }
 }
 
 void appendGuid(std::string& out, const GuidValue& g) {

@@ -30,6 +30,14 @@ void appendSingle(std::string& out, float f);
 void appendCurrency(std::string& out, int64_t scaled);
 void appendDecimal(std::string& out, const DecimalValue& d);
 void appendDateTime(std::string& out, double days);
+// The date by a strftime-like pattern: %Y %y %m %d %H %M %S %F %T %%; other text as it stands.
+void appendFormattedDateTime(std::string& out, double days, std::string_view format);
+
+struct DateTimeParts {
+    unsigned year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+// False for a number outside Jet's dates (100-01-01 to 9999-12-31).
+bool dateTimeParts(double days, DateTimeParts& parts);
 void appendGuid(std::string& out, const GuidValue& g);
 void appendHex(std::string& out, const Bytes& bytes);
 

@@ -1,41 +1,17 @@
 #include "cli/csv_writer.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include "cli/csv_format.h"
 
 namespace jet::csv {
 
 void CsvWriter::writeHeader(const std::vector<std::string>& names) {
-    appendHeader(buffer_, names);
-    maybeFlush();
+    appendHeader(out_.buffer(), names);
+    out_.maybeFlush();
 }
 
 void CsvWriter::writeRecord(const std::vector<Value>& values) {
-    appendRecord(buffer_, values);
-    maybeFlush();
-}
-
-Status CsvWriter::flush() {
-    if (!status_) {
-        buffer_.clear();
-        return status_;
-    }
-    size_t done = 0;
-    while (done < buffer_.size()) {
-        ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            status_ = Error(err::Io, std::string("書き込みに失敗しました (") + std::strerror(errno) + ")");
-            break;
-        }
-        done += size_t(n);
-    }
-    buffer_.clear();
-    return status_;
+    appendRecord(out_.buffer(), values);
+    out_.maybeFlush();
 }
 
 }  // namespace jet::csv

@@ -1,34 +1,23 @@
 #pragma once
-// Streams CSV records to a file descriptor through one reused buffer, so exporting a table costs
-// the same memory whatever its size.
+// Streams CSV records to a file descriptor (see fd_output.h), in the form of csv_format.h.
 #include <string>
 #include <vector>
 
-#include "jet/common/error.h"
+#include "cli/fd_output.h"
 #include "jet/common/value.h"
 
 namespace jet::csv {
 
 class CsvWriter {
 public:
-    static constexpr size_t kFlushThreshold = 1 << 20;
-
-    explicit CsvWriter(int fd) : fd_(fd) { buffer_.reserve(kFlushThreshold + 64 * 1024); }
-    ~CsvWriter() { (void)flush(); }
+    explicit CsvWriter(int fd) : out_(fd) {}
 
     void writeHeader(const std::vector<std::string>& names);
     void writeRecord(const std::vector<Value>& values);
-    // Writes out what is buffered; the first failure is kept and reported again.
-    Status flush();
+    Status flush() { return out_.flush(); }
 
 private:
-    void maybeFlush() {
-        if (buffer_.size() >= kFlushThreshold) (void)flush();
-    }
-
-    int fd_;
-    std::string buffer_;
-    Status status_;
+    FdOutput out_;
 };
 
 }  // namespace jet::csv

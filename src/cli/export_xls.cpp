@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "cli/export_xls.h"
+#include "cli/open_database.h"
 #include "jet/catalog/database.h"
 #include "sheet/value_cells.h"
 #include "xls/workbook.h"
@@ -27,7 +28,7 @@ int fail(const std::string& description) {
 }  // namespace
 
 int exportXls(const qrnl::CommandArgs& args, const std::string& outPath) {
-    auto db = jet::Database::open(args.positional[0], args.option("password"));
+    auto db = qrnl::openDatabase(args, args.positional[0]);
     if (!db.isOk()) return fail(db.error().description);
     // Held for the whole command: another program's commit waits, so one state is read throughout.
     auto reading = (*db)->holdForReading();

@@ -2,7 +2,12 @@
 // Running the built qrnl binary as a script would, capturing its output and exit status.
 #include <sys/wait.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace qrnl_process {
@@ -29,7 +34,8 @@ inline std::string quoted(const std::string& word) {
 
 inline CommandRun run(const std::string& args, bool withErrors = true) {
     CommandRun r;
-    std::string command = binary() + " " + args + (withErrors ? " 2>&1" : " 2>/dev/null");
+    // Standard input is no terminal, so nothing waits for a typed password.
+    std::string command = binary() + " " + args + " </dev/null" + (withErrors ? " 2>&1" : " 2>/dev/null");
     FILE* p = popen(command.c_str(), "r");
     if (!p) return r;
     char buf[4096];
@@ -37,6 +43,36 @@ inline CommandRun run(const std::string& args, bool withErrors = true) {
     while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
     int raw = pclose(p);
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+}
+
+struct SplitRun {
+    int status = -1;
+    std::string out;  // standard output
+    std::string err;  // standard error
+};
+
+// Runs qrnl with `environment` ("NAME=value ..." put before the command) and the two output
+// streams kept apart.
+inline SplitRun runSplit(const std::string& args, const std::string& environment = "") {
+    char errPath[] = "/tmp/qrnl-stderr-XXXXXX";
+    int fd = mkstemp(errPath);
+    if (fd >= 0) close(fd);
+    std::string command = environment + " " + binary() + " " + args + " </dev/null 2>" + errPath;
+    SplitRun r;
+    FILE* p = popen(command.c_str(), "r");
+    if (p) {
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+        int raw = pclose(p);
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+    std::ifstream errFile(errPath, std::ios::binary);
+    std::ostringstream text;
+    text << errFile.rdbuf();
+    r.err = text.str();
+    std::remove(errPath);
     return r;
 }
 

@@ -24,7 +24,7 @@ std::string qrnlBinary() {
 
 CommandRun runQrnl(const std::string& args) {
     CommandRun r;
-    FILE* p = popen((qrnlBinary() + " " + args + " 2>&1").c_str(), "r");
+    FILE* p = popen((qrnlBinary() + " " + args + " </dev/null 2>&1").c_str(), "r");
     if (!p) return r;
     char buf[4096];
     size_t n;
@@ -88,6 +88,6 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"tables @pw --password password", 0, "Table1"},
                       FailureCase{"export @nw NoSuchTable", 1, "NoSuchTable"},
                       FailureCase{"export /nonexistent.mdb T", 1, "見つかりません"},
-                      FailureCase{"export @nw", 2, "usage"}));
+                      FailureCase{"export @nw", 2, "qrnl export FILE TABLE"}));
 
 }  // namespace
