@@ -38,9 +38,14 @@ public:
         : Backend(std::move(lock)), db_(std::move(db)), catalog_(*db_), sqlCatalog_(*db_) {}
 
     bool isJet4() const override { return db_->format().version == JetVersion::Jet4; }
-    CatalogSource& catalog() override { return catalog_; }
+    // Each schema request and each query describe the database as it is when they start.
+    CatalogSource& catalog() override {
+        catalog_.forgetCached();
+        return catalog_;
+    }
 
     Result<QueryResult> query(const std::string& sqlText) override {
+        catalog_.forgetCached();
         auto statement = sql::parseStatement(sqlText);
         if (!statement.isOk()) return statement.error();
         auto cursor = guarded([&] { return sql::openQuery(sqlCatalog_, *statement); });

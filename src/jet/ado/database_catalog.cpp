@@ -51,6 +51,11 @@ Status DatabaseCatalog::loadQueries() {
     return Status::ok();
 }
 
+void DatabaseCatalog::forgetCached() {
+    tables_.clear();
+    queries_.reset();
+}
+
 const CatalogStoredQuery* DatabaseCatalog::storedQuery(const std::string& name) {
     if (!loadQueries()) return nullptr;
     for (const auto& q : *queries_)

@@ -25,8 +25,11 @@ public:
 
     // The column shape of a table column as the providers describe it.
     ColumnShape shapeOf(const ColumnDef& column) const;
-    // The stored query of that name, rebuilt once and kept.
+    // The stored query of that name, rebuilt once and kept until forgetCached.
     const CatalogStoredQuery* storedQuery(const std::string& name);
+    // Drops the tables and stored queries read so far. Another connection to the same database
+    // may have changed them since, so each request starts from what the file holds now.
+    void forgetCached();
 
 private:
     Status loadQueries();
