@@ -28,6 +28,8 @@
 #include "core/sql_log.h"
 #include "core/window_position.h"
 #include "data/frm_master_a.h"
+#include "designers/frm_create_idx.h"
+#include "designers/frm_create_vw.h"
 #include "designers/frm_desc.h"
 #include "designers/frm_dic_mst.h"
 #include "designers/main_list_refresh.h"
@@ -68,7 +70,11 @@ constexpr KindMask kCloneKinds = {true, false, false, false, false};
 // designer): column information, file output and import.
 constexpr std::array<bool, frmMain::kOtherCount> kOtherScreensReady = {true, true, true};
 constexpr bool kCloneScreenReady = false;
+constexpr int kViewDesigner = 1;
+constexpr int kIndexDesigner = 2;
 constexpr int kBulkOutputScreen = 4;
+// The screens behind the tool buttons that are part of the app so far, by the button's index.
+constexpr std::array<bool, frmMain::kSubFormCount> kSubScreensReady = {false, true, true, false, true, true, true};
 
 // The part of each command this build can carry out. Altering a table, the table and view
 // creation SQL and the screens behind the other buttons come with their own screens; until then
@@ -150,10 +156,11 @@ void frmMain::buildControls() {
     for (int i = 0; i < kSubFormCount; ++i) {
         cmdSubForm_[i] = makeButton(central, QStringLiteral("cmdSubForm_%1").arg(i), QString::fromUtf8(subTexts[i]),
                                     QString::fromUtf8(subTips[i]));
-        // Only the screens that are part of the app so far can be opened.
-        cmdSubForm_[i]->setEnabled(i == kSqlScreen || i == kBulkOutputScreen || i == kDictionaryScreen);
+        cmdSubForm_[i]->setEnabled(kSubScreensReady[i]);
         top->addWidget(cmdSubForm_[i]);
     }
+    connect(cmdSubForm_[kViewDesigner], &QToolButton::clicked, this, &frmMain::S_OpenViewDesigner);
+    connect(cmdSubForm_[kIndexDesigner], &QToolButton::clicked, this, &frmMain::S_OpenIndexDesigner);
     connect(cmdSubForm_[kSqlScreen], &QToolButton::clicked, this, &frmMain::S_OpenSqlScreen);
     connect(cmdSubForm_[kBulkOutputScreen], &QToolButton::clicked, this, &frmMain::S_OpenBulkOutput);
     connect(cmdSubForm_[kDictionaryScreen], &QToolButton::clicked, this, &frmMain::S_OpenDictionary);
@@ -258,8 +265,10 @@ void frmMain::buildMenus() {
         "カラム辞書編集画面の起動(&D)"};
     for (int i = 0; i < kSubFormCount; ++i) {
         mnuSubForm_[i] = addNamedAction(file, QStringLiteral("mnuSubForm_%1").arg(i), QString::fromUtf8(subItems[i]));
-        mnuSubForm_[i]->setEnabled(i == kSqlScreen || i == kBulkOutputScreen || i == kDictionaryScreen);
+        mnuSubForm_[i]->setEnabled(kSubScreensReady[i]);
     }
+    connect(mnuSubForm_[kViewDesigner], &QAction::triggered, this, &frmMain::S_OpenViewDesigner);
+    connect(mnuSubForm_[kIndexDesigner], &QAction::triggered, this, &frmMain::S_OpenIndexDesigner);
     connect(mnuSubForm_[kSqlScreen], &QAction::triggered, this, &frmMain::S_OpenSqlScreen);
     connect(mnuSubForm_[kBulkOutputScreen], &QAction::triggered, this, &frmMain::S_OpenBulkOutput);
     connect(mnuSubForm_[kDictionaryScreen], &QAction::triggered, this, &frmMain::S_OpenDictionary);
@@ -308,6 +317,10 @@ void frmMain::buildMenus() {
 void frmMain::S_OpenSqlScreen() { frmExeSQL::S_Show(this); }
 
 void frmMain::S_OpenDictionary() { frmDicMst::S_Show(this); }
+
+void frmMain::S_OpenViewDesigner() { frmCreateVW::S_Show(this); }
+
+void frmMain::S_OpenIndexDesigner() { frmCreateIDX::S_Show(this); }
 
 // The definition of the selected table, or of the selected view with its text, for the screens
 // that read it; false after the load's warning.

@@ -62,6 +62,8 @@ public:
     void S_OpenImport();
     void S_OpenBulkOutput();
     void S_OpenDictionary();
+    void S_OpenViewDesigner();
+    void S_OpenIndexDesigner();
     void S_ShowColumnInfo();
 
     static QString F_IndexDetails(const QString& name, const QString& flags, const QString& type,
