@@ -22,6 +22,7 @@
 #include "core/sql_log.h"
 #include "designers/main_list_refresh.h"
 #include "sqlbench/frm_sql_display.h"
+#include "ui/aligned_font.h"
 #include "ui/cls_list_box_ex.h"
 #include "ui/error_box.h"
 #include "ui/message_service.h"
@@ -78,6 +79,7 @@ frmCreateVW::frmCreateVW(QWidget* parent) : QMainWindow(parent) {
     connect(escape, &QShortcut::activated, this, &QWidget::close);
 
     buildMenus();
+    showPage(kFirstPage);
     resize(640, 480);
 }
 
@@ -136,6 +138,7 @@ void frmCreateVW::buildSecondPage(QWidget* central) {
     txtCreate_ = new QPlainTextEdit(page);
     txtCreate_->setObjectName(QStringLiteral("txtCreate"));
     txtCreate_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txtCreate_->setFont(F_AlignedTextFont());
     txtCreate_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtCreate_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto* clear = makeNamedButton(page, QStringLiteral("cmdClear"), QStringLiteral("SQL文のクリア"),
