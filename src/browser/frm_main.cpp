@@ -28,6 +28,8 @@
 #include "core/sql_log.h"
 #include "core/window_position.h"
 #include "data/frm_master_a.h"
+#include "designers/frm_create_idx.h"
+#include "designers/frm_create_vw.h"
 #include "designers/frm_desc.h"
 #include "designers/frm_dic_mst.h"
 #include "designers/main_list_refresh.h"
@@ -68,8 +70,12 @@ constexpr KindMask kCloneKinds = {true, false, false, false, false};
 // import and the similar table (the table designer).
 constexpr std::array<bool, frmMain::kOtherCount> kOtherScreensReady = {true, true, true};
 constexpr bool kCloneScreenReady = true;
-constexpr int kBulkOutputScreen = 4;
 constexpr int kTableDesignerScreen = 0;
+constexpr int kViewDesigner = 1;
+constexpr int kIndexDesigner = 2;
+constexpr int kBulkOutputScreen = 4;
+// The tool buttons that open a screen, by index: the user screen's button is always off.
+constexpr std::array<bool, frmMain::kSubFormCount> kSubScreensReady = {true, true, true, false, true, true, true};
 
 // The part of each command this build can carry out; a command whose screen is not part of the
 // app yet stays off rather than pretend to work.
@@ -150,11 +156,11 @@ void frmMain::buildControls() {
     for (int i = 0; i < kSubFormCount; ++i) {
         cmdSubForm_[i] = makeButton(central, QStringLiteral("cmdSubForm_%1").arg(i), QString::fromUtf8(subTexts[i]),
                                     QString::fromUtf8(subTips[i]));
-        // Only the screens that are part of the app so far can be opened.
-        cmdSubForm_[i]->setEnabled(i == kSqlScreen || i == kBulkOutputScreen || i == kDictionaryScreen ||
-                                   i == kTableDesignerScreen);
+        cmdSubForm_[i]->setEnabled(kSubScreensReady[i]);
         top->addWidget(cmdSubForm_[i]);
     }
+    connect(cmdSubForm_[kViewDesigner], &QToolButton::clicked, this, &frmMain::S_OpenViewDesigner);
+    connect(cmdSubForm_[kIndexDesigner], &QToolButton::clicked, this, &frmMain::S_OpenIndexDesigner);
     connect(cmdSubForm_[kSqlScreen], &QToolButton::clicked, this, &frmMain::S_OpenSqlScreen);
     connect(cmdSubForm_[kBulkOutputScreen], &QToolButton::clicked, this, &frmMain::S_OpenBulkOutput);
     connect(cmdSubForm_[kDictionaryScreen], &QToolButton::clicked, this, &frmMain::S_OpenDictionary);
@@ -262,9 +268,10 @@ void frmMain::buildMenus() {
         "カラム辞書編集画面の起動(&D)"};
     for (int i = 0; i < kSubFormCount; ++i) {
         mnuSubForm_[i] = addNamedAction(file, QStringLiteral("mnuSubForm_%1").arg(i), QString::fromUtf8(subItems[i]));
-        mnuSubForm_[i]->setEnabled(i == kSqlScreen || i == kBulkOutputScreen || i == kDictionaryScreen ||
-                                   i == kTableDesignerScreen);
+        mnuSubForm_[i]->setEnabled(kSubScreensReady[i]);
     }
+    connect(mnuSubForm_[kViewDesigner], &QAction::triggered, this, &frmMain::S_OpenViewDesigner);
+    connect(mnuSubForm_[kIndexDesigner], &QAction::triggered, this, &frmMain::S_OpenIndexDesigner);
     connect(mnuSubForm_[kSqlScreen], &QAction::triggered, this, &frmMain::S_OpenSqlScreen);
     connect(mnuSubForm_[kBulkOutputScreen], &QAction::triggered, this, &frmMain::S_OpenBulkOutput);
     connect(mnuSubForm_[kDictionaryScreen], &QAction::triggered, this, &frmMain::S_OpenDictionary);
@@ -316,6 +323,10 @@ void frmMain::buildMenus() {
 void frmMain::S_OpenSqlScreen() { frmExeSQL::S_Show(this); }
 
 void frmMain::S_OpenDictionary() { frmDicMst::S_Show(this); }
+
+void frmMain::S_OpenViewDesigner() { frmCreateVW::S_Show(this); }
+
+void frmMain::S_OpenIndexDesigner() { frmCreateIDX::S_Show(this); }
 
 // The definition of the selected table, or of the selected view with its text, for the screens
 // that read it; false after the load's warning.

@@ -62,6 +62,8 @@ public:
     void S_OpenImport();
     void S_OpenBulkOutput();
     void S_OpenDictionary();
+    void S_OpenViewDesigner();
+    void S_OpenIndexDesigner();
     void S_ShowColumnInfo();
     // The table designer, empty or with the columns of the selected table, and table alteration.
     void S_OpenTableDesigner();

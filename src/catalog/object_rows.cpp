@@ -2,7 +2,6 @@
 
 #include "catalog/schema_rows.h"
 #include "core/app_state.h"
-#include "core/identifiers.h"
 #include "core/statements.h"
 #include "jet/ado/recordset.h"
 
@@ -134,8 +133,7 @@ jet::Result<QStringList> F_ReadIndexColumns(const QString& indexName, bool sqlFo
             columns << column;
             return true;
         }
-        const bool ascending = r.text("COLLATION") == "1";
-        columns << F_Bracket(column) + (ascending ? " ASC" : " DESC");
+        columns << F_IndexColumnSQL(column, r.text("COLLATION") == "1");
         return true;
     });
     return gathered(walk, std::move(columns));

@@ -21,6 +21,16 @@ QString F_DropIndexSQL(const QString& indexName, const QString& tableName) {
     return QStringLiteral("DROP INDEX ") + F_QuoteName(indexName) + QStringLiteral(" ON ") + F_Bracket(tableName);
 }
 
+QString F_CreateIndexStatement(const QString& quotedIndex, bool unique, const QString& quotedTable,
+                               const QString& columnList) {
+    return (unique ? QStringLiteral("CREATE UNIQUE INDEX ") : QStringLiteral("CREATE INDEX ")) + quotedIndex +
+           QStringLiteral("\r\nON ") + quotedTable + QLatin1Char('(') + columnList + QLatin1Char(')');
+}
+
+QString F_IndexColumnSQL(const QString& column, bool ascending) {
+    return F_Bracket(column) + (ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+}
+
 QString F_DropConstraintSQL(const QString& constraintName, const QString& tableName) {
     return QStringLiteral("ALTER TABLE ") + F_QuoteName(tableName) + QStringLiteral(" DROP CONSTRAINT ") +
            F_Bracket(constraintName);

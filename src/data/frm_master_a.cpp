@@ -17,7 +17,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
-#include <QTextCursor>
 #include <QVBoxLayout>
 
 #include "catalog/object_lists.h"
@@ -35,6 +34,7 @@
 #include "ui/message_service.h"
 #include "ui/named_action.h"
 #include "ui/named_button.h"
+#include "ui/text_paste.h"
 
 namespace quarnel {
 
@@ -403,16 +403,7 @@ void frmMasterA::conditionChanged() {
 // The chosen text goes in front of the selection; selected text stays and follows it.
 void frmMasterA::paste(int combo, int index) {
     if (index <= 0) return;
-    QTextCursor cursor = txtSQL_->textCursor();
-    const int start = cursor.selectionStart();
-    const int end = cursor.selectionEnd();
-    const QString text = cboPaste_[combo]->itemText(index);
-    QTextCursor insertAt(txtSQL_->document());
-    insertAt.setPosition(start);
-    insertAt.insertText(text);
-    cursor.setPosition(start + text.size());
-    cursor.setPosition(end + text.size(), QTextCursor::KeepAnchor);
-    txtSQL_->setTextCursor(cursor);
+    S_InsertBeforeSelection(txtSQL_, cboPaste_[combo]->itemText(index));
     if (activated_) txtSQL_->setFocus();
 }
 

@@ -8,6 +8,7 @@
 #include "catalog/table_def.h"
 #include "core/app_state.h"
 #include "core/identifiers.h"
+#include "core/statements.h"
 #include "ui/error_box.h"
 #include "ui/message_service.h"
 #include "util/cp932.h"
@@ -124,9 +125,7 @@ QString F_GetCreateViewSQL(const QString& objectName) {
 }
 
 QString F_CreateIndexSQL(const QString& indexName, bool unique, const QString& table, StatementEnd end) {
-    return QStringLiteral("CREATE ") + (unique ? QStringLiteral("UNIQUE ") : QString()) + QStringLiteral("INDEX ") +
-           F_QuoteName(indexName) + kCrlf + QStringLiteral("ON ") + F_QuoteName(table) + QLatin1Char('(') +
-           F_IndexColumns(indexName, -1) + QLatin1Char(')') +
+    return F_CreateIndexStatement(F_QuoteName(indexName), unique, F_QuoteName(table), F_IndexColumns(indexName, -1)) +
            (end == StatementEnd::Semicolon ? QStringLiteral(";") : QString());
 }
 

@@ -2,12 +2,12 @@
 
 #include <QDir>
 #include <QHBoxLayout>
-#include <QFont>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "core/app_state.h"
+#include "ui/aligned_font.h"
 #include "ui/file_dialogs.h"
 #include "ui/message_service.h"
 #include "util/cls_string.h"
@@ -25,11 +25,7 @@ frmDisplay::frmDisplay(QWidget* parent) : QDialog(parent) {
     txtSQL_->setObjectName(QStringLiteral("txtSQL"));
     txtSQL_->setReadOnly(true);
     txtSQL_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    // Definition texts are padded in code-page bytes: they line up only in a font whose full-width
-    // characters are exactly two half-width ones wide.
-    QFont fixed(QStringLiteral("Noto Sans Mono CJK JP"));
-    fixed.setStyleHint(QFont::Monospace);
-    txtSQL_->setFont(fixed);
+    txtSQL_->setFont(F_AlignedTextFont());
     txtSQL_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #e0e0e0; }"));
     layout->addWidget(txtSQL_);
 

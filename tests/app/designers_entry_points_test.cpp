@@ -67,7 +67,7 @@ struct Entry : ConnectedFixture {
 
 }  // namespace
 
-TEST(DesignerEntries, MainScreenOffersColumnInformationForTablesAndViewsAndTheDictionaryAlways) {
+TEST(DesignerEntries, MainScreenOffersColumnInformationForTablesAndViewsAndTheOtherDesignersAlways) {
     Entry f;
     OPEN_OR_SKIP(f);
     auto on = [&](const char* name) { return f.control<QToolButton>(name)->isEnabled(); };
@@ -77,11 +77,11 @@ TEST(DesignerEntries, MainScreenOffersColumnInformationForTablesAndViewsAndTheDi
         f.chooseKind(kind);
         EXPECT_EQ(on("cmdTableOther_0"), columnInfo[kind]) << kind;
         EXPECT_EQ(menuOn("mnuTableOther_0"), columnInfo[kind]) << kind;
-        EXPECT_TRUE(on("cmdSubForm_6"));
-        EXPECT_TRUE(menuOn("mnuSubForm_6"));
-        // The designers that need the engine's statements for definitions are not here yet.
-        for (const char* off : {"cmdSubForm_1", "cmdSubForm_2"})
-            EXPECT_FALSE(on(off)) << off;
+        for (int screen : {0, 1, 2, 6}) {
+            EXPECT_TRUE(on(QStringLiteral("cmdSubForm_%1").arg(screen).toUtf8().constData())) << screen;
+            EXPECT_TRUE(menuOn(QStringLiteral("mnuSubForm_%1").arg(screen).toUtf8().constData())) << screen;
+        }
+        EXPECT_FALSE(on("cmdSubForm_3"));  // the user screen
     }
 }
 
