@@ -113,6 +113,21 @@ Status IndexCursor::settle() {
     return Status::ok();
 }
 
+bool IndexCursor::prev() {
+    if (atEnd_) return false;
+    if (position_ > 0) {
+        leaf_.entryInto(--position_, current_);
+        return true;
+    }
+    const uint32_t previous = leaf_.prevPage();
+    if (previous == 0) {
+        atEnd_ = true;
+        return false;
+    }
+    Status moved = readChained(previous);
+    return land(moved.isOk() ? settleBackward() : moved);
+}
+
 bool IndexCursor::next() {
     if (atEnd_) return false;
     ++position_;

@@ -26,6 +26,8 @@ public:
     bool seek(std::span<const uint8_t> key);
     // Moves to the next entry in key order.
     bool next();
+    // Moves to the entry before, in key order; false (at the end) past the first.
+    bool prev();
     const Status& status() const { return status_; }
 
     bool atEnd() const { return atEnd_; }

@@ -117,6 +117,39 @@ private:
     RowLocation last_;
 };
 
+// Every row of a table from the last entry of an index to its first.
+class IndexBackwardRows : public RowCursor {
+public:
+    IndexBackwardRows(Database& db, std::shared_ptr<const TableDef> def, const std::vector<bool>& wanted,
+                      const SeekableIndex& index)
+        : def_(std::move(def)), pages_(db.pager(), db.format().version), cursor_(pages_, index.root),
+          rows_(db.context(), *def_) {
+        rows_.setWantedColumns(wanted);
+        cursor_.last();
+        raiseIfFailed(cursor_.status());
+    }
+
+    bool next(Row& row) override {
+        if (cursor_.atEnd()) return false;
+        checkCancelled();
+        last_ = RowLocation{cursor_.entry().row.page, cursor_.entry().row.row};
+        cursor_.prev();
+        raiseIfFailed(cursor_.status());
+        auto values = rows_.readRow(last_);
+        if (!values.isOk()) raise(values.error());
+        row = std::move(values.value());
+        return true;
+    }
+    Value location() const override { return rowLocationValue(last_); }
+
+private:
+    std::shared_ptr<const TableDef> def_;
+    index::PagerPageSource pages_;
+    index::IndexCursor cursor_;
+    TableCursor rows_;
+    RowLocation last_;
+};
+
 // The rows at given places, in that order.
 class LocatedRows : public RowCursor {
 public:
@@ -162,6 +195,10 @@ public:
     std::unique_ptr<RowCursor> scan() override { return std::make_unique<ScanRows>(def_, db_.context(), wanted_); }
     int64_t rowCount() const override { return def_->rowCount; }
     bool seeksInKeyOrder() const override { return true; }
+
+    std::unique_ptr<RowCursor> backward(size_t number) override {
+        return std::make_unique<IndexBackwardRows>(db_, def_, wanted_, seekable_.at(number));
+    }
 
     std::unique_ptr<RowCursor> indexEnds(size_t number) override {
         const SeekableIndex& index = seekable_.at(number);

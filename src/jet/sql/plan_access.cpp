@@ -52,6 +52,16 @@ std::unique_ptr<RowIterator> ScanNode::open(ExecContext&, const EvalScope*) cons
     return std::make_unique<CursorIterator>(table_->scan(), locate_);
 }
 
+std::unique_ptr<RowIterator> BackwardNode::open(ExecContext&, const EvalScope*) const {
+    auto rows = table_->backward(index_);
+    if (!rows) raise(err::Generic, "内部エラー: インデックスを逆順に読めません。");
+    return std::make_unique<CursorIterator>(std::move(rows), locate_);
+}
+
+std::string BackwardNode::describe() const {
+    return "Backward(" + table_->name() + "." + table_->indexes()[index_].name + ")";
+}
+
 std::unique_ptr<RowIterator> IndexEndsNode::open(ExecContext&, const EvalScope*) const {
     auto ends = table_->indexEnds(index_);
     return std::make_unique<CursorIterator>(ends ? std::move(ends) : table_->scan(), false);

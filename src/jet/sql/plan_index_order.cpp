@@ -21,10 +21,16 @@ std::optional<size_t> keyIndexFor(const TableSource& table, const std::vector<si
 
 }  // namespace
 
-PlanPtr inKeyOrder(const PlanPtr& plan, const std::vector<size_t>& columns) {
+PlanPtr inKeyOrder(const PlanPtr& plan, const std::vector<size_t>& columns, bool descending) {
     if (const auto* filter = dynamic_cast<const FilterNode*>(plan.get())) {
-        PlanPtr input = inKeyOrder(filter->input(), columns);
+        PlanPtr input = inKeyOrder(filter->input(), columns, descending);
         return input ? filter->over(std::move(input)) : nullptr;
+    }
+    if (descending) {
+        // Only a whole table is read backward.
+        const auto* scan = dynamic_cast<const ScanNode*>(plan.get());
+        auto index = scan ? keyIndexFor(*scan->table(), columns) : std::nullopt;
+        return index ? std::make_shared<BackwardNode>(scan->table(), *index, scan->locates()) : nullptr;
     }
     if (const auto* seek = dynamic_cast<const SeekNode*>(plan.get())) {
         auto index = keyIndexFor(*seek->table(), columns);
@@ -44,10 +50,10 @@ PlanPtr inKeyOrder(const PlanPtr& plan, const std::vector<SortKey>& keys, const 
     std::vector<size_t> columns;
     for (const auto& k : keys) {
         const BoundExpr& e = *exprs[k.column];
-        if (k.descending || e.op != BoundExpr::Op::Column || e.level != 0) return nullptr;
+        if (k.descending != keys[0].descending || e.op != BoundExpr::Op::Column || e.level != 0) return nullptr;
         columns.push_back(e.index);
     }
-    return inKeyOrder(plan, columns);
+    return inKeyOrder(plan, columns, keys[0].descending);
 }
 
 PlanPtr indexEndsFor(const PlanPtr& plan, const std::vector<AggregateSpec>& aggregates) {

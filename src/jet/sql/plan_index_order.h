@@ -8,12 +8,13 @@
 
 namespace jet::sql {
 
-// The plan's rows in ascending order of `columns` (positions in its row), when the plan reads one
-// stored table (possibly filtered) whose primary key is those columns' leading part: the table is
-// read along that key. Nothing when that cannot be promised.
-PlanPtr inKeyOrder(const PlanPtr& plan, const std::vector<size_t>& columns);
-// The same for ORDER BY `keys` over `exprs` computed from the plan's rows: each key must be an
-// ascending plain column of the row.
+// The plan's rows in ascending (or descending) order of `columns` (positions in its row), when the
+// plan reads one stored table (possibly filtered; backward only the whole table) whose primary key
+// is those columns' leading part: the table is read along that key. Nothing when that cannot be
+// promised.
+PlanPtr inKeyOrder(const PlanPtr& plan, const std::vector<size_t>& columns, bool descending);
+// The same for ORDER BY `keys` over `exprs` computed from the plan's rows: each key must be a
+// plain column of the row, all in the same direction.
 PlanPtr inKeyOrder(const PlanPtr& plan, const std::vector<SortKey>& keys, const std::vector<BoundPtr>& exprs);
 
 // The input an aggregate of only Min and Max of one column needs, when the plan reads a whole

@@ -53,6 +53,20 @@ private:
     bool locate_;
 };
 
+// Every row of a table in descending order of an index's keys (TableSource::backward).
+class BackwardNode : public PlanNode {
+public:
+    BackwardNode(std::shared_ptr<TableSource> table, size_t index, bool locate)
+        : table_(std::move(table)), index_(index), locate_(locate) {}
+    std::unique_ptr<RowIterator> open(ExecContext& ctx, const EvalScope* outer) const override;
+    std::string describe() const override;
+
+private:
+    std::shared_ptr<TableSource> table_;
+    size_t index_;
+    bool locate_;
+};
+
 // The rows at the two ends of an index (TableSource::indexEnds), enough for Min and Max of its
 // leading column; the whole table where the source cannot read them.
 class IndexEndsNode : public PlanNode {
