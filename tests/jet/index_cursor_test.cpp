@@ -56,6 +56,23 @@ TEST(IndexCursor, WalksAllLeavesInKeyOrderIncludingTheTail) {
     EXPECT_TRUE(checkIndexTree(t.pages, 1).problems.empty());
 }
 
+TEST(IndexCursor, WalksBackFromTheLastEntryThroughTheTailAndPastEmptyLeaves) {
+    SmallTree t;
+    IndexCursor c(t.pages, 1);
+    std::vector<int> backward;
+    for (bool on = c.last(); on; on = c.prev()) backward.push_back(c.entry().key.back());
+    EXPECT_EQ(backward, (std::vector<int>{8, 7, 6, 5, 4, 3, 2, 1}));
+    ASSERT_TRUE(c.last());
+    EXPECT_FALSE(c.next());
+    // The same tree with its tail leaf emptied: the last entry is on the leaf before it.
+    SmallTree emptied;
+    emptied.pages.set(4, index_test::makePage(JetVersion::Jet4, IndexPageKind::Leaf, {}, 0, 3, 0));
+    IndexCursor back(emptied.pages, 1);
+    ASSERT_TRUE(back.last());
+    EXPECT_EQ(back.entry().key.back(), 6);
+    EXPECT_TRUE(back.status().isOk());
+}
+
 TEST(IndexCursor, SeeksTheFirstEntryAtOrAfterAKey) {
     struct Case {
         int key;

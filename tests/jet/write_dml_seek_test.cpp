@@ -10,6 +10,7 @@
 
 #include "jet/sql/database_source.h"
 #include "jet/rows/table_cursor.h"
+#include "page_damage.h"
 #include "write_dml_support.h"
 
 namespace {
@@ -198,20 +199,6 @@ Ends findEnds(const std::string& path) {
     return ends;
 }
 
-// Points every row slot of a Jet 4 data page past the page's end, leaving its header intact:
-// whoever reads a row there gets an error.
-void damageRowSlots(const std::string& path, uint32_t page) {
-    constexpr uint32_t kPageSize = 4096, kRowCountAt = 12;
-    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-    std::string bytes(kPageSize, '\0');
-    file.seekg(std::streamoff(page) * kPageSize);
-    file.read(bytes.data(), kPageSize);
-    uint16_t rows = uint16_t(uint8_t(bytes[kRowCountAt]) | uint8_t(bytes[kRowCountAt + 1]) << 8);
-    for (uint32_t i = 0; i < rows; ++i) bytes[kRowCountAt + 2 + 2 * i] = '\xFF', bytes[kRowCountAt + 3 + 2 * i] = '\x3F';
-    file.seekp(std::streamoff(page) * kPageSize);
-    file.write(bytes.data(), kPageSize);
-}
-
 TEST(DmlSeek, ChangeByKeyOnTheBigTableReadsOnlyItsOwnRows) {
     QRNL_REQUIRE_TESTDATA(kBigOrders);
     std::string path = qrnl::testdata::copyToTemp(kBigOrders);
@@ -219,7 +206,7 @@ TEST(DmlSeek, ChangeByKeyOnTheBigTableReadsOnlyItsOwnRows) {
     ASSERT_NE(ends.first.page, ends.last.page);
     EXPECT_NE(plan(path, "UPDATE Orders SET Amount = 1 WHERE OrderID = 5").find("Seek(Orders."), std::string::npos);
 
-    damageRowSlots(path, ends.last.page);
+    qrnl::testdata::damageRowSlots(path, ends.last.page);
     std::string damaged = dmltest::fileBytes(path);
     // A statement that must read every row meets the damaged page, and changes nothing.
     auto scanned = dmltest::run(path, "UPDATE Orders SET Amount = 1 WHERE Qty = -1");

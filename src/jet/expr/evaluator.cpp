@@ -143,7 +143,10 @@ Value evaluate(const BoundExpr& e, const EvalScope& scope, ExecContext& ctx) {
         return evaluate(*e.args[cond ? 1 : 2], scope, ctx);
     }
     case Op::Like: {
-        Value text = evaluate(*e.args[0], scope, ctx);
+        // A column is matched where it lies in the row, without a copy of its text.
+        Value computed;
+        const Value& text = e.args[0]->op == Op::Column ? columnValue(*e.args[0], scope)
+                                                        : (computed = evaluate(*e.args[0], scope, ctx));
         std::optional<bool> m;
         if (e.pattern) {
             if (!text.isNull()) m = e.pattern->matches(text.kind() == ValueKind::Text ? text.asText() : toText(text));

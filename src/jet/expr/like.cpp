@@ -1,5 +1,6 @@
 #include "jet/expr/like.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "jet/expr/conversions.h"
@@ -140,7 +141,16 @@ LikePattern::~LikePattern() = default;
 LikePattern::LikePattern(LikePattern&&) noexcept = default;
 LikePattern& LikePattern::operator=(LikePattern&&) noexcept = default;
 
-bool LikePattern::matches(std::string_view text) const { return impl_->matches(foldText(text)); }
+bool LikePattern::matches(std::string_view text) const {
+    // A scan matches one pattern against every row: the folded text reuses one buffer per thread.
+    thread_local std::u32string folded;
+    foldTextInto(text, folded);
+    return impl_->matches(folded);
+}
+
+std::string_view likeLiteralPrefix(std::string_view pattern) {
+    return pattern.substr(0, std::min(pattern.size(), pattern.find_first_of("%_[")));
+}
 
 std::optional<bool> like(const Value& text, const Value& pattern) {
     if (text.isNull() || pattern.isNull()) return std::nullopt;

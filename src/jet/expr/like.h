@@ -26,6 +26,10 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// The characters every match begins with (before the pattern's first %, _ or [), as written:
+// matching folds them as it folds the text.
+std::string_view likeLiteralPrefix(std::string_view pattern);
+
 // text LIKE pattern with Null rules: nullopt when either is Null. Non-text values are matched by
 // their text form.
 std::optional<bool> like(const Value& text, const Value& pattern);

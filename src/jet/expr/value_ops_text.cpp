@@ -66,8 +66,13 @@ std::u32string foldUnicode(const icu::UnicodeString& text) {
 
 std::u32string foldText(std::string_view utf8) {
     std::u32string out;
-    if (foldSimple(utf8, out)) return out;
-    return foldUnicode(icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size()))));
+    foldTextInto(utf8, out);
+    return out;
+}
+
+void foldTextInto(std::string_view utf8, std::u32string& out) {
+    if (foldSimple(utf8, out)) return;
+    out = foldUnicode(icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size()))));
 }
 
 std::u32string foldChar(char32_t c) {

@@ -9,6 +9,8 @@ namespace jet::sql {
 
 // The folded form that equal texts share (UTF-32 so callers can walk it by character).
 std::u32string foldText(std::string_view utf8);
+// The same into a buffer the caller keeps, so a loop over many texts does not allocate each time.
+void foldTextInto(std::string_view utf8, std::u32string& out);
 // One character folded (may become several, e.g. "ß" -> "ss").
 std::u32string foldChar(char32_t c);
 

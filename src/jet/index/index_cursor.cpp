@@ -33,6 +33,8 @@ Result<bool> IndexCursor::read(uint32_t number) {
 
 bool IndexCursor::first() { return land(descend(Descent::Leftmost, {})); }
 
+bool IndexCursor::last() { return land(descend(Descent::Rightmost, {})); }
+
 bool IndexCursor::seek(std::span<const uint8_t> key) { return land(descend(Descent::ToKey, key)); }
 
 bool IndexCursor::land(Status moved) {
@@ -54,6 +56,8 @@ Status IndexCursor::descend(Descent how, std::span<const uint8_t> key) {
         uint32_t child = 0;
         if (how == Descent::Leftmost) {
             child = page.empty() ? page.tailPage() : page.child(0);
+        } else if (how == Descent::Rightmost) {
+            child = page.tailPage() != 0 ? page.tailPage() : page.empty() ? 0 : page.child(page.size() - 1);
         } else {
             // Each intermediate entry carries the last key of its child: the first child whose
             // last key is >= the key holds the first entry >= the key.
@@ -66,9 +70,33 @@ Status IndexCursor::descend(Descent how, std::span<const uint8_t> key) {
         number = child;
     }
     leavesSeen_.insert(leaf_.number());
-    position_ = how == Descent::ToKey ? leaf_.lowerBoundKey(key) : 0;
     atEnd_ = false;
+    if (how == Descent::Rightmost) return settleBackward();
+    position_ = how == Descent::ToKey ? leaf_.lowerBoundKey(key) : 0;
     return settle();
+}
+
+Status IndexCursor::readChained(uint32_t number) {
+    if (!leavesSeen_.insert(number).second)
+        return corrupt("リーフ ページ " + std::to_string(number) + " への参照が循環しています");
+    auto isLeaf = read(number);
+    if (!isLeaf.isOk()) return isLeaf.error();
+    if (!*isLeaf) return corrupt("ページ " + std::to_string(number) + " はリーフ ページではありません");
+    return Status::ok();
+}
+
+Status IndexCursor::settleBackward() {
+    while (leaf_.empty()) {
+        const uint32_t previous = leaf_.prevPage();
+        if (previous == 0) {
+            atEnd_ = true;
+            return Status::ok();
+        }
+        if (Status s = readChained(previous); !s) return s;
+    }
+    position_ = leaf_.size() - 1;
+    leaf_.entryInto(position_, current_);
+    return Status::ok();
 }
 
 Status IndexCursor::settle() {
@@ -78,15 +106,26 @@ Status IndexCursor::settle() {
             atEnd_ = true;
             return Status::ok();
         }
-        if (!leavesSeen_.insert(nextPage).second)
-            return corrupt("リーフ ページ " + std::to_string(nextPage) + " への参照が循環しています");
-        auto isLeaf = read(nextPage);
-        if (!isLeaf.isOk()) return isLeaf.error();
-        if (!*isLeaf) return corrupt("ページ " + std::to_string(nextPage) + " はリーフ ページではありません");
+        if (Status s = readChained(nextPage); !s) return s;
         position_ = 0;
     }
     leaf_.entryInto(position_, current_);
     return Status::ok();
+}
+
+bool IndexCursor::prev() {
+    if (atEnd_) return false;
+    if (position_ > 0) {
+        leaf_.entryInto(--position_, current_);
+        return true;
+    }
+    const uint32_t previous = leaf_.prevPage();
+    if (previous == 0) {
+        atEnd_ = true;
+        return false;
+    }
+    Status moved = readChained(previous);
+    return land(moved.isOk() ? settleBackward() : moved);
 }
 
 bool IndexCursor::next() {

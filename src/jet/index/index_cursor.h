@@ -19,11 +19,15 @@ public:
     // damaged page stopped it, which status() then holds (as every cursor of the engine reads).
     // Positions on the first entry of the index.
     bool first();
+    // Positions on the last entry of the index (next() then ends the walk).
+    bool last();
     // Positions on the first entry whose key is >= key (a shorter key is a prefix match, so a
     // leading-columns key finds the first entry that starts with it).
     bool seek(std::span<const uint8_t> key);
     // Moves to the next entry in key order.
     bool next();
+    // Moves to the entry before, in key order; false (at the end) past the first.
+    bool prev();
     const Status& status() const { return status_; }
 
     bool atEnd() const { return atEnd_; }
@@ -35,12 +39,17 @@ public:
     uint64_t pagesRead() const { return pagesRead_; }
 
 private:
-    enum class Descent { Leftmost, ToKey };
+    enum class Descent { Leftmost, Rightmost, ToKey };
     Status descend(Descent how, std::span<const uint8_t> key);
     // Reads a page into leaf_ (true) or, when it is not a leaf, into path_ (false).
     Result<bool> read(uint32_t number);
+    // Reads the leaf a leaf's chain pointer names into leaf_, refusing a cycle or a page of
+    // another kind.
+    Status readChained(uint32_t number);
     // Moves along the leaf chain until an entry exists at or after `position_`.
     Status settle();
+    // Moves back along the leaf chain while the leaf holds no entry (an index emptied at its end).
+    Status settleBackward();
     bool land(Status moved);
 
     PageSource& source_;

@@ -43,6 +43,9 @@ public:
 struct KeyBound {
     std::vector<Value> key;
     bool inclusive = true;
+    // The last value is a text the column begins with (LIKE 'abc%'), not a whole value; a source
+    // that cannot seek by it narrows by the values before it alone.
+    bool textPrefix = false;
 };
 
 class TableSource {
@@ -57,6 +60,15 @@ public:
     // It may return extra rows, never fewer: the executor still applies the full condition.
     virtual std::unique_ptr<RowCursor> seek(size_t index, const std::optional<KeyBound>& lower,
                                             const std::optional<KeyBound>& upper) = 0;
+    // The row of the index's first entry whose leading column is not Null, then the row of its
+    // last entry (either missing when there is none), for Min and Max of a column whose order the
+    // index keeps; nullptr when the source cannot read an index's ends.
+    virtual std::unique_ptr<RowCursor> indexEnds(size_t index) { (void)index; return nullptr; }
+    // Whether seek() gives its rows in the order of the index's keys (else in storage order), and
+    // backward() can walk an index from its end.
+    virtual bool seeksInKeyOrder() const { return false; }
+    // Every row, in descending order of the index's keys; only where seeksInKeyOrder().
+    virtual std::unique_ptr<RowCursor> backward(size_t index) { (void)index; return nullptr; }
     // The number of rows, or -1 when not known without reading them.
     virtual int64_t rowCount() const = 0;
     // Lets later scans and seeks fill in only the columns flagged (the others may come back Null),

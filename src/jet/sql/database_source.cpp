@@ -49,8 +49,9 @@ bool seekableType(ColumnType t) {
 }
 
 // An index the executor may seek: its leading ascending number or date columns, then possibly one
-// text column. Text keys order text differently from SQL, so a text column serves equality only,
-// through the keys that begin with the value's sort bytes, and nothing after it can narrow.
+// text column. Text keys order text differently from SQL, so a text column is sought through the
+// keys that begin with sort bytes the wanted texts share (database_source_text_keys.h), and
+// nothing after it can narrow.
 struct SeekableIndex {
     index::IndexKeyLayout layout;  // the whole key of the physical index
     uint32_t root = 0;
@@ -116,6 +117,67 @@ private:
     RowLocation last_;
 };
 
+// Every row of a table from the last entry of an index to its first.
+class IndexBackwardRows : public RowCursor {
+public:
+    IndexBackwardRows(Database& db, std::shared_ptr<const TableDef> def, const std::vector<bool>& wanted,
+                      const SeekableIndex& index)
+        : def_(std::move(def)), pages_(db.pager(), db.format().version), cursor_(pages_, index.root),
+          rows_(db.context(), *def_) {
+        rows_.setWantedColumns(wanted);
+        cursor_.last();
+        raiseIfFailed(cursor_.status());
+    }
+
+    bool next(Row& row) override {
+        if (cursor_.atEnd()) return false;
+        checkCancelled();
+        last_ = RowLocation{cursor_.entry().row.page, cursor_.entry().row.row};
+        cursor_.prev();
+        raiseIfFailed(cursor_.status());
+        auto values = rows_.readRow(last_);
+        if (!values.isOk()) raise(values.error());
+        row = std::move(values.value());
+        return true;
+    }
+    Value location() const override { return rowLocationValue(last_); }
+
+private:
+    std::shared_ptr<const TableDef> def_;
+    index::PagerPageSource pages_;
+    index::IndexCursor cursor_;
+    TableCursor rows_;
+    RowLocation last_;
+};
+
+// The rows at given places, in that order.
+class LocatedRows : public RowCursor {
+public:
+    LocatedRows(Database& db, std::shared_ptr<const TableDef> def, const std::vector<bool>& wanted,
+                std::vector<RowLocation> places)
+        : def_(std::move(def)), rows_(db.context(), *def_), places_(std::move(places)) {
+        rows_.setWantedColumns(wanted);
+    }
+    bool next(Row& row) override {
+        if (at_ >= places_.size()) return false;
+        auto values = rows_.readRow(places_[at_]);
+        if (!values.isOk()) raise(values.error());
+        row = std::move(values.value());
+        ++at_;
+        return true;
+    }
+    Value location() const override { return at_ == 0 ? Value() : rowLocationValue(places_[at_ - 1]); }
+
+private:
+    std::shared_ptr<const TableDef> def_;
+    TableCursor rows_;
+    std::vector<RowLocation> places_;
+    size_t at_ = 0;
+};
+
+// The flag byte that starts the key of a Null in an ascending column.
+constexpr uint8_t kAscendingNullFlag = 0x00;
+
 class DatabaseTable : public TableSource {
 public:
     DatabaseTable(Database& db, TableDef def) : db_(db), def_(std::make_shared<const TableDef>(std::move(def))) {
@@ -132,12 +194,45 @@ public:
     const std::vector<SourceIndex>& indexes() const override { return indexes_; }
     std::unique_ptr<RowCursor> scan() override { return std::make_unique<ScanRows>(def_, db_.context(), wanted_); }
     int64_t rowCount() const override { return def_->rowCount; }
+    bool seeksInKeyOrder() const override { return true; }
+
+    std::unique_ptr<RowCursor> backward(size_t number) override {
+        return std::make_unique<IndexBackwardRows>(db_, def_, wanted_, seekable_.at(number));
+    }
+
+    std::unique_ptr<RowCursor> indexEnds(size_t number) override {
+        const SeekableIndex& index = seekable_.at(number);
+        // Text keys follow the sort order, not SQL's comparison, so only numbers and dates.
+        if (index.layout.columns.empty() || isText(index.layout.columns[0].type)) return nullptr;
+        index::PagerPageSource pages(db_.pager(), db_.format().version);
+        index::IndexCursor cursor(pages, index.root);
+        std::vector<RowLocation> ends;
+        // Nulls sort first in an ascending key: the first entry with a value follows them.
+        bool found = cursor.first();
+        while (found && !cursor.entry().key.empty() && cursor.entry().key[0] == kAscendingNullFlag) {
+            checkCancelled();
+            found = cursor.next();
+        }
+        raiseIfFailed(cursor.status());
+        if (found) ends.push_back({cursor.entry().row.page, cursor.entry().row.row});
+        if (cursor.last()) ends.push_back({cursor.entry().row.page, cursor.entry().row.row});
+        raiseIfFailed(cursor.status());
+        return std::make_unique<LocatedRows>(db_, def_, wanted_, std::move(ends));
+    }
     void limitColumns(std::vector<bool> wanted) override { wanted_ = std::move(wanted); }
 
     std::unique_ptr<RowCursor> seek(size_t number, const std::optional<KeyBound>& lower,
                                     const std::optional<KeyBound>& upper) override {
         const SeekableIndex& index = seekable_.at(number);
-        if (index.endsInText && !textEquality(index, lower, upper)) return scan();
+        const size_t textAt = index.usableColumns - 1;
+        bool reachesText = index.endsInText && ((lower && lower->key.size() > textAt) ||
+                                                (upper && upper->key.size() > textAt));
+        if (reachesText) {
+            auto keys = textSeekKeys(index, lower, upper);
+            if (!keys) return scan();
+            return std::make_unique<IndexRangeRows>(db_, def_, wanted_, index, std::move(keys->lower), true,
+                                                    std::move(keys->upper), true);
+        }
         auto lowerKey = lower ? encode(index, lower->key) : std::optional<Bytes>();
         auto upperKey = upper ? encode(index, upper->key) : std::optional<Bytes>();
         // A bound that cannot be put in the index's terms exactly gives no narrowing at all.
@@ -175,17 +270,36 @@ private:
         seekable_.push_back(SeekableIndex{std::move(layout.value()), real->firstPage, usable, endsInText});
     }
 
-    // A bound on an index's text column is only usable as one side of an equality.
-    static bool textEquality(const SeekableIndex& index, const std::optional<KeyBound>& lower,
-                             const std::optional<KeyBound>& upper) {
-        size_t textAt = index.usableColumns - 1;
-        bool lowerReaches = lower && lower->key.size() > textAt;
-        bool upperReaches = upper && upper->key.size() > textAt;
-        if (!lowerReaches && !upperReaches) return true;
-        if (!lowerReaches || !upperReaches || !lower->inclusive || !upper->inclusive) return false;
-        const Value& a = lower->key[textAt];
-        const Value& b = upper->key[textAt];
-        return a.kind() == ValueKind::Text && b.kind() == ValueKind::Text && a.asText() == b.asText();
+    // The keys to read when a bound reaches the index's text column: the equal leading columns,
+    // then the keys of the texts that are equal to a value, begin with a LIKE prefix, or lie between
+    // two texts. A one-sided text range has no such keys.
+    std::optional<TextKeyRange> textSeekKeys(const SeekableIndex& index, const std::optional<KeyBound>& lower,
+                                             const std::optional<KeyBound>& upper) const {
+        const size_t textAt = index.usableColumns - 1;
+        auto textOf = [&](const std::optional<KeyBound>& b) -> const Value* {
+            return b && b->key.size() > textAt && b->key[textAt].kind() == ValueKind::Text ? &b->key[textAt] : nullptr;
+        };
+        const Value* low = textOf(lower);
+        const Value* high = textOf(upper);
+        if (!low && !high) return std::nullopt;
+        const KeyBound& reaching = low ? *lower : *upper;
+        auto leading = encode(index, std::vector<Value>(reaching.key.begin(), reaching.key.begin() + long(textAt)));
+        if (!leading) return std::nullopt;
+        const auto& column = index.layout.columns[textAt];
+        std::optional<TextKeyRange> text;
+        const Value* prefix = low && lower->textPrefix ? low : high && upper->textPrefix ? high : nullptr;
+        if (!prefix && low && high && low->asText() == high->asText() && lower->inclusive && upper->inclusive)
+            prefix = low;
+        if (prefix) {
+            if (auto bytes = textEqualityPrefix(column, prefix->asText())) text = TextKeyRange{*bytes, *bytes};
+        } else if (low && high) {
+            text = textRangeKeys(column, low->asText(), high->asText());
+        }
+        if (!text) return std::nullopt;
+        TextKeyRange keys{*leading, *leading};
+        keys.lower.insert(keys.lower.end(), text->lower.begin(), text->lower.end());
+        keys.upper.insert(keys.upper.end(), text->upper.begin(), text->upper.end());
+        return keys;
     }
 
     // The key bytes of a prefix of the index's columns, or nothing when a value does not convert

@@ -1,7 +1,7 @@
 #pragma once
 // The SQL engine's view of an open jet::Database: local tables as row sources (with seeks on
-// indexes over numbers and dates, and text equality on indexes in the General sort orders) and
-// stored select, union and crosstab queries as views.
+// indexes over numbers and dates, and text equality, ranges and LIKE prefixes on indexes in the
+// General sort orders) and stored select, union and crosstab queries as views.
 #include <memory>
 #include <optional>
 #include <string>

@@ -2,9 +2,12 @@
 
 #include <array>
 #include <string>
+#include <utility>
 
+#include "jet/index/index_page.h"
 #include "jet/index/text_sort_codes.h"
 #include "jet/expr/value_ops_text.h"
+#include "util/utf8.h"
 
 namespace jet::sql {
 namespace {
@@ -14,6 +17,8 @@ const std::array<index::CharSortCode, 256>* codesFor(index::TextSortOrder order)
     case index::TextSortOrder::General97: return &index::kGeneral97Codes;
     case index::TextSortOrder::GeneralLegacy: return &index::kGeneralLegacyCodes;
     case index::TextSortOrder::General2010: return &index::kGeneral2010Codes;
+    // The Japanese order keys ASCII characters as Access 2000's General order does.
+    case index::TextSortOrder::Japanese: return &index::kGeneralLegacyCodes;
     default: return nullptr;
     }
 }
@@ -61,8 +66,24 @@ const std::array<bool, 128>& safeFor(index::TextSortOrder order) {
     static const std::array<bool, 128> legacy = safeCharacters(index::TextSortOrder::GeneralLegacy);
     static const std::array<bool, 128> general2010 = safeCharacters(index::TextSortOrder::General2010);
     if (order == index::TextSortOrder::General97) return general97;
-    if (order == index::TextSortOrder::GeneralLegacy) return legacy;
+    if (order == index::TextSortOrder::GeneralLegacy || order == index::TextSortOrder::Japanese) return legacy;
     return general2010;
+}
+
+constexpr char32_t kHalfWidthVoiced = 0xFF9E, kHalfWidthSemiVoiced = 0xFF9F;
+
+// The sort bytes of one non-ASCII character of the Japanese order (a half-width kana with its
+// sound mark counts as one): the two bytes that open its key of its own. Characters whose sort
+// bytes depend on the character before them (the long-vowel and repeat marks, a lone sound mark)
+// give nothing, as do characters the encoder does not know.
+bool appendJapaneseSortBytes(Bytes& out, const index::KeyColumn& column, std::string_view character) {
+    size_t pos = 0;
+    char32_t c = qrnl::utf8::next(character, pos);
+    if (c == 0x30FC || c == 0xFF70 || c == 0x3005 || c == kHalfWidthVoiced || c == kHalfWidthSemiVoiced) return false;
+    Bytes own;
+    if (!index::appendKeyColumn(own, column, Value::text(std::string(character))) || own.size() < 3) return false;
+    out.insert(out.end(), own.begin() + 1, own.begin() + 3);
+    return true;
 }
 
 }  // namespace
@@ -82,14 +103,82 @@ std::optional<Bytes> textEqualityPrefix(const index::KeyColumn& column, std::str
     Bytes full;
     if (!index::appendKeyColumn(full, column, Value::text(std::string(text)))) return std::nullopt;
     Bytes prefix{full.empty() ? uint8_t(0) : full[0]};
-    for (unsigned char c : text) {
+    for (size_t pos = 0; pos < text.size();) {
+        size_t start = pos;
+        char32_t c = qrnl::utf8::next(text, pos);
+        if (c >= 0x80) {
+            if (column.sortOrder != index::TextSortOrder::Japanese) return std::nullopt;
+            // A half-width kana takes the sound mark after it into its own key.
+            if (pos < text.size()) {
+                size_t after = pos;
+                char32_t mark = qrnl::utf8::next(text, after);
+                if (mark == kHalfWidthVoiced || mark == kHalfWidthSemiVoiced) pos = after;
+            }
+            if (!appendJapaneseSortBytes(prefix, column, text.substr(start, pos - start))) return std::nullopt;
+            continue;
+        }
         // Unsafe marks sit on the folded (lower-case) letter that the other characters equal.
-        if (c >= 0x80 || !safe[c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c]) return std::nullopt;
+        if (!safe[c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c]) return std::nullopt;
         appendSortBytes(prefix, (*codes)[c]);
     }
     // The prefix must agree with the key the codec writes, or the tables here are not its tables.
     if (full.size() < prefix.size() || !std::equal(prefix.begin(), prefix.end(), full.begin())) return std::nullopt;
     return prefix;
+}
+
+namespace {
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; }
+
+// The sort bytes of the characters SQL places from `low` to `high` (folded ASCII) when they keep
+// that order in the key, each as long as the others and each standing for every character that
+// equals it in SQL; nothing otherwise.
+std::optional<std::pair<Bytes, Bytes>> monotoneSpan(index::TextSortOrder order, char low, char high) {
+    const auto& codes = *codesFor(order);
+    const auto& safe = safeFor(order);
+    Bytes first, previous;
+    for (int c = static_cast<unsigned char>(low); c <= static_cast<unsigned char>(high); ++c) {
+        if (c >= 'A' && c <= 'Z') continue;  // folded text holds their lower-case letters
+        if (c < 0x20 || c >= 0x7F || !safe[c]) return std::nullopt;
+        const auto& code = codes[c];
+        if (code.cls != index::CharClass::Simple && code.cls != index::CharClass::Significant) return std::nullopt;
+        Bytes bytes(code.bytes.begin(), code.bytes.begin() + code.length);
+        if (bytes.empty()) return std::nullopt;
+        if (!previous.empty() && (bytes.size() != previous.size() || index::compareKeys(previous, bytes) > 0))
+            return std::nullopt;
+        if (first.empty()) first = bytes;
+        previous = std::move(bytes);
+    }
+    if (first.empty()) return std::nullopt;
+    return std::make_pair(first, previous);
+}
+
+}  // namespace
+
+std::optional<TextKeyRange> textRangeKeys(const index::KeyColumn& column, std::string_view lower,
+                                          std::string_view upper) {
+    if (!textEqualitySeekable(column)) return std::nullopt;
+    size_t shared = 0;
+    while (shared < lower.size() && shared < upper.size() && static_cast<unsigned char>(lower[shared]) < 0x80 &&
+           lowerAscii(lower[shared]) == lowerAscii(upper[shared]))
+        ++shared;
+    std::string_view common = lower.substr(0, shared);
+    auto prefix = textEqualityPrefix(column, common);
+    if (!prefix || prefix->size() <= 1) return std::nullopt;  // the flag byte alone narrows nothing
+    TextKeyRange range{*prefix, *prefix};
+    // A blank at the end of the shared part leaves the key (it ignores trailing blanks), so what
+    // follows it cannot be placed.
+    bool placeable = !common.empty() && common.back() != ' ';
+    if (placeable && shared < lower.size() && shared < upper.size()) {
+        char low = lowerAscii(lower[shared]), high = lowerAscii(upper[shared]);
+        auto span = low < high && static_cast<unsigned char>(high) < 0x80 ? monotoneSpan(column.sortOrder, low, high)
+                                                                         : std::nullopt;
+        if (span) {
+            range.lower.insert(range.lower.end(), span->first.begin(), span->first.end());
+            range.upper.insert(range.upper.end(), span->second.begin(), span->second.end());
+        }
+    }
+    return range;
 }
 
 }  // namespace jet::sql

@@ -11,12 +11,24 @@
 
 namespace jet::sql {
 
-// Whether textEqualityPrefix can ever answer for this column (its sort order has tables here).
+// Whether textEqualityPrefix can ever answer for this column (its sort order has tables here:
+// the General orders, and the Japanese order for the characters its encoder knows).
 bool textEqualitySeekable(const index::KeyColumn& column);
 
 // The leading bytes that every key of a text equal to utf8 begins with (the column's flag byte and
 // the sort bytes), or nothing when that cannot be promised: a sort order without tables here, or
 // a character that some other character equals in SQL while sorting differently.
 std::optional<Bytes> textEqualityPrefix(const index::KeyColumn& column, std::string_view utf8);
+
+// Index keys to read for texts that SQL places between two texts (both ends included): every
+// such text's key k has lower <= k and k's first upper.size() bytes <= upper. The texts share the
+// leading characters the two ends share, so the range starts from their sort bytes, narrowed by
+// the next character where the sort order keeps that character's neighbours in SQL's order.
+// Nothing when the ends share no leading character that the key can promise.
+struct TextKeyRange {
+    Bytes lower, upper;
+};
+std::optional<TextKeyRange> textRangeKeys(const index::KeyColumn& column, std::string_view lower,
+                                          std::string_view upper);
 
 }  // namespace jet::sql

@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "jet/common/name_compare.h"
+#include "jet/sql/columns_read.h"
 #include "jet/sql/dml_internal.h"
 #include "jet/write/row_rules_errors.h"
 #include "jet/common/cancellation.h"
@@ -35,26 +36,6 @@ void requireStoredTable(const FromLeaf& leaf) {
     raise(e.number, e.description);
 }
 
-namespace {
-
-void collectJoinConditions(const TableRef& ref, std::vector<const Expr*>& out) {
-    if (ref.kind != TableRef::Kind::Join) return;
-    if (ref.on) out.push_back(ref.on.get());
-    collectJoinConditions(*ref.left, out);
-    collectJoinConditions(*ref.right, out);
-}
-
-// Adds the column names e reads; false when it holds a subquery.
-bool collectColumnNames(const Expr& e, std::vector<std::string>& names) {
-    if (e.subquery) return false;
-    if (e.kind == ExprKind::Column) names.push_back(e.name);
-    for (const auto& a : e.args)
-        if (a && !collectColumnNames(*a, names)) return false;
-    return true;
-}
-
-}  // namespace
-
 std::vector<const Expr*> expressionsReadingRows(const std::vector<TableRefPtr>& from, const ExprPtr& where,
                                                 const std::vector<const Expr*>& more) {
     std::vector<const Expr*> reads = more;
@@ -67,14 +48,8 @@ void limitColumnsRead(const PlannedRowTargets& planned, const std::vector<const 
     std::vector<std::string> names;
     for (const Expr* e : reads)
         if (!collectColumnNames(*e, names)) return;
-    for (const FromLeaf& leaf : planned.leaves) {
-        if (!leaf.table) continue;
-        std::vector<bool> wanted(leaf.end - leaf.begin, false);
-        for (size_t i = leaf.begin; i < leaf.end; ++i)
-            for (const auto& name : names)
-                if (sameName(planned.columns[i].name, name)) wanted[i - leaf.begin] = true;
-        leaf.table->limitColumns(std::move(wanted));
-    }
+    for (const FromLeaf& leaf : planned.leaves)
+        if (leaf.table) leaf.table->limitColumns(columnsNamed(leaf.table->columns(), names));
 }
 
 std::vector<TargetRows> gatherTargetRows(DmlContext& ctx, const PlannedRowTargets& planned,

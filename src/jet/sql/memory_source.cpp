@@ -68,11 +68,21 @@ int compareKey(const Row& row, const SourceIndex& index, const std::vector<Value
 
 }  // namespace
 
-std::unique_ptr<RowCursor> MemoryTable::seek(size_t indexNumber, const std::optional<KeyBound>& lower,
-                                             const std::optional<KeyBound>& upper) {
+std::unique_ptr<RowCursor> MemoryTable::seek(size_t indexNumber, const std::optional<KeyBound>& lowerBound,
+                                             const std::optional<KeyBound>& upperBound) {
     ++seeks_;
     const SourceIndex& index = indexes_.at(indexNumber);
     std::vector<size_t> hits;
+    auto wholeValues = [](const std::optional<KeyBound>& bound) {
+        std::optional<KeyBound> whole = bound;
+        if (whole && whole->textPrefix) {
+            whole->key.pop_back();
+            whole->inclusive = true;
+            whole->textPrefix = false;
+        }
+        return whole;
+    };
+    const std::optional<KeyBound> lower = wholeValues(lowerBound), upper = wholeValues(upperBound);
     for (size_t i = 0; i < rows_.size(); ++i) {
         if (lower) {
             int c = compareKey(rows_[i], index, lower->key);

@@ -52,6 +52,25 @@ std::unique_ptr<RowIterator> ScanNode::open(ExecContext&, const EvalScope*) cons
     return std::make_unique<CursorIterator>(table_->scan(), locate_);
 }
 
+std::unique_ptr<RowIterator> BackwardNode::open(ExecContext&, const EvalScope*) const {
+    auto rows = table_->backward(index_);
+    if (!rows) raise(err::Generic, "内部エラー: インデックスを逆順に読めません。");
+    return std::make_unique<CursorIterator>(std::move(rows), locate_);
+}
+
+std::string BackwardNode::describe() const {
+    return "Backward(" + table_->name() + "." + table_->indexes()[index_].name + ")";
+}
+
+std::unique_ptr<RowIterator> IndexEndsNode::open(ExecContext&, const EvalScope*) const {
+    auto ends = table_->indexEnds(index_);
+    return std::make_unique<CursorIterator>(ends ? std::move(ends) : table_->scan(), false);
+}
+
+std::string IndexEndsNode::describe() const {
+    return "IndexEnds(" + table_->name() + "." + table_->indexes()[index_].name + ")";
+}
+
 std::string SeekNode::describe() const {
     return "Seek(" + table_->name() + "." + table_->indexes()[index_].name + ")";
 }
@@ -80,7 +99,7 @@ std::unique_ptr<RowIterator> SeekNode::open(ExecContext& ctx, const EvalScope* o
     if (lower_) {
         auto v = keyFor(lower_->value, equal_.size());
         if (!v) return std::make_unique<EmptyIterator>();
-        lower = KeyBound{prefix, lower_->inclusive};
+        lower = KeyBound{prefix, lower_->inclusive, lower_->textPrefix};
         lower->key.push_back(std::move(*v));
     } else if (upper_ && !prefix.empty()) {
         lower = KeyBound{prefix, true};
@@ -88,7 +107,7 @@ std::unique_ptr<RowIterator> SeekNode::open(ExecContext& ctx, const EvalScope* o
     if (upper_) {
         auto v = keyFor(upper_->value, equal_.size());
         if (!v) return std::make_unique<EmptyIterator>();
-        upper = KeyBound{prefix, upper_->inclusive};
+        upper = KeyBound{prefix, upper_->inclusive, upper_->textPrefix};
         upper->key.push_back(std::move(*v));
     } else if (lower_ && !prefix.empty()) {
         upper = KeyBound{prefix, true};
@@ -99,6 +118,12 @@ std::unique_ptr<RowIterator> SeekNode::open(ExecContext& ctx, const EvalScope* o
 
 FilterNode::FilterNode(PlanPtr input, std::vector<BoundPtr> conditions) : input_(std::move(input)) {
     for (auto& c : conditions) (isRowIndependent(*c) ? onceConditions_ : rowConditions_).push_back(std::move(c));
+}
+
+PlanPtr FilterNode::over(PlanPtr input) const {
+    std::vector<BoundPtr> all = onceConditions_;
+    all.insert(all.end(), rowConditions_.begin(), rowConditions_.end());
+    return std::make_shared<FilterNode>(std::move(input), std::move(all));
 }
 
 namespace {

@@ -17,6 +17,8 @@ public:
         : table_(std::move(table)), locate_(locate) {}
     std::unique_ptr<RowIterator> open(ExecContext& ctx, const EvalScope* outer) const override;
     std::string describe() const override { return "Scan(" + table_->name() + ")"; }
+    const std::shared_ptr<TableSource>& table() const { return table_; }
+    bool locates() const { return locate_; }
 
 private:
     std::shared_ptr<TableSource> table_;
@@ -26,6 +28,7 @@ private:
 struct SeekBound {
     BoundPtr value;
     bool inclusive = true;
+    bool textPrefix = false;  // value is a text the column begins with (see KeyBound)
 };
 
 // Reads an index range: equality values for the leading index columns, then an optional range
@@ -39,6 +42,8 @@ public:
           upper_(std::move(upper)), locate_(locate) {}
     std::unique_ptr<RowIterator> open(ExecContext& ctx, const EvalScope* outer) const override;
     std::string describe() const override;
+    const std::shared_ptr<TableSource>& table() const { return table_; }
+    size_t index() const { return index_; }
 
 private:
     std::shared_ptr<TableSource> table_;
@@ -48,6 +53,33 @@ private:
     bool locate_;
 };
 
+// Every row of a table in descending order of an index's keys (TableSource::backward).
+class BackwardNode : public PlanNode {
+public:
+    BackwardNode(std::shared_ptr<TableSource> table, size_t index, bool locate)
+        : table_(std::move(table)), index_(index), locate_(locate) {}
+    std::unique_ptr<RowIterator> open(ExecContext& ctx, const EvalScope* outer) const override;
+    std::string describe() const override;
+
+private:
+    std::shared_ptr<TableSource> table_;
+    size_t index_;
+    bool locate_;
+};
+
+// The rows at the two ends of an index (TableSource::indexEnds), enough for Min and Max of its
+// leading column; the whole table where the source cannot read them.
+class IndexEndsNode : public PlanNode {
+public:
+    IndexEndsNode(std::shared_ptr<TableSource> table, size_t index) : table_(std::move(table)), index_(index) {}
+    std::unique_ptr<RowIterator> open(ExecContext& ctx, const EvalScope* outer) const override;
+    std::string describe() const override;
+
+private:
+    std::shared_ptr<TableSource> table_;
+    size_t index_;
+};
+
 // Keeps rows for which every condition is true. Conditions that read no column of the row are
 // tested once before the input is opened, so WHERE 1=0 reads nothing.
 class FilterNode : public PlanNode {
@@ -55,6 +87,9 @@ public:
     FilterNode(PlanPtr input, std::vector<BoundPtr> conditions);
     std::unique_ptr<RowIterator> open(ExecContext& ctx, const EvalScope* outer) const override;
     std::string describe() const override { return "Filter(" + input_->describe() + ")"; }
+    const PlanPtr& input() const { return input_; }
+    // The same conditions over another input.
+    PlanPtr over(PlanPtr input) const;
 
 private:
     PlanPtr input_;
@@ -151,8 +186,9 @@ private:
     std::vector<SortKey> keys_;
 };
 
-// Drops rows equal (as GROUP BY compares) to an earlier one in the first `width` columns; like Jet,
-// the survivors come out in ascending order of those columns.
+// Drops rows equal (as GROUP BY compares) to another in the first `width` columns, keeping the one
+// an ORDER BY of those columns would put first; like Jet, the survivors come out in ascending
+// order of those columns.
 class DistinctNode : public PlanNode {
 public:
     DistinctNode(PlanPtr input, size_t width) : input_(std::move(input)), width_(width) {}
@@ -203,6 +239,22 @@ private:
     double count_;
     bool percent_;
     std::vector<SortKey> tieKeys_;
+};
+
+// TOP n (not PERCENT) over ORDER BY without sorting the whole input: it keeps only the rows that
+// can still be among the first n in order, ties with the n-th included, and gives exactly the rows
+// a full sort followed by TopNode would give, in the same order.
+class TopSortNode : public PlanNode {
+public:
+    TopSortNode(PlanPtr input, std::vector<SortKey> keys, size_t count)
+        : input_(std::move(input)), keys_(std::move(keys)), count_(count) {}
+    std::unique_ptr<RowIterator> open(ExecContext& ctx, const EvalScope* outer) const override;
+    std::string describe() const override { return "TopSort(" + input_->describe() + ")"; }
+
+private:
+    PlanPtr input_;
+    std::vector<SortKey> keys_;
+    size_t count_;
 };
 
 class ConcatNode : public PlanNode {

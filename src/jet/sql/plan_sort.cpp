@@ -1,9 +1,13 @@
 // Sorting, DISTINCT and TOP. Rows are sorted through an external sorter, so a large input spills
-// to temporary files instead of filling memory; DISTINCT then drops neighbours that are equal.
+// to temporary files instead of filling memory. DISTINCT gathers a few distinct rows in a hash table
+// and past that budget drops the equal neighbours of the sorted rows; a small TOP keeps its best rows.
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <unordered_map>
 
 #include "jet/sql/plan_nodes.h"
+#include "jet/expr/row_hash.h"
 #include "jet/sql/spill.h"
 #include "jet/expr/value_ops.h"
 #include "jet/common/cancellation.h"
@@ -20,9 +24,8 @@ int compareRows(const Row& a, const Row& b, const std::vector<SortKey>& keys) {
 
 namespace {
 
-std::unique_ptr<RowIterator> sortedRows(const PlanPtr& input, const std::vector<SortKey>& keys, ExecContext& ctx,
-                                        const EvalScope* outer) {
-    ExternalSorter sorter([keys](const Row& a, const Row& b) { return compareRows(a, b, keys) < 0; });
+std::unique_ptr<RowIterator> sortedRows(const PlanPtr& input, RowLess less, ExecContext& ctx, const EvalScope* outer) {
+    ExternalSorter sorter(std::move(less));
     auto it = input->open(ctx, outer);
     Row row;
     while (it->next(row)) {
@@ -57,13 +60,51 @@ private:
 }  // namespace
 
 std::unique_ptr<RowIterator> SortNode::open(ExecContext& ctx, const EvalScope* outer) const {
-    return sortedRows(input_, keys_, ctx, outer);
+    const std::vector<SortKey>& keys = keys_;
+    return sortedRows(input_, [&keys](const Row& a, const Row& b) { return compareRows(a, b, keys) < 0; }, ctx, outer);
 }
+
+namespace {
+
+// DISTINCT's order: rows that GROUP BY would put together follow one another (so "Osaka", 1 and
+// "osaka", 1 are neighbours even when "Osaka", 2 sorts between them by the exact text), groups in
+// ascending order, and within a group the order of an ORDER BY over the same columns.
+bool distinctLess(const Row& a, const Row& b, const std::vector<SortKey>& keys) {
+    for (const auto& k : keys)
+        if (!sameGroup(a[k.column], b[k.column])) return orderCompare(a[k.column], b[k.column]) < 0;
+    return compareRows(a, b, keys) < 0;
+}
+
+}  // namespace
 
 std::unique_ptr<RowIterator> DistinctNode::open(ExecContext& ctx, const EvalScope* outer) const {
     std::vector<SortKey> keys;
     for (size_t i = 0; i < width_; ++i) keys.push_back({i, false});
-    return std::make_unique<AdjacentDistinctIterator>(sortedRows(input_, keys, ctx, outer), width_);
+    // Few distinct rows gather in a hash table. Each keeps the row a sort would put first among
+    // its equals (the earliest of those that sort alike), so the result is the sorted one.
+    std::unordered_map<Row, size_t, RowGroupHash, RowGroupEqual> seen;
+    std::vector<Row> survivors;
+    auto input = input_->open(ctx, outer);
+    Row row, key;
+    while (input->next(row)) {
+        checkCancelled();
+        key.assign(row.begin(), row.begin() + static_cast<long>(width_));
+        auto found = seen.find(key);
+        if (found == seen.end()) {
+            // Past the budget the input is read again and sorted, which spills.
+            if (survivors.size() >= spillLimits().hashGroups) {
+                auto less = [keys](const Row& a, const Row& b) { return distinctLess(a, b, keys); };
+                return std::make_unique<AdjacentDistinctIterator>(sortedRows(input_, less, ctx, outer), width_);
+            }
+            seen.emplace(std::move(key), survivors.size());
+            survivors.push_back(std::move(row));
+        } else if (compareRows(row, survivors[found->second], keys) < 0) {
+            survivors[found->second] = std::move(row);
+        }
+    }
+    std::stable_sort(survivors.begin(), survivors.end(),
+                     [&](const Row& a, const Row& b) { return distinctLess(a, b, keys); });
+    return std::make_unique<MaterializedRows>(std::move(survivors));
 }
 
 namespace {
@@ -121,6 +162,53 @@ std::unique_ptr<RowIterator> TopNode::open(ExecContext& ctx, const EvalScope* ou
     auto limit = static_cast<size_t>(std::ceil(static_cast<double>(total) * std::min(count_, 100.0) / 100.0));
     if (limit == 0) return std::make_unique<MaterializedRows>(std::vector<Row>{});
     return std::make_unique<TopIterator>(held.finish(), limit, tieKeys_);
+}
+
+namespace {
+
+bool tiedOnKeys(const Row& a, const Row& b, const std::vector<SortKey>& keys) {
+    for (const auto& k : keys)
+        if (!sameGroup(a[k.column], b[k.column])) return false;
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<RowIterator> TopSortNode::open(ExecContext& ctx, const EvalScope* outer) const {
+    if (count_ == 0) return std::make_unique<MaterializedRows>(std::vector<Row>{});
+    const std::vector<SortKey>& keys = keys_;
+    auto less = [&keys](const Row& a, const Row& b) { return compareRows(a, b, keys) < 0; };
+    // Equal rows go in after the ones already there, so they keep their input order as the
+    // stable sort keeps it.
+    std::multiset<Row, decltype(less)> kept(less);
+    auto nth = kept.end();  // the n-th kept row, once there are n
+    auto input = input_->open(ctx, outer);
+    Row row;
+    while (input->next(row)) {
+        checkCancelled();
+        if (nth == kept.end()) {
+            kept.insert(std::move(row));
+            if (kept.size() == count_) nth = std::prev(kept.end());
+            continue;
+        }
+        // The rows after the n-th are all tied with it, so the last kept row stands for them.
+        if (!less(row, *kept.rbegin())) {
+            if (tiedOnKeys(row, *kept.rbegin(), keys)) kept.insert(kept.end(), std::move(row));
+            continue;
+        }
+        bool before = less(row, *nth);
+        kept.insert(std::move(row));
+        if (before) nth = std::prev(nth);
+        // What a sorted read would pass on: the first n rows, then those tied with the n-th that
+        // follow it without a break (a row that sorts into the run but is not tied ends it).
+        auto cut = std::next(nth);
+        while (cut != kept.end() && tiedOnKeys(*cut, *nth, keys)) ++cut;
+        kept.erase(cut, kept.end());
+    }
+    std::vector<Row> out;
+    out.reserve(kept.size());
+    while (!kept.empty()) out.push_back(std::move(kept.extract(kept.begin()).value()));
+    return std::make_unique<MaterializedRows>(std::move(out));
 }
 
 }  // namespace jet::sql

@@ -2,10 +2,14 @@
 // ORDER BY, TOP and UNION.
 #include "jet/sql/planner.h"
 
+#include <utility>
+
 #include "jet/expr/conversions.h"
 #include "jet/expr/parser.h"
 #include "jet/expr/sql_errors.h"
 #include "jet/expr/text_util.h"
+#include "jet/sql/columns_read.h"
+#include "jet/sql/plan_index_order.h"
 
 namespace jet::sql {
 
@@ -28,9 +32,27 @@ size_t fromLeafCount(const std::vector<TableRefPtr>& from) {
     return n;
 }
 
+// ORDER BY and TOP over the rows: a small TOP keeps its best rows as they come instead of sorting
+// them all; rows that come in order already are only counted.
+PlanPtr sortedAndTop(PlanPtr plan, const std::vector<SortKey>& keys, const std::optional<TopClause>& top, bool ordered) {
+    constexpr double kKeptTopRows = 10000;
+    if (!ordered && top && !top->percent && !keys.empty() && top->count <= kKeptTopRows)
+        return std::make_shared<TopSortNode>(plan, keys, top->count > 0 ? static_cast<size_t>(top->count) : 0);
+    if (!ordered && !keys.empty()) plan = std::make_shared<SortNode>(plan, keys);
+    if (top) plan = std::make_shared<TopNode>(plan, top->count, top->percent, keys);
+    return plan;
+}
+
 }  // namespace
 
 PlannedQuery Planner::planSelect(const SelectStmt& stmt, const BindScope* outer) {
+    // A query nested in FROM or in a view reads its own tables' columns, not its enclosing core's.
+    auto enclosingReads = std::exchange(columnsRead_, std::nullopt);
+    struct Restore {
+        std::optional<std::vector<std::string>>& member;
+        std::optional<std::vector<std::string>> saved;
+        ~Restore() { member = std::move(saved); }
+    } restore{columnsRead_, std::move(enclosingReads)};
     if (stmt.transform) {
         auto crosstab = planCrosstab(stmt, nullptr);
         // The enclosing query binds to the crosstab's columns before anything runs; without an IN
@@ -121,7 +143,9 @@ PlannedQuery Planner::planCore(const SelectCore& core, const std::vector<OrderIt
     bool distinctRow = core.quantifier == Quantifier::DistinctRow && fromLeafCount(core.from) > 1;
     std::vector<FromLeaf> leaves;
     // Aliases are visible to WHERE (Jet resolves them there), so the FROM scope carries them.
+    columnsRead_ = columnNamesRead(core, applyOrder ? &orderBy : nullptr);
     PlanPtr plan = planFrom(core.from, core.where, outer, &core.items, columns, distinctRow ? &leaves : nullptr);
+    columnsRead_.reset();
     BindScope input{columns, &core.items, nullptr, outer};
     std::vector<std::string> names, sources;
     expandItems(core, input, items, names, sources);
@@ -186,17 +210,25 @@ PlannedQuery Planner::planCore(const SelectCore& core, const std::vector<OrderIt
 
     if (grouped) {
         for (size_t i = 0; i < agg.specs.size(); ++i) aggScope.columns.push_back({});
+        if (agg.keys.empty() && !having)
+            if (PlanPtr ends = indexEndsFor(plan, agg.specs)) plan = ends;
         plan = std::make_shared<AggregateNode>(plan, agg.keys, agg.specs);
         if (having) plan = std::make_shared<FilterNode>(plan, std::vector<BoundPtr>{having});
     } else {
         if (having) plan = std::make_shared<FilterNode>(plan, std::vector<BoundPtr>{having});
         if (distinctRow) plan = distinctRecords(plan, leaves, {exprs.begin(), exprs.begin() + items.size()});
     }
+    // Rows read along the primary key need no sort when ORDER BY names the key's columns.
+    bool ordered = false;
+    if (!grouped && !having && !distinctRow && core.quantifier != Quantifier::Distinct)
+        if (PlanPtr walked = inKeyOrder(plan, sortKeys, exprs)) {
+            plan = walked;
+            ordered = true;
+        }
     size_t width = items.size();
     plan = std::make_shared<ProjectNode>(plan, exprs);
     if (core.quantifier == Quantifier::Distinct) plan = std::make_shared<DistinctNode>(plan, width);
-    if (!sortKeys.empty()) plan = std::make_shared<SortNode>(plan, sortKeys);
-    if (core.top) plan = std::make_shared<TopNode>(plan, core.top->count, core.top->percent, sortKeys);
+    plan = sortedAndTop(std::move(plan), sortKeys, core.top, ordered);
     if (exprs.size() != width) plan = std::make_shared<TrimNode>(plan, width);
     result.plan = plan;
     return result;

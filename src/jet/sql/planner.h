@@ -2,6 +2,7 @@
 // Turns a parsed SELECT into a plan: resolves names, pushes conditions to the tables they
 // concern, picks index seeks and hash joins, and names the result columns as Jet does.
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -86,6 +87,9 @@ private:
 
     SqlCatalog& catalog_;
     std::set<std::string> viewsInProgress_;
+    // The column names the SELECT core being planned reads from its FROM tables; a table of that
+    // FROM decodes only those. Empty while no core says (every column is read).
+    std::optional<std::vector<std::string>> columnsRead_;
 };
 
 // Parses text that must hold a statement (a stored query), raising its syntax error.

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "jet/sql/planner.h"
+#include "jet/sql/columns_read.h"
+#include "jet/expr/like.h"
 #include "jet/expr/sql_errors.h"
 #include "jet/expr/text_util.h"
 
@@ -119,6 +121,7 @@ Planner::RelationPtr Planner::buildRelation(const TableRef& ref, const BindScope
         if (auto table = catalog_.openTable(ref.name)) {
             rel->kind = Relation::Kind::Table;
             rel->table = table;
+            if (columnsRead_) table->limitColumns(columnsNamed(table->columns(), *columnsRead_));
             for (const auto& c : table->columns()) rel->columns.push_back({label, c.name, c.type});
         } else if (catalog_.viewSql(ref.name)) {
             PlannedQuery q = planView(ref.name);
@@ -187,6 +190,17 @@ PlanPtr Planner::planTableAccess(Relation& rel, std::vector<BoundPtr>& condition
             size_t col = c->args[0]->index;
             lower[col] = SeekBound{c->args[1], true};
             upper[col] = SeekBound{c->args[2], true};
+            continue;
+        }
+        if (c->op == Op::Like && !c->negated && c->pattern && ownColumn(c->args[0])) {
+            // x LIKE 'abc%' reads the keys that begin as "abc" does, unless a range says more.
+            std::string_view literal = likeLiteralPrefix(c->args[1]->constant.asText());
+            size_t col = c->args[0]->index;
+            if (literal.empty() || lower[col] || upper[col]) continue;
+            auto prefix = std::make_shared<BoundExpr>();
+            prefix->constant = Value::text(std::string(literal));
+            prefix->type = ColumnType::Text;
+            lower[col] = upper[col] = SeekBound{prefix, true, true};
             continue;
         }
         if (c->op != Op::Binary) continue;
