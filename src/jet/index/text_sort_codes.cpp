@@ -37,6 +37,10 @@ const std::array<CharSortCode, 256> kGeneral97Codes = firstCodes(kGeneral97RunLi
 const std::array<CharSortCode, 256> kGeneralLegacyCodes = firstCodes(kGeneralLegacyRunList);
 const std::array<CharSortCode, 256> kGeneral2010Codes = firstCodes(kGeneral2010RunList);
 
+void appendUnplacedSortBytes(std::vector<uint8_t>& key, char32_t c) {
+    key.insert(key.end(), {0xFF, uint8_t(0x80 | (c >> 14)), uint8_t(0x80 | ((c >> 7) & 0x7F)), uint8_t(0x80 | (c & 0x7F))});
+}
+
 CharSortCode general97Code(uint8_t windows1252) { return lookup(kGeneral97RunList, windows1252); }
 CharSortCode generalLegacyCode(char16_t unit) { return lookup(kGeneralLegacyRunList, unit); }
 CharSortCode general2010Code(char16_t unit) { return lookup(kGeneral2010RunList, unit); }
