@@ -2,10 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 #include <string>
 
 #include "jet/catalog/text_collation.h"
 #include "jet/expr/value_ops.h"
+#include "jet/expr/value_ops_text.h"
+#include "jet/index/collation_key.h"
+#include "jet/index/japanese_sort.h"
+#include "jet/index/text_key.h"
 #include "sql_query_fixture.h"
 
 using namespace jet;
@@ -63,22 +68,37 @@ TEST(Collation, ComparesAsTheSortOrderSorts) {
     for (const auto& c : cases) EXPECT_EQ(outcome(*c.collation, c.a, c.b), c.expected) << c.a << " , " << c.b;
 }
 
-// The quick comparison of ASCII texts answers as their keys do.
-TEST(Collation, AsciiShortcutAgreesWithTheKeys) {
-    const std::string alphabet = std::string("aAbBzZ09 -'_.,!~^\x01\x7f") + "ss";
+// The quick comparison, which reads sort bytes straight from the tables, answers as the keys do;
+// so does the quick key of a text whose sort bytes settle it.
+TEST(Collation, ShortcutsAgreeWithTheMadeKeys) {
+    std::vector<std::string> alphabet;
+    for (char c = 1; c < 0x7F; ++c) alphabet.emplace_back(1, c);
+    for (const char* c : {"é", "É", "ß", "æ", "ｶ", "ﾞ", "カ", "か", "ー", "漢", "Ω", "‐", "’", "\u00AD", "𠮷"})
+        alphabet.emplace_back(c);
     std::mt19937 random(21);
     auto text = [&] {
         std::string out;
         for (int n = int(random() % 6); n > 0; --n) out += alphabet[random() % alphabet.size()];
         return out;
     };
-    std::unique_ptr<const sql::Collation> collations[] = {generalJet3(), generalLegacy(), general2010(), japanese()};
-    for (const auto& collation : collations) {
+    using index::TextSortOrder;
+    for (auto order : {TextSortOrder::General97, TextSortOrder::GeneralLegacy, TextSortOrder::General2010,
+                       TextSortOrder::Japanese}) {
+        auto made = [&](const std::string& t) {
+            Bytes key;
+            if (order == TextSortOrder::Japanese) index::appendJapaneseComparisonKey(key, t, &sql::foldChar);
+            else index::appendComparisonTextKey(key, t, order, &sql::foldChar);
+            return key;
+        };
         for (int i = 0; i < 20000; ++i) {
             const std::string a = text(), b = text();
-            const int byKeys = collation->key(a).compare(collation->key(b));
-            const int expected = byKeys < 0 ? -1 : byKeys > 0 ? 1 : 0;
-            ASSERT_EQ(collation->compare(a, b), expected) << "'" << a << "' , '" << b << "'";
+            const Bytes ka = made(a), kb = made(b);
+            Bytes quick;
+            index::appendComparisonKey(quick, a, order, &sql::foldChar);
+            ASSERT_EQ(quick, ka) << int(order) << " '" << a << "'";
+            const int expected = ka < kb ? -1 : kb < ka ? 1 : 0;
+            ASSERT_EQ(index::compareByKeys(a, b, order, &sql::foldChar), expected)
+                << int(order) << " '" << a << "' , '" << b << "'";
         }
     }
 }

@@ -47,7 +47,6 @@ bool changesRows(const Statement& statement) {
 
 Result<int64_t> executeRowStatement(Database& db, const Statement& statement, const QueryParameters& params) {
     if (!changesRows(statement)) return notSupportedError("この SQL");
-    CollationScope scope(&db.collation());
     int64_t affected = 0;
     Status s = runAtomically(db, [&]() -> Status {
         DmlContext ctx(db, statement, params);
