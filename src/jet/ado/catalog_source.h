@@ -8,6 +8,7 @@
 
 #include "jet/ado/column_shape.h"
 #include "jet/common/error.h"
+#include "jet/expr/collation.h"
 
 namespace jet::ado {
 
@@ -87,6 +88,8 @@ public:
     virtual Result<std::vector<CatalogColumn>> viewColumns(const std::string& /*name*/) {
         return std::vector<CatalogColumn>{};
     }
+    // The database's text order, which the rowsets' rows follow; nullptr: names fold ASCII letters.
+    virtual const sql::Collation* collation() const { return nullptr; }
 };
 
 }  // namespace jet::ado

@@ -22,6 +22,7 @@ public:
     Result<std::vector<CatalogRelationship>> relationships() override;
     // schema_view_columns.cpp
     Result<std::vector<CatalogColumn>> viewColumns(const std::string& name) override;
+    const sql::Collation* collation() const override { return &db_.collation(); }
 
     // The column shape of a table column as the providers describe it.
     ColumnShape shapeOf(const ColumnDef& column) const;

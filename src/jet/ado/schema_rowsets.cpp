@@ -51,9 +51,12 @@ double numberOf(const Value& v) {
     }
 }
 
-int compareValues(const Value& a, const Value& b) {
+int compareValues(const Value& a, const Value& b, const sql::Collation* collation) {
     if (a.isNull() || b.isNull()) return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
-    if (a.kind() == ValueKind::Text && b.kind() == ValueKind::Text) return compareNames(a.asText(), b.asText());
+    if (a.kind() == ValueKind::Text && b.kind() == ValueKind::Text) {
+        const int c = collation ? collation->compare(a.asText(), b.asText()) : 0;
+        return c != 0 ? c : compareNames(a.asText(), b.asText());
+    }
     double x = numberOf(a), y = numberOf(b);
     return x < y ? -1 : (x > y ? 1 : 0);
 }
@@ -100,11 +103,12 @@ Result<std::unique_ptr<Recordset>> openSchemaRowset(CatalogSource& catalog, Prov
         std::erase_if(all, [&](const std::vector<Value>& row) { return !matches(row[c], wanted); });
     }
 
+    const sql::Collation* collation = catalog.collation();
     std::vector<size_t> keys;
     for (const auto& name : sortColumns(schema)) keys.push_back(columnIndex(schema, name));
     std::stable_sort(all.begin(), all.end(), [&](const std::vector<Value>& a, const std::vector<Value>& b) {
         for (size_t k : keys)
-            if (int c = compareValues(a[k], b[k]); c != 0) return c < 0;
+            if (int c = compareValues(a[k], b[k], collation); c != 0) return c < 0;
         return false;
     });
 

@@ -14,6 +14,7 @@
 
 #include "jet/common/error.h"
 #include "jet/catalog/catalog.h"
+#include "jet/expr/collation.h"
 #include "jet/tabledef/table_def.h"
 #include "jet/tabledef/tdef_cache.h"
 #include "jet/pages/page_allocator.h"
@@ -43,6 +44,8 @@ public:
     const TextCodec& codec() const { return *codec_; }
     const FileContext& context() const { return *ctx_; }
     const Catalog& catalog() const { return catalog_; }
+    // How text compares in SQL on this database: as its sort order (the header's) sorts.
+    const sql::Collation& collation() const { return collation_ ? *collation_ : sql::foldingCollation(); }
     // Every page the database takes or gives back goes through this one allocator.
     PageAllocator& allocator() { return *allocator_; }
 
@@ -95,6 +98,7 @@ private:
     Catalog catalog_;
     uint64_t catalogGeneration_ = 0;
     TableDefCache tableDefs_;
+    std::unique_ptr<const sql::Collation> collation_;
 };
 
 }  // namespace jet

@@ -6,10 +6,10 @@
 #include <map>
 #include <memory>
 
+#include "jet/expr/collation.h"
 #include "jet/expr/conversions.h"
 #include "jet/expr/functions_support.h"
 #include "jet/expr/value_ops_errors.h"
-#include "jet/expr/value_ops_text.h"
 #include "util/cp932.h"
 #include "util/utf8.h"
 
@@ -36,7 +36,7 @@ std::string toUtf8(const icu::UnicodeString& s) {
 bool equalAt(const icu::UnicodeString& s, int32_t pos, const icu::UnicodeString& find, bool text) {
     if (pos < 0 || pos + find.length() > s.length()) return false;
     if (!text) return s.compare(pos, find.length(), find) == 0;
-    return compareTextFolded(toUtf8(s.tempSubString(pos, find.length())), toUtf8(find)) == 0;
+    return currentCollation().compare(toUtf8(s.tempSubString(pos, find.length())), toUtf8(find)) == 0;
 }
 
 // 0-based position of find in s at or after from, or -1.
@@ -203,7 +203,7 @@ Value strComp(Args a) {
     if (a[0].isNull() || a[1].isNull()) return Value();
     int c;
     if (text) {
-        c = compareTextFolded(toText(a[0]), toText(a[1]));
+        c = currentCollation().compare(toText(a[0]), toText(a[1]));
     } else {
         c = utf16(toText(a[0])).compare(utf16(toText(a[1])));
     }

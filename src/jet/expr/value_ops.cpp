@@ -5,10 +5,10 @@
 #include <functional>
 #include <limits>
 
+#include "jet/expr/collation.h"
 #include "jet/expr/conversions.h"
 #include "jet/expr/datetime.h"
 #include "jet/expr/value_ops_errors.h"
-#include "jet/expr/value_ops_text.h"
 
 namespace jet::sql {
 
@@ -244,7 +244,7 @@ int compareSameFamily(const Value& a, const Value& b) {
     switch (familyOf(a)) {
     case Family::Null: return 0;
     case Family::Number: return compareNumbers(a, b);
-    case Family::Text: return compareTextFolded(a.asText(), b.asText());
+    case Family::Text: return currentCollation().compare(a.asText(), b.asText());
     case Family::Binary: {
         const Bytes &x = a.asBinary(), &y = b.asBinary();
         return compareBytes(x.data(), x.size(), y.data(), y.size());
@@ -458,8 +458,10 @@ size_t groupHash(const Value& v) {
         return std::hash<double>()(d);
     }
     case Family::Text: {
-        std::u32string folded = foldText(v.asText());
-        return std::hash<std::u32string>()(folded);
+        thread_local std::string key;
+        key.clear();
+        currentCollation().appendKey(key, v.asText());
+        return std::hash<std::string>()(key);
     }
     case Family::Binary: {
         const Bytes& b = v.asBinary();

@@ -22,8 +22,8 @@ Value negate(const Value& a);                    // unary -
 Value concat(const Value& a, const Value& b);    // &  Null counts as ""; Null & Null is Null
 
 // SQL comparison: nullopt when either side is Null; <0, 0, >0 otherwise. Numbers (and dates,
-// booleans as -1/0) compare by value, text case-insensitively; text against a number or a date
-// is a type mismatch, as Jet reports it in criteria.
+// booleans as -1/0) compare by value, text by the current collation (collation.h); text against
+// a number or a date is a type mismatch, as Jet reports it in criteria.
 std::optional<int> compare(const Value& a, const Value& b);
 
 enum class CompareOp { Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual };
@@ -45,10 +45,11 @@ std::optional<bool> toBool(const Value& v);
 bool isTruthy(const Value& v);
 
 // A total order for ORDER BY, GROUP BY and DISTINCT: Null first, then numbers and dates by value,
-// then text (case-insensitive, ties broken by the exact text so the order is stable), then
+// then text (by the current collation, ties broken by the exact text so the order is stable), then
 // binaries, then GUIDs.
 int orderCompare(const Value& a, const Value& b);
-// Whether two values fall in the same group (Null with Null, 1 with 1.0, "a" with "A").
+// Whether two values fall in the same group (Null with Null, 1 with 1.0, "a" with "A": texts the
+// current collation holds equal).
 bool sameGroup(const Value& a, const Value& b);
 // A hash consistent with sameGroup.
 size_t groupHash(const Value& v);

@@ -195,9 +195,14 @@ Bytes packTwoBitCodes(std::vector<uint8_t> codes, uint8_t defaultCode) {
     return out;
 }
 
+// An index key refuses what no file has shown; a comparison key (for SQL, never stored) places
+// such a character after every known one, by code point, and lets any number of kana count.
+enum class KeyPurpose { Index, Comparison };
+
 class KeyBuilder {
 public:
-    explicit KeyBuilder(Bytes& key) : key_(key) {}
+    KeyBuilder(Bytes& key, KeyPurpose purpose, CharFold fold = nullptr)
+        : key_(key), fold_(fold), comparing_(purpose == KeyPurpose::Comparison) {}
 
     Status add(char32_t c, char32_t following) {
         consumedFollowing_ = false;
@@ -216,14 +221,14 @@ public:
                 addSortBytes(s.bytes, kPlainMark);
                 return Status::ok();
             }
-        return cannotEncode("文字 " + describe(c) + " の並べ替えコードは未確認です");
+        return unknown(c, "文字 " + describe(c) + " の並べ替えコードは未確認です");
     }
 
     // Whether the next character was taken into the previous one (a half-width voiced mark).
     bool consumedFollowing() const { return consumedFollowing_; }
 
     Status finish() {
-        if (kanaSmall_.size() > kMaxKanaPositions) return cannotEncode("かなが多すぎます");
+        if (kanaSmall_.size() > kMaxKanaPositions && !comparing_) return cannotEncode("かなが多すぎます");
         key_.push_back(kSectionEnd);
         while (!marks_.empty() && marks_.back() == kPlainMark) marks_.pop_back();
         key_.insert(key_.end(), marks_.begin(), marks_.end());
@@ -249,6 +254,25 @@ public:
 private:
     void append(const Bytes& bytes) { key_.insert(key_.end(), bytes.begin(), bytes.end()); }
 
+    // A character (or a use of one) whose key no file has shown. Compared, it stands for what it
+    // folds to (full-width Ａ for a, ヰ for ゐ) where that differs, else it goes after the known ones.
+    Status unknown(char32_t c, const std::string& why) {
+        if (!comparing_) return cannotEncode(why);
+        if (fold_ && !folding_) {
+            const std::u32string folded = fold_(c);
+            if (folded != std::u32string(1, c)) {
+                folding_ = true;
+                for (char32_t f : folded) (void)add(f, 0);
+                folding_ = false;
+                return Status::ok();
+            }
+        }
+        Bytes bytes;
+        appendUnplacedSortBytes(bytes, c);
+        addSortBytes(bytes, kPlainMark);
+        return Status::ok();
+    }
+
     void addSortBytes(std::span<const uint8_t> bytes, uint8_t mark) {
         key_.insert(key_.end(), bytes.begin(), bytes.end());
         marks_.push_back(mark);
@@ -266,7 +290,7 @@ private:
             addSortBytes(std::span(code.bytes.data(), code.length), kPlainMark);
             return Status::ok();
         case CharClass::Unprintable: {
-            if (c != U'-' && c != 0x03) break;  // the only ones seen in these keys
+            if (c != U'-' && c != 0x03 && !comparing_) break;  // the only ones seen in these keys
             const unsigned marker = (7 + 4 * unsigned(marks_.size())) | 0x8000;
             unprintables_.insert(unprintables_.end(),
                                  {uint8_t(marker >> 8), uint8_t(marker), kUnprintableMarker, code.extra});
@@ -277,16 +301,19 @@ private:
         case CharClass::Kana:
             break;
         }
-        return cannotEncode("文字 " + describe(c) + " の並べ替えコードは未確認です");
+        return unknown(c, "文字 " + describe(c) + " の並べ替えコードは未確認です");
     }
 
     Status addKana(char32_t c, KanaCode kana, char32_t following) {
         const bool halfWidth = c >= kFirstHalfWidthKatakana;
         if (halfWidth && (following == kHalfWidthVoiced || following == kHalfWidthSemiVoiced)) {
             const uint8_t voicing = following == kHalfWidthVoiced ? 1 : 2;
-            if (!takesVoicing(kana, voicing)) return cannotEncode("濁点の付いた文字 " + describe(c) + " は未確認です");
-            kana.voicing = voicing;
-            consumedFollowing_ = true;
+            if (takesVoicing(kana, voicing)) {
+                kana.voicing = voicing;
+                consumedFollowing_ = true;
+            } else if (!comparing_) {
+                return cannotEncode("濁点の付いた文字 " + describe(c) + " は未確認です");
+            }
         }
         const uint8_t mark = kana.voicing == 1 ? kVoicedMark : kana.voicing == 2 ? kSemiVoicedMark : kPlainMark;
         const uint8_t bytes[] = {kKanaLead, kana.weight};
@@ -308,7 +335,7 @@ private:
     // The long-vowel mark sorts as the vowel of the kana before it.
     Status addLongVowel(char32_t c) {
         if (!lastKana_ || lastKana_->vowel == kNoVowel)
-            return cannotEncode("長音記号 " + describe(c) + " の前にかながありません");
+            return unknown(c, "長音記号 " + describe(c) + " の前にかながありません");
         const KanaCode before = *lastKana_;
         const uint8_t bytes[] = {kKanaLead, uint8_t(0x02 + before.vowel)};
         addSortBytes(bytes, kPlainMark);
@@ -320,7 +347,7 @@ private:
 
     // 々 sorts as the kanji before it.
     Status addRepeat() {
-        if (!lastKanji_) return cannotEncode("々 の前に漢字がありません");
+        if (!lastKanji_) return unknown(kIterationMark, "々 の前に漢字がありません");
         const uint16_t weight = *lastKanji_;
         const uint8_t bytes[] = {uint8_t(weight >> 8), uint8_t(weight)};
         addSortBytes(bytes, kRepeatMark);
@@ -336,19 +363,24 @@ private:
     std::optional<KanaCode> lastKana_;
     std::optional<uint16_t> lastKanji_;
     bool consumedFollowing_ = false;
+    CharFold fold_;
+    bool comparing_;
+    bool folding_ = false;
 };
 
 }  // namespace
 
-Status appendJapaneseTextKey(Bytes& key, std::string_view utf8, bool ascending) {
-    if (!ascending) return cannotEncode("降順のインデックスは未確認です");
+namespace {
+
+Status appendKey(Bytes& key, std::string_view utf8, KeyPurpose purpose, CharFold fold = nullptr) {
+    const bool index = purpose == KeyPurpose::Index;
     std::vector<char32_t> chars;
     for (size_t pos = 0; pos < utf8.size();) chars.push_back(qrnl::utf8::next(utf8, pos));
-    while (!chars.empty() && chars.back() == U' ') chars.pop_back();
-    if (chars.size() > kMaxIndexedChars) return cannotEncode("値が長すぎます");
+    while (index && !chars.empty() && chars.back() == U' ') chars.pop_back();
+    if (index && chars.size() > kMaxIndexedChars) return cannotEncode("値が長すぎます");
 
     const size_t start = key.size();
-    KeyBuilder builder(key);
+    KeyBuilder builder(key, purpose, fold);
     for (size_t i = 0; i < chars.size(); ++i) {
         const char32_t following = i + 1 < chars.size() ? chars[i + 1] : 0;
         Status s = builder.add(chars[i], following);
@@ -363,6 +395,17 @@ Status appendJapaneseTextKey(Bytes& key, std::string_view utf8, bool ascending) 
         return s;
     }
     return Status::ok();
+}
+
+}  // namespace
+
+Status appendJapaneseTextKey(Bytes& key, std::string_view utf8, bool ascending) {
+    if (!ascending) return cannotEncode("降順のインデックスは未確認です");
+    return appendKey(key, utf8, KeyPurpose::Index);
+}
+
+void appendJapaneseComparisonKey(Bytes& key, std::string_view utf8, CharFold fold) {
+    (void)appendKey(key, utf8, KeyPurpose::Comparison, fold);
 }
 
 }  // namespace jet::index

@@ -51,36 +51,53 @@ constexpr Cp1252Extra kCp1252Extras[] = {
 // The bytes Windows-1252 leaves undefined read as the C1 controls of the same value.
 bool undefinedIn1252(char32_t c) { return c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D; }
 
+// What a key is made for. An index key holds the first 255 characters without trailing blanks
+// and refuses what it cannot place; a comparison key takes the whole text and places what the
+// tables do not know after everything they do.
+enum class KeyPurpose { Index, Comparison };
+
+// A character outside Windows-1252, in a Jet 3 comparison key.
+constexpr char32_t kOutside1252 = 0x80000000;
+
+std::optional<uint8_t> windows1252Byte(char32_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF) || undefinedIn1252(c)) return uint8_t(c);
+    for (const auto& e : kCp1252Extras)
+        if (e.unicode == c) return e.byte;
+    return std::nullopt;
+}
+
 // Jet 3 keeps text in Windows-1252, and its sort table is indexed by those bytes. Trailing blanks
-// do not take part in the key.
-Result<std::vector<uint8_t>> windows1252Codes(std::string_view utf8) {
-    std::vector<uint8_t> codes;
+// do not take part in an index key. Compared, a character outside the code page stands for what
+// `fold` makes of it, and what is still outside goes after everything the table places.
+Result<std::vector<char32_t>> windows1252Codes(std::string_view utf8, KeyPurpose purpose, CharFold fold = nullptr) {
+    const bool index = purpose == KeyPurpose::Index;
+    std::vector<char32_t> codes;
     size_t pos = 0;
-    while (pos < utf8.size() && codes.size() < kMaxIndexedChars) {
+    while (pos < utf8.size() && (!index || codes.size() < kMaxIndexedChars)) {
         char32_t c = qrnl::utf8::next(utf8, pos);
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF) || undefinedIn1252(c)) {
-            codes.push_back(uint8_t(c));
+        if (auto byte = windows1252Byte(c)) {
+            codes.push_back(*byte);
             continue;
         }
-        bool found = false;
-        for (const auto& e : kCp1252Extras)
-            if (e.unicode == c) {
-                codes.push_back(e.byte);
-                found = true;
-            }
-        if (!found) return cannotEncode("文字 " + hexCode(c) + " は Windows-1252 にありません");
+        if (index) return cannotEncode("文字 " + hexCode(c) + " は Windows-1252 にありません");
+        const std::u32string folded = fold ? fold(c) : std::u32string(1, c);
+        for (char32_t f : folded) {
+            auto byte = windows1252Byte(f);
+            codes.push_back(byte ? char32_t(*byte) : kOutside1252 | f);
+        }
     }
-    while (!codes.empty() && codes.back() == ' ') codes.pop_back();
+    while (index && !codes.empty() && codes.back() == ' ') codes.pop_back();
     return codes;
 }
 
 // Jet 4 keeps text as UTF-16, and its sort tables are indexed by code units: a character beyond
 // the Basic Multilingual Plane is its two surrogates.
-std::u16string utf16Units(std::string_view utf8) {
+std::u16string utf16Units(std::string_view utf8, KeyPurpose purpose) {
+    const size_t limit = purpose == KeyPurpose::Index ? kMaxIndexedChars : utf8.size() * 2;
     std::u16string units;
-    units.reserve(std::min(utf8.size(), kMaxIndexedChars));
+    units.reserve(std::min(utf8.size(), limit));
     size_t pos = 0;
-    while (pos < utf8.size() && units.size() < kMaxIndexedChars) {
+    while (pos < utf8.size() && units.size() < limit) {
         char32_t c = qrnl::utf8::next(utf8, pos);
         if (c < 0x10000) {
             units.push_back(char16_t(c));
@@ -88,9 +105,9 @@ std::u16string utf16Units(std::string_view utf8) {
         }
         c -= 0x10000;
         units.push_back(char16_t(0xD800 + (c >> 10)));
-        if (units.size() < kMaxIndexedChars) units.push_back(char16_t(0xDC00 + (c & 0x3FF)));
+        if (units.size() < limit) units.push_back(char16_t(0xDC00 + (c & 0x3FF)));
     }
-    while (!units.empty() && units.back() == u' ') units.pop_back();
+    while (purpose == KeyPurpose::Index && !units.empty() && units.back() == u' ') units.pop_back();
     return units;
 }
 
@@ -100,11 +117,15 @@ void invert(Bytes& key, size_t from) {
 
 // Jet 3: sort bytes, then the accent codes as a nibble string framed by 0 nibbles, where each
 // accent is preceded by one placeholder per accent-able letter since the previous accent.
-void appendGeneral97(Bytes& key, const std::vector<uint8_t>& codes) {
+void appendGeneral97(Bytes& key, const std::vector<char32_t>& codes) {
     std::vector<uint8_t> nibbles;
     size_t plainLettersSinceAccent = 0;
-    for (uint8_t c : codes) {
-        const CharSortCode code = general97Code(c);
+    for (char32_t c : codes) {
+        if (c & kOutside1252) {
+            appendUnplacedSortBytes(key, c & ~kOutside1252);
+            continue;
+        }
+        const CharSortCode code = kGeneral97Codes[c];
         key.insert(key.end(), code.bytes.begin(), code.bytes.begin() + code.length);
         if (code.cls == CharClass::Significant) ++plainLettersSinceAccent;
         if (code.cls != CharClass::International) continue;
@@ -132,7 +153,7 @@ void appendGeneral97(Bytes& key, const std::vector<uint8_t>& codes) {
 class Jet4TextKey {
 public:
     // Room for a value of `units` code units, most of which take one or two sort bytes.
-    explicit Jet4TextKey(size_t units) { sort_.reserve(units * 2); }
+    Jet4TextKey(KeyPurpose purpose, size_t units) : purpose_(purpose) { sort_.reserve(units * 2); }
 
     Status add(char16_t unit, const CharSortCode& code) {
         switch (code.cls) {
@@ -165,10 +186,12 @@ public:
             if (accents_.empty()) {
                 accents_.push_back(code.extra);
                 leadingMark_ = 1;
-            } else {
-                if (accents_.back() + code.extra > 0xFF)
-                    return cannotEncode("文字 " + hexCode(unit) + " (結合文字) が一つの文字に重なりすぎています");
+            } else if (accents_.back() + code.extra <= 0xFF) {
                 accents_.back() = uint8_t(accents_.back() + code.extra);
+            } else if (purpose_ == KeyPurpose::Index) {
+                return cannotEncode("文字 " + hexCode(unit) + " (結合文字) が一つの文字に重なりすぎています");
+            } else {
+                accents_.back() = 0xFF;
             }
             break;
         }
@@ -200,7 +223,7 @@ private:
 
     // Gives every position so far its accent code before the next one goes in.
     Status placeAccent(char16_t unit) {
-        if (expansionBefore_)
+        if (expansionBefore_ && purpose_ == KeyPurpose::Index)
             return cannotEncode("文字 " + hexCode(*expansionBefore_) + " の直後のアクセント (文字 " + hexCode(unit) +
                                 ") の位置は未確認です");
         const size_t slot = position_ + leadingMark_;
@@ -220,6 +243,7 @@ private:
         }
     }
 
+    KeyPurpose purpose_;
     Bytes sort_;
     Bytes accents_;
     Bytes unprintables_;
@@ -229,8 +253,8 @@ private:
     std::optional<char16_t> expansionBefore_;  // the last character, when it sorts as several
 };
 
-Status appendGeneral(Bytes& key, const std::u16string& units, TextSortOrder order) {
-    Jet4TextKey parts(units.size());
+Status appendGeneral(Bytes& key, const std::u16string& units, TextSortOrder order, KeyPurpose purpose) {
+    Jet4TextKey parts(purpose, units.size());
     for (char16_t unit : units) {
         const CharSortCode code = order == TextSortOrder::GeneralLegacy ? generalLegacyCode(unit) : general2010Code(unit);
         if (Status s = parts.add(unit, code); !s) return s;
@@ -245,13 +269,13 @@ Status appendTextKey(Bytes& key, std::string_view utf8, TextSortOrder order, boo
     if (order == TextSortOrder::Unsupported) return cannotEncode("この並べ替え順序は未対応です");
     const size_t start = key.size();
     if (order == TextSortOrder::General97) {
-        auto codes = windows1252Codes(utf8);
+        auto codes = windows1252Codes(utf8, KeyPurpose::Index);
         if (!codes.isOk()) return codes.error();
         appendGeneral97(key, *codes);
         if (!ascending) invert(key, start);
         return Status::ok();
     }
-    if (Status s = appendGeneral(key, utf16Units(utf8), order); !s) return s;
+    if (Status s = appendGeneral(key, utf16Units(utf8, KeyPurpose::Index), order, KeyPurpose::Index); !s) return s;
     key.push_back(kEndOfText);
     if (!ascending) {
         // A descending value keeps one uninverted end byte after its inverted bytes.
@@ -259,6 +283,15 @@ Status appendTextKey(Bytes& key, std::string_view utf8, TextSortOrder order, boo
         key.push_back(kEndOfText);
     }
     return Status::ok();
+}
+
+void appendComparisonTextKey(Bytes& key, std::string_view utf8, TextSortOrder order, CharFold fold) {
+    if (order == TextSortOrder::General97) {
+        appendGeneral97(key, *windows1252Codes(utf8, KeyPurpose::Comparison, fold));
+        return;
+    }
+    (void)appendGeneral(key, utf16Units(utf8, KeyPurpose::Comparison), order, KeyPurpose::Comparison);
+    key.push_back(kEndOfText);
 }
 
 }  // namespace jet::index

@@ -37,6 +37,10 @@ const std::array<CharSortCode, 256> kGeneral97Codes = firstCodes(kGeneral97RunLi
 const std::array<CharSortCode, 256> kGeneralLegacyCodes = firstCodes(kGeneralLegacyRunList);
 const std::array<CharSortCode, 256> kGeneral2010Codes = firstCodes(kGeneral2010RunList);
 
+void appendUnplacedSortBytes(std::vector<uint8_t>& key, char32_t c) {
+    key.insert(key.end(), {0xFF, uint8_t(0x80 | (c >> 14)), uint8_t(0x80 | ((c >> 7) & 0x7F)), uint8_t(0x80 | (c & 0x7F))});
+}
+
 // Most text is Latin: its code units are answered from the tables made once above, the rest by a
 // search of the runs.
 CharSortCode general97Code(uint8_t windows1252) { return kGeneral97Codes[windows1252]; }

@@ -2,6 +2,8 @@
 // What one character contributes to a text index key in the Latin "General" sort orders.
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace jet::index {
 
@@ -31,6 +33,15 @@ CharSortCode general97Code(uint8_t windows1252);
 CharSortCode generalLegacyCode(char16_t unit);
 // Access 2010's "General" (1033, version 1), by UTF-16 code unit.
 CharSortCode general2010Code(char16_t unit);
+
+// Sort bytes for a character no table places, for comparing text rather than indexing it: after
+// the sort bytes of every placed character, by code point, and free of the bytes 0x00 and 0x01
+// that end a key's sections.
+void appendUnplacedSortBytes(std::vector<uint8_t>& key, char32_t c);
+
+// What SQL holds a character equal to when case, width and kana type do not count (one character
+// may become several); comparison keys place an unknown character by it.
+using CharFold = std::u32string (*)(char32_t);
 
 // The codes of the first 256 code units (Windows-1252 bytes for Jet 3), for lookups by a byte.
 extern const std::array<CharSortCode, 256> kGeneral97Codes;

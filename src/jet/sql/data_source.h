@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "jet/common/value.h"
+#include "jet/expr/collation.h"
 #include "jet/expr/plan.h"
 #include "jet/expr/row.h"
 
@@ -84,6 +85,8 @@ public:
     virtual std::shared_ptr<TableSource> openTable(std::string_view name) = 0;
     // The SELECT text of a stored query (view) of that name, or nullopt when there is none.
     virtual std::optional<std::string> viewSql(std::string_view name) = 0;
+    // How text compares in statements over these tables; nullptr: the folding order.
+    virtual const Collation* collation() const { return nullptr; }
 };
 
 }  // namespace jet::sql

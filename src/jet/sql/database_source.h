@@ -22,6 +22,7 @@ public:
 
     std::shared_ptr<TableSource> openTable(std::string_view name) override;
     std::optional<std::string> viewSql(std::string_view name) override;
+    const Collation* collation() const override { return &db_.collation(); }
 
 private:
     Database& db_;

@@ -10,14 +10,16 @@ namespace {
 
 class PlanCursor : public QueryCursor {
 public:
-    PlanCursor(std::vector<ResultColumn> columns, PlanPtr plan, std::unique_ptr<ExecContext> ctx)
-        : columns_(std::move(columns)), plan_(std::move(plan)), ctx_(std::move(ctx)) {}
+    PlanCursor(std::vector<ResultColumn> columns, PlanPtr plan, std::unique_ptr<ExecContext> ctx,
+               const Collation* collation)
+        : columns_(std::move(columns)), plan_(std::move(plan)), ctx_(std::move(ctx)), collation_(collation) {}
 
     const std::vector<ResultColumn>& columns() const override { return columns_; }
     std::string planOutline() const override { return plan_->describe(); }
 
     bool next(Row& row) override {
         if (!status_.isOk()) return false;
+        CollationScope scope(collation_);
         auto more = guarded([&] {
             if (!iterator_) iterator_ = plan_->open(*ctx_, nullptr);
             return iterator_->next(row);
@@ -36,6 +38,7 @@ private:
     PlanPtr plan_;
     std::unique_ptr<ExecContext> ctx_;
     std::unique_ptr<RowIterator> iterator_;
+    const Collation* collation_;  // the rows are pulled long after openQuery returned
     Status status_;
 };
 
@@ -109,6 +112,7 @@ Result<std::unique_ptr<QueryCursor>> openQuery(SqlCatalog& catalog, const Statem
                                                const QueryParameters& params) {
     if (statement.kind() == StatementKind::Execute) return openExecute(catalog, std::get<ExecuteStmt>(statement.body), params);
     if (!returnsRows(statement)) return notSupportedError(statementName(statement.kind()));
+    CollationScope scope(catalog.collation());
     return guarded([&]() -> std::unique_ptr<QueryCursor> {
         const auto& select = std::get<SelectStmt>(statement.body);
         ParamRegistry registry(params);
@@ -121,13 +125,13 @@ Result<std::unique_ptr<QueryCursor>> openQuery(SqlCatalog& catalog, const Statem
             std::vector<ResultColumn> columns;
             auto rows = crosstab->run(*ctx, columns);
             auto cursor = std::make_unique<PlanCursor>(std::move(columns), std::make_shared<RowsNode>(std::move(rows)),
-                                                       std::move(ctx));
+                                                       std::move(ctx), catalog.collation());
             cursor->start();
             return cursor;
         }
         PlannedQuery q = planner.planSelect(select, nullptr);
         ctx->params = registry.resolve();
-        auto cursor = std::make_unique<PlanCursor>(std::move(q.columns), q.plan, std::move(ctx));
+        auto cursor = std::make_unique<PlanCursor>(std::move(q.columns), q.plan, std::move(ctx), catalog.collation());
         cursor->start();
         return cursor;
     });

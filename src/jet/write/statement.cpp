@@ -29,6 +29,8 @@ Status runGuarded(const std::function<Status()>& work) {
 }  // namespace
 
 Status runAtomically(Database& db, const std::function<Status()>& work) {
+    // Rules, keys and the statement's own conditions compare text as the database sorts it.
+    sql::CollationScope collation(&db.collation());
     if (tRunning.count(&db)) return runGuarded(work);
     if (db.pager().mode() != OpenMode::ReadWrite)
         return Error(err::NotSupported, "データベースは読み取り専用で開かれています。");
