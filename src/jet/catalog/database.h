@@ -57,6 +57,8 @@ public:
 
     // Re-reads MSysObjects (after the catalog was changed).
     Status reloadCatalog();
+    // Re-reads the definition page (after the database password was changed).
+    Status reloadHeader();
 
     // Holds the file shared while it lives, so that what is read meanwhile is one consistent
     // state: another program's commit waits until the hold ends (as this waits for a commit in
