@@ -50,6 +50,7 @@ MsgAnswer WidgetMessageService::message(QWidget* parent, const QString& text, co
         case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
         case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
         case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+        case MsgIcon::None: break;
     }
     auto toStandard = [](MsgAnswer a) {
         switch (a) {

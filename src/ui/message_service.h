@@ -9,7 +9,7 @@ class QWidget;
 
 namespace quarnel {
 
-enum class MsgIcon { Warning, Information, Question, Critical };
+enum class MsgIcon { Warning, Information, Question, Critical, None };
 enum class MsgButtons { Ok, YesNo, OkCancel };
 enum class MsgAnswer { Ok, Cancel, Yes, No };
 
