@@ -51,6 +51,9 @@ public:
     void S_ClearHistory();
 
     void S_SetExtension();
+    // "MDB作成": a new, empty database file in the selected folder; index 0 Access 97, 1 Access
+    // 2000-2003.
+    void S_CreateMDB(int index);
     void S_ShowMDACVersion();
     void S_OpenHelp(int index);
     void S_ShowOptions();

@@ -90,6 +90,16 @@ Status Database::reloadCatalog() {
     }
 }
 
+Status Database::reloadHeader() {
+    auto page0 = pager_->read(0);
+    if (!page0.isOk()) return page0.error();
+    auto header = DatabaseHeader::parse(page0->span(), path_);
+    if (!header.isOk()) return header.error();
+    // The format itself cannot change: readers keep referring to this header's format.
+    header_ = std::move(*header);
+    return Status::ok();
+}
+
 Result<TableDef> Database::tableDef(std::string_view name) {
     const CatalogEntry* e = catalog_.find(name, object_type::Table);
     if (!e) return Error(err::NoSuchTable, "テーブル '" + std::string(name) + "' が見つかりません。");

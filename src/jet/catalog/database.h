@@ -63,6 +63,8 @@ public:
     // Moves on with every reload, so that what was derived from the catalog and the table
     // definitions (by any connection sharing this database) can tell it is out of date.
     uint64_t catalogGeneration() const { return catalogGeneration_; }
+    // Re-reads the definition page (after the database password was changed).
+    Status reloadHeader();
 
     // Holds the file shared while it lives, so that what is read meanwhile is one consistent
     // state: another program's commit waits until the hold ends (as this waits for a commit in

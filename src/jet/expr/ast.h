@@ -233,13 +233,18 @@ struct ExecuteStmt {
     std::vector<ExprPtr> args;
 };
 
+// ALTER DATABASE PASSWORD new old; NULL (no password) is kept as nothing.
+struct AlterDatabaseStmt {
+    std::optional<std::string> newPassword, oldPassword;
+};
+
 using StatementBody = std::variant<SelectStmt, InsertStmt, UpdateStmt, DeleteStmt, TruncateStmt, CreateTableStmt,
                                    AlterTableStmt, DropStmt, CreateIndexStmt, CreateViewStmt, CreateProcedureStmt,
-                                   ExecuteStmt>;
+                                   ExecuteStmt, AlterDatabaseStmt>;
 
 enum class StatementKind {
     Select, Insert, Update, Delete, Truncate, CreateTable, AlterTable, Drop, CreateIndex, CreateView,
-    CreateProcedure, Execute,
+    CreateProcedure, Execute, AlterDatabase,
 };
 
 struct Statement {

@@ -166,6 +166,7 @@ StatementBody Parser::parseBody() {
         fail(SyntaxContext::Statement, "TABLE、INDEX、VIEW または PROCEDURE");
     }
     if (acceptWord("ALTER")) {
+        if (acceptWord("DATABASE")) return parseAlterDatabase();
         expectWord("TABLE", SyntaxContext::AlterTable);
         return parseAlterTable();
     }

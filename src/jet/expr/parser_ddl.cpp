@@ -382,4 +382,24 @@ DeleteStmt Parser::parseDelete() {
     return stmt;
 }
 
+// ALTER DATABASE PASSWORD new old: each password is a bracketed name or one word (a number
+// too); the word NULL stands for no password. The old one may be left out when there is none.
+AlterDatabaseStmt Parser::parseAlterDatabase() {
+    expectWord("PASSWORD", SyntaxContext::Statement);
+    auto password = [&]() -> std::optional<std::string> {
+        const Token& t = peek();
+        if (t.kind == TokenKind::Word && isWord("NULL")) {
+            advance();
+            return std::nullopt;
+        }
+        if (t.kind == TokenKind::QuotedName || t.kind == TokenKind::Word || t.kind == TokenKind::Number)
+            return advance().text;
+        fail(SyntaxContext::Statement, "パスワード");
+    };
+    AlterDatabaseStmt stmt;
+    stmt.newPassword = password();
+    if (!atStatementEnd()) stmt.oldPassword = password();
+    return stmt;
+}
+
 }  // namespace jet::sql

@@ -61,6 +61,7 @@ private:
     void parseCheck(ConstraintDef& c);
     std::vector<std::string> parseNameList(SyntaxContext context);
     AlterTableStmt parseAlterTable();
+    AlterDatabaseStmt parseAlterDatabase();
     CreateIndexStmt parseCreateIndex(bool unique);
     DropStmt parseDrop();
     CreateViewStmt parseCreateView();

@@ -2,6 +2,7 @@
 
 #include "jet/expr/parser.h"
 #include "jet/expr/sql_errors.h"
+#include "jet/schema/database_password.h"
 #include "jet/schema/index_statements.h"
 #include "jet/schema/stored_query_definition.h"
 #include "jet/schema/table_alteration.h"
@@ -20,6 +21,7 @@ bool definesStructure(const Statement& statement) {
     case StatementKind::CreateIndex:
     case StatementKind::CreateView:
     case StatementKind::CreateProcedure:
+    case StatementKind::AlterDatabase:
         return true;
     case StatementKind::Select:
         return !returnsRows(statement);  // SELECT … INTO
@@ -61,6 +63,10 @@ Result<int64_t> executeChange(Database& db, const Statement& statement, const Qu
     case StatementKind::CreateProcedure:
         return done(createProcedure(db, std::get<CreateProcedureStmt>(statement.body)));
     case StatementKind::Drop: return executeDrop(db, std::get<DropStmt>(statement.body));
+    case StatementKind::AlterDatabase: {
+        const auto& alter = std::get<AlterDatabaseStmt>(statement.body);
+        return done(changeDatabasePassword(db, alter.newPassword, alter.oldPassword));
+    }
     default: return notSupportedError("この SQL 文");
     }
 }

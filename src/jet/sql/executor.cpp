@@ -56,6 +56,7 @@ std::string statementName(StatementKind kind) {
     case StatementKind::CreateView: return "CREATE VIEW";
     case StatementKind::CreateProcedure: return "CREATE PROCEDURE";
     case StatementKind::Execute: return "EXECUTE";
+    case StatementKind::AlterDatabase: return "ALTER DATABASE";
     }
     return "この SQL";
 }
