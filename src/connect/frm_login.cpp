@@ -213,13 +213,8 @@ void frmLogin::buildMenus() {
         a->setStatusTip(pending);
         a->setToolTip(pending);
     }
-    for (int i = 0; i < 2; ++i) {
-        QAction* a = editMenu_->addAction(compacts[i]);
-        a->setObjectName(QStringLiteral("mnuCompact_%1").arg(i));
-        a->setEnabled(false);
-        a->setStatusTip(pending);
-        a->setToolTip(pending);
-    }
+    for (int i = 0; i < 2; ++i)
+        addItem(editMenu_, QStringLiteral("mnuCompact_%1").arg(i), compacts[i], [this, i] { S_CompactDatabase(i); });
     editMenu_->addSeparator();
     addItem(editMenu_, QStringLiteral("mnuExtension"), QStringLiteral("拡張子設定"), [this] { S_SetExtension(); });
 

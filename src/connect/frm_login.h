@@ -50,6 +50,8 @@ public:
     void S_OpenHistory(int index);
     void S_ClearHistory();
 
+    // "MDB最適化": 0 to the Access 97 format, 1 to the Access 2000 format.
+    void S_CompactDatabase(int index);
     void S_SetExtension();
     void S_ShowMDACVersion();
     void S_OpenHelp(int index);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "jet/catalog/database.h"
+#include "jet/common/cancellation.h"
 #include "jet/compact/catalog_copy.h"
 #include "jet/compact/copy_step.h"
 #include "jet/compact/fresh_target.h"
@@ -93,7 +94,8 @@ public:
         report("データベースのプロパティのコピー");
         copyDatabaseProperties(source_, db);
         opened->reset();
-        runStep("新しいデータベースの書き出し", [&] { return syncFile(target); });
+        report("新しいデータベースの書き出し");
+        runStep(step_, [&] { return syncFile(target); });
         figures_.tables = tables.size();
         return figures_;
     }
@@ -111,10 +113,15 @@ private:
         return out;
     }
 
+    // Each step begins with a report, and a stop asked for meanwhile ends the copy there.
     void report(const std::string& step) {
         step_ = step;
         progress_.step = step;
         if (options_.progress) options_.progress(progress_);
+        runStep(step, [] {
+            checkCancelled();
+            return Status::ok();
+        });
     }
 
     Database& source_;
