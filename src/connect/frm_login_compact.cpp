@@ -1,6 +1,6 @@
 // The connection screen's "MDB最適化" items: the selected file compacted where it lies, in the
 // format of the item, its previous state kept as the .BAK file beside it.
-#include <QFileInfo>
+#include <QLineEdit>
 
 #include "connect/frm_login.h"
 #include "core/app_state.h"

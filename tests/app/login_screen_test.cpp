@@ -64,9 +64,9 @@ TEST(LoginScreen, StartsWithDefaultsWhenThereAreNoSettings) {
     EXPECT_FALSE(f.control<QAction>("mnuHistory_0")->isEnabled());
     EXPECT_EQ(f.control<QPushButton>("cmdOK")->text(), "接続");
     EXPECT_EQ(f.control<QLineEdit>("txtPassword")->echoMode(), QLineEdit::Password);
-    // Creating and compacting wait for the engine's writing: offered, but not enabled.
-    for (const char* name : {"mnuCreate_0", "mnuCreate_1", "mnuCompact_0", "mnuCompact_1"})
-        EXPECT_FALSE(f.control<QAction>(name)->isEnabled()) << name;
+    // Creating waits for the engine's writing: offered, but not enabled.
+    for (const char* name : {"mnuCreate_0", "mnuCreate_1"}) EXPECT_FALSE(f.control<QAction>(name)->isEnabled()) << name;
+    for (const char* name : {"mnuCompact_0", "mnuCompact_1"}) EXPECT_TRUE(f.control<QAction>(name)->isEnabled()) << name;
     EXPECT_TRUE(f.messages->shown.empty());
 }
 
