@@ -80,3 +80,44 @@ TEST(LoginCompact, CompactsTheSelectedFileWithThePasswordAsTypedOnTheSecondAttem
 
 }  // namespace
 }  // namespace quarnel::testing
+
+// The box a compaction shows while it runs, for the documentation (QRNL_SCREENSHOT_DIR).
+#include <QApplication>
+#include <QProgressDialog>
+#include <QTimer>
+
+#include <atomic>
+#include <thread>
+
+#include "core/background_task.h"
+#include "screenshot_support.h"
+
+namespace quarnel::testing {
+namespace {
+
+TEST(LoginCompactScreenshots, ProgressBoxWithItsStopButton) {
+    QRNL_SCREENSHOT_FOLDER_OR_SKIP(target);
+    LoginFixture f;
+    frmLogin& login = f.load();
+    login.show();
+    std::atomic<bool> shot{false};
+    QTimer::singleShot(600, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QProgressDialog*>(w); box && box->isVisible()) {
+                QApplication::processEvents();
+                EXPECT_TRUE(box->grab().save(target + "/compact_progress.png"));
+            }
+        shot = true;
+    });
+    jet::Status s = F_RunWithProgressBox(&login, QStringLiteral("MDBファイルを最適化しています…"),
+                                         [&](const jet::CancelFlag&, TaskProgress& progress) {
+                                             progress.set(QStringLiteral("テーブル '受注' の行のコピー"), 120000, 200000);
+                                             while (!shot) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                                             return jet::Status::ok();
+                                         });
+    EXPECT_TRUE(s.isOk());
+    EXPECT_TRUE(QFile::exists(target + "/compact_progress.png"));
+}
+
+}  // namespace
+}  // namespace quarnel::testing
