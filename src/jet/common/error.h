@@ -29,6 +29,8 @@ constexpr int32_t Corrupt = static_cast<int32_t>(0x80004005);
 constexpr int32_t NotSupported = static_cast<int32_t>(0x80040E21);
 // The provider reports a name already taken (Jet 3010/3012) as an error in the command.
 constexpr int32_t DuplicateObject = static_cast<int32_t>(0x80040E14);
+// ADOX's Create on a path where a file already exists.
+constexpr int32_t DatabaseExists = static_cast<int32_t>(0x80040E17);
 }  // namespace err
 
 // A thrown form for deep engine code; public APIs catch it and return Result/Status.

@@ -47,4 +47,21 @@ private:
     std::vector<uint8_t> unmasked_;
 };
 
+// What the definition page of a new file records.
+struct NewDatabaseHeader {
+    JetVersion version = JetVersion::Jet4;
+    uint16_t sortOrder = 1033;  // LCID: 1033 General, 1041 Japanese
+    uint16_t codePage = 1252;   // the code page that goes with the sort order
+    double creationDate = 0;    // days since 1899-12-30 (kept by Jet 4 only)
+    std::string password;       // empty: none
+};
+
+// The definition page of a new file as it is stored (masked), or an error for a password the
+// format cannot keep.
+Result<std::vector<uint8_t>> encodeHeaderPage(const NewDatabaseHeader& header);
+
+// Replaces the database password on `page0`, the stored (masked) definition page; an empty
+// password removes it. Refuses a password longer than the format keeps.
+Status replacePassword(std::span<uint8_t> page0, const std::string& password);
+
 }  // namespace jet
