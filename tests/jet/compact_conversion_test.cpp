@@ -8,6 +8,7 @@
 #include "compact_support.h"
 #include "jet/catalog/database.h"
 #include "jet/compact/compaction_in_place.h"
+#include "jet/sql/definition_execute.h"
 #include "support/oracles.h"
 #include "testdata_helpers.h"
 #include "write_rows_support.h"
@@ -67,6 +68,8 @@ const RoundTrip kRoundTrips[] = {
     {"mdb/jet3/queryTestV1997.mdb", jet::JetVersion::Jet4, nullptr},
     // Access 97 has no decimal type.
     {"mdb/jet4/fixedNumericTestV2000.mdb", jet::JetVersion::Jet3, "十進型は Access 97 にありません"},
+    // Keys in the Japanese sort order are made for Jet 4 files only.
+    {"mdb/japanese/kujirahand_nadesiko_test.mdb", jet::JetVersion::Jet3, "並べ替え順が日本語のデータベースはまだ作成できません"},
 };
 
 std::string caseName(const ::testing::TestParamInfo<RoundTrip>& info) {
@@ -76,5 +79,26 @@ std::string caseName(const ::testing::TestParamInfo<RoundTrip>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, CompactConversion, ::testing::ValuesIn(kRoundTrips), caseName);
+
+// Text the Access 97 file's code page has no characters for is refused with the table and column
+// it stands in, not stored as question marks.
+TEST(CompactConversionText, TextOutsideTheTargetCodePageIsRefused) {
+    const std::string file = "mdb/jet4/testV2000.mdb";
+    QRNL_REQUIRE_TESTDATA(file);
+    const std::string path = qrnl::testdata::copyToTemp(file);
+    {
+        auto db = qrnl::writetest::openWritable(path);
+        ASSERT_TRUE(db);
+        auto added = jet::sql::executeChange(*db, "INSERT INTO Table1 (A, B) VALUES ('漢字', 'x')");
+        ASSERT_TRUE(added.isOk()) << added.error().description;
+    }
+    const std::string original = fileBytes(path);
+    auto done = jet::compactInPlace(path, {.format = jet::JetVersion::Jet3});
+    ASSERT_FALSE(done.isOk());
+    EXPECT_NE(done.error().description.find("テーブル 'Table1' の行のコピー"), std::string::npos) << done.error().description;
+    EXPECT_NE(done.error().description.find("列 'A'"), std::string::npos) << done.error().description;
+    EXPECT_TRUE(fileBytes(path) == original);
+    EXPECT_FALSE(std::filesystem::exists(jet::compactionFilesFor(path).temporary));
+}
 
 }  // namespace
