@@ -38,6 +38,12 @@ Bytes propertiesFor(Database& source, Database& target, const CatalogEntry& entr
     if (entry.lvProp.empty() || source.format().version == target.format().version) return entry.lvProp;
     auto map = readObjectProperties(entry, source.codec());
     if (!map.isOk()) raise(map.error());
+    // The Access version a converted file was made by is no longer true of it; readers take the
+    // format from it, and Access writes its own on the next open.
+    if (entry.type == object_type::Database)
+        for (auto& block : map->blocks)
+            if (block.isObject)
+                std::erase_if(block.properties, [](const Property& p) { return sameName(p.name, "AccessVersion"); });
     auto blob = encodeObjectProperties(*map, target.format().version, target.codec());
     if (!blob.isOk()) raise(blob.error());
     return *blob;
