@@ -201,19 +201,12 @@ void frmLogin::buildMenus() {
 
     editMenu_ = menuBar()->addMenu(QStringLiteral("編集(&E)"));
     editMenu_->setObjectName(QStringLiteral("mnuEdit"));
-    // Compacting files needs the engine's copy of a whole database; until it has it these stay off.
-    const QString pending = QStringLiteral("この機能はまだ使用できません（データベースへの書き込みは未対応です）");
     const QString creates[2] = {QStringLiteral("MDB作成(Access97)"), QStringLiteral("MDB作成(Access2000～2003)")};
     const QString compacts[2] = {QStringLiteral("MDB最適化(Access97)"),
                                  QStringLiteral("MDB最適化(Access2000～2003)")};
     for (int i = 0; i < 2; ++i) addItem(editMenu_, QStringLiteral("mnuCreate_%1").arg(i), creates[i], [this, i] { S_CreateMDB(i); });
-    for (int i = 0; i < 2; ++i) {
-        QAction* a = editMenu_->addAction(compacts[i]);
-        a->setObjectName(QStringLiteral("mnuCompact_%1").arg(i));
-        a->setEnabled(false);
-        a->setStatusTip(pending);
-        a->setToolTip(pending);
-    }
+    for (int i = 0; i < 2; ++i)
+        addItem(editMenu_, QStringLiteral("mnuCompact_%1").arg(i), compacts[i], [this, i] { S_CompactDatabase(i); });
     editMenu_->addSeparator();
     addItem(editMenu_, QStringLiteral("mnuExtension"), QStringLiteral("拡張子設定"), [this] { S_SetExtension(); });
 

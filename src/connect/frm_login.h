@@ -50,6 +50,8 @@ public:
     void S_OpenHistory(int index);
     void S_ClearHistory();
 
+    // "MDB最適化": 0 to the Access 97 format, 1 to the Access 2000 format.
+    void S_CompactDatabase(int index);
     void S_SetExtension();
     // "MDB作成": a new, empty database file in the selected folder; index 0 Access 97, 1 Access
     // 2000-2003.

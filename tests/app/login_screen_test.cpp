@@ -64,9 +64,8 @@ TEST(LoginScreen, StartsWithDefaultsWhenThereAreNoSettings) {
     EXPECT_FALSE(f.control<QAction>("mnuHistory_0")->isEnabled());
     EXPECT_EQ(f.control<QPushButton>("cmdOK")->text(), "接続");
     EXPECT_EQ(f.control<QLineEdit>("txtPassword")->echoMode(), QLineEdit::Password);
-    // Compacting waits for the engine's copy of a whole database: offered, but not enabled.
-    for (const char* name : {"mnuCompact_0", "mnuCompact_1"}) EXPECT_FALSE(f.control<QAction>(name)->isEnabled()) << name;
-    for (const char* name : {"mnuCreate_0", "mnuCreate_1"}) EXPECT_TRUE(f.control<QAction>(name)->isEnabled()) << name;
+    for (const char* name : {"mnuCreate_0", "mnuCreate_1", "mnuCompact_0", "mnuCompact_1"})
+        EXPECT_TRUE(f.control<QAction>(name)->isEnabled()) << name;
     EXPECT_TRUE(f.messages->shown.empty());
 }
 

@@ -170,8 +170,8 @@ Result<int32_t> CatalogWriter::add(const NewCatalogObject& object) {
         setIfPresent(row, cols.parentId, Value::longInt(container));
         setIfPresent(row, cols.name, Value::text(object.name));
         setIfPresent(row, cols.type, Value::integer(object.type));
-        setIfPresent(row, cols.dateCreate, now);
-        setIfPresent(row, cols.dateUpdate, now);
+        setIfPresent(row, cols.dateCreate, object.dateCreate ? Value::dateTime(*object.dateCreate) : now);
+        setIfPresent(row, cols.dateUpdate, object.dateUpdate ? Value::dateTime(*object.dateUpdate) : now);
         setIfPresent(row, cols.owner, ownership.owner);
         setIfPresent(row, cols.flags, Value::longInt(static_cast<int32_t>(object.flags)));
         if (!object.lvProp.empty()) setIfPresent(row, cols.lvProp, Value::binary(object.lvProp));

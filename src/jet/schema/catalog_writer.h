@@ -27,6 +27,8 @@ struct NewCatalogObject {
     int32_t id = 0;                     // tables: their TDEF page; 0: the next id of the non-table range
     uint32_t flags = 0;                 // queries: the query kind Access keeps in Flags
     Bytes lvProp{};                     // the object's property blob; empty for none
+    std::optional<double> dateCreate{};  // now when not given (a copy keeps its original's)
+    std::optional<double> dateUpdate{};
 };
 
 class CatalogWriter {

@@ -144,28 +144,37 @@ void addRelationship(Database& db, const std::string& table, const sql::Constrai
     writeDefinition(db, child);
     if (!self) writeDefinition(db, parent);
 
-    auto rows = relationshipsWriter(db);
-    const TableDef& rt = rows->table();
     uint32_t attributes = (constraint.cascadeUpdate ? relation_attr::UpdateCascade : 0) |
                           (constraint.cascadeDelete ? relation_attr::DeleteCascade : 0);
-    for (size_t i = 0; i < childColumns.size(); ++i) {
+    std::vector<RelationshipRow> rows;
+    for (size_t i = 0; i < childColumns.size(); ++i)
+        rows.push_back(RelationshipRow{name, attributes, int32_t(childColumns.size()), int32_t(i), child.name,
+                                       child.columns[size_t(childColumns[i].columnIndex)].name, parent.name,
+                                       parent.columns[size_t(parentColumns[i].columnIndex)].name});
+    writeRelationshipRows(db, rows);
+    raiseIfFailed(CatalogWriter(db)
+                      .add({.name = name, .type = object_type::Relationship, .container = "Relationships"})
+                      .status());
+}
+
+void writeRelationshipRows(Database& db, const std::vector<RelationshipRow>& rows) {
+    auto writer = relationshipsWriter(db);
+    const TableDef& rt = writer->table();
+    for (const auto& r : rows) {
         std::vector<Value> row(rt.columns.size());
         auto set = [&](const char* column, Value v) {
             if (int at = rt.findColumn(column); at >= 0) row[size_t(at)] = std::move(v);
         };
-        set("szRelationship", Value::text(name));
-        set("grbit", Value::longInt(int32_t(attributes)));
-        set("ccolumn", Value::longInt(int32_t(childColumns.size())));
-        set("icolumn", Value::longInt(int32_t(i)));
-        set("szObject", Value::text(child.name));
-        set("szColumn", Value::text(child.columns[size_t(childColumns[i].columnIndex)].name));
-        set("szReferencedObject", Value::text(parent.name));
-        set("szReferencedColumn", Value::text(parent.columns[size_t(parentColumns[i].columnIndex)].name));
-        raiseIfFailed(rows->insertRow(row).status());
+        set("szRelationship", Value::text(r.name));
+        set("grbit", Value::longInt(int32_t(r.attributes)));
+        set("ccolumn", Value::longInt(r.columnCount));
+        set("icolumn", Value::longInt(r.columnIndex));
+        set("szObject", Value::text(r.foreignTable));
+        set("szColumn", Value::text(r.foreignColumn));
+        set("szReferencedObject", Value::text(r.primaryTable));
+        set("szReferencedColumn", Value::text(r.primaryColumn));
+        raiseIfFailed(writer->insertRow(row).status());
     }
-    raiseIfFailed(CatalogWriter(db)
-                      .add({.name = name, .type = object_type::Relationship, .container = "Relationships"})
-                      .status());
 }
 
 bool dropRelationship(Database& db, const std::string& name) {

@@ -3,6 +3,9 @@
 // Access keeps them: the MSysRelationships rows, the relationship's catalog entry, a foreign-key
 // index on the referencing table and a hidden one over the referenced table's key.
 #include <string>
+#include <vector>
+
+#include "jet/catalog/relationship.h"
 
 #include "jet/expr/ast.h"
 
@@ -15,6 +18,9 @@ class Database;
 // referenced columns, mismatched types, and rows of `table` whose key has no referenced row.
 // Raises a jet::Error; runs inside a definition statement.
 void addRelationship(Database& db, const std::string& table, const sql::ConstraintDef& constraint);
+
+// Adds these rows to MSysRelationships as they are. Raises a jet::Error.
+void writeRelationshipRows(Database& db, const std::vector<RelationshipRow>& rows);
 
 // Removes the relationship `name`; false when there is none. Raises a jet::Error.
 bool dropRelationship(Database& db, const std::string& name);

@@ -92,6 +92,28 @@ TableDef definitionFor(Database& db, const sql::CreateTableStmt& statement) {
 
 }  // namespace
 
+void writeNewTable(Database& db, TableDef& t, NewCatalogObject entry) {
+    t.tdefPage = allocatePage(db);
+    t.tdefPages = {t.tdefPage};
+    size_t longValueColumns = size_t(std::count_if(t.columns.begin(), t.columns.end(),
+                                                   [](const ColumnDef& c) { return c.isLongValue(); }));
+    // Access's order on the map page: the table's two maps, two per long-value column, then
+    // one per index.
+    auto maps = createEmptyUsageMaps(db.pager(), *db.format().descriptor, db.allocator(), 2 + 2 * longValueColumns);
+    size_t next = 0;
+    t.usedPagesPointer = maps[next++];
+    t.freePagesPointer = maps[next++];
+    for (const auto& c : t.columns)
+        if (c.isLongValue()) {
+            uint32_t used = maps[next++];
+            t.longValueMaps.push_back(LongValueColumnMaps{c.number, used, maps[next++]});
+        }
+    for (const auto& r : t.realIndexes) buildNewRealIndex(db, t, r.number, indexNameOn(t, r.number));
+    writeDefinition(db, t);
+    entry.id = static_cast<int32_t>(t.tdefPage);
+    raiseIfFailed(CatalogWriter(db).add(entry).status());
+}
+
 Status createTable(Database& db, const sql::CreateTableStmt& statement) {
     return runDefinition(db, [&] {
         return guarded([&] {
@@ -101,27 +123,7 @@ Status createTable(Database& db, const sql::CreateTableStmt& statement) {
             refuseUnsupportedConstraints(statement);
             TableDef t = definitionFor(db, statement);
             for (const auto& spec : keyConstraints(t, statement)) addIndexDefinition(t, spec);
-
-            t.tdefPage = allocatePage(db);
-            t.tdefPages = {t.tdefPage};
-            size_t longValueColumns = size_t(std::count_if(t.columns.begin(), t.columns.end(),
-                                                           [](const ColumnDef& c) { return c.isLongValue(); }));
-            // Access's order on the map page: the table's two maps, two per long-value column, then
-            // one per index.
-            auto maps = createEmptyUsageMaps(db.pager(), *db.format().descriptor, db.allocator(),
-                                             2 + 2 * longValueColumns);
-            size_t next = 0;
-            t.usedPagesPointer = maps[next++];
-            t.freePagesPointer = maps[next++];
-            for (const auto& c : t.columns)
-                if (c.isLongValue()) {
-                    uint32_t used = maps[next++];
-                    t.longValueMaps.push_back(LongValueColumnMaps{c.number, used, maps[next++]});
-                }
-            for (const auto& r : t.realIndexes) buildNewRealIndex(db, t, r.number, indexNameOn(t, r.number));
-            writeDefinition(db, t);
-            raiseIfFailed(CatalogWriter(db).add({.name = t.name, .type = object_type::Table,
-                                                 .id = static_cast<int32_t>(t.tdefPage)}).status());
+            writeNewTable(db, t, {.name = t.name, .type = object_type::Table});
             std::vector<DeclaredColumnProperties> properties;
             for (const auto& column : statement.columns)
                 if (auto declared = declaredProperties(column)) properties.push_back(std::move(*declared));
