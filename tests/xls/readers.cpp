@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace xls::testing {
 
@@ -17,18 +19,24 @@ std::string shellQuoted(const std::string& s) {
     return q + "'";
 }
 
-// Runs a command and gives its standard output; a failing command fails the test.
-std::string run(const std::string& command) {
+// Runs a command and gives its standard output; a command that fails `attempts` times fails the
+// test.
+std::string run(const std::string& command, int attempts = 1) {
     std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) {
-        ADD_FAILURE() << "cannot run: " << command;
-        return out;
+    int status = -1;
+    for (int attempt = 0; attempt < attempts && status != 0; ++attempt) {
+        if (attempt > 0) std::this_thread::sleep_for(std::chrono::seconds(1));
+        out.clear();
+        FILE* pipe = ::popen(command.c_str(), "r");
+        if (!pipe) {
+            ADD_FAILURE() << "cannot run: " << command;
+            return out;
+        }
+        std::array<char, 65536> buffer;
+        std::size_t n;
+        while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
+        status = ::pclose(pipe);
     }
-    std::array<char, 65536> buffer;
-    std::size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-    const int status = ::pclose(pipe);
     EXPECT_EQ(status, 0) << command << "\n(install the readers with ./dev test: python3-xlrd, libreoffice-calc-nogui)";
     return out;
 }
@@ -52,8 +60,11 @@ namespace {
 void libreOfficeConvert(const std::string& file, const std::string& filter, const std::filesystem::path& outDir,
                         const std::string& workDir) {
     const std::string profile = "file://" + (std::filesystem::path(workDir) / "lo-profile").string();
+    // A conversion started while the one before it still lets go of the profile fails at once;
+    // the next attempt finds it free.
     run("soffice -env:UserInstallation=" + shellQuoted(profile) + " --headless --convert-to " + shellQuoted(filter) +
-        " --outdir " + shellQuoted(outDir.string()) + " " + shellQuoted(file) + " >/dev/null 2>&1");
+            " --outdir " + shellQuoted(outDir.string()) + " " + shellQuoted(file) + " >/dev/null 2>&1",
+        3);
 }
 }  // namespace
 
