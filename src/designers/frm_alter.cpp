@@ -212,9 +212,7 @@ QWidget* frmAlter::buildFreeSqlMode() {
 
 frmAlter* frmAlter::S_Open(QWidget* caller, const QString& table) {
     auto* screen = new frmAlter();
-    screen->setAttribute(Qt::WA_DeleteOnClose);
-    screen->caller_ = caller;
-    if (caller) caller->hide();
+    screen->standIn_.take(screen, caller);
     screen->S_ShowForm(table);
     return screen;
 }
@@ -430,7 +428,7 @@ void frmAlter::S_ExecuteFreeSQL() {
 }
 
 void frmAlter::closeEvent(QCloseEvent* event) {
-    if (caller_) caller_->show();
+    standIn_.giveBack();
     event->accept();
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 // Table alteration: columns marked to be added or dropped and then sent one ALTER TABLE each,
 // constraints dropped (with CASCADE when asked), and a free ALTER TABLE statement.
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <array>
+
+#include "ui/caller_stand_in.h"
 
 class QCheckBox;
 class QComboBox;
@@ -74,7 +75,7 @@ private:
     QCheckBox* chkCascade_ = nullptr;
     QLabel* lblOther_ = nullptr;
     QPlainTextEdit* txtSQL_ = nullptr;
-    QPointer<QWidget> caller_;
+    CallerStandIn standIn_;
 };
 
 }  // namespace quarnel

@@ -142,10 +142,8 @@ void frmCreateIDX::buildMenus() {
 
 frmCreateIDX* frmCreateIDX::S_Show(QWidget* caller) {
     auto* designer = new frmCreateIDX();
-    designer->setAttribute(Qt::WA_DeleteOnClose);
-    designer->caller_ = caller;
     designer->S_Load();
-    if (caller) caller->hide();
+    designer->standIn_.take(designer, caller);
     designer->show();
     return designer;
 }
@@ -226,7 +224,7 @@ void frmCreateIDX::S_Create() {
 }
 
 void frmCreateIDX::closeEvent(QCloseEvent* event) {
-    if (caller_) caller_->show();
+    standIn_.giveBack();
     event->accept();
 }
 

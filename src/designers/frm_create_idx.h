@@ -3,8 +3,9 @@
 // descending, optionally unique; shows the statement or runs it. Opened from the main screen,
 // which hides until the designer closes.
 #include <QMainWindow>
-#include <QPointer>
 #include <QString>
+
+#include "ui/caller_stand_in.h"
 
 class QAction;
 class QCheckBox;
@@ -50,7 +51,7 @@ private:
     QListWidget* lstField_ = nullptr;
     QCheckBox* chkUQ_ = nullptr;
     QAction* mnuEditUnique_ = nullptr;
-    QPointer<QWidget> caller_;
+    CallerStandIn standIn_;
 };
 
 }  // namespace quarnel

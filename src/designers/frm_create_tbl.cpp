@@ -63,9 +63,7 @@ frmCreateTBL::~frmCreateTBL() { delete list_; }
 
 frmCreateTBL* frmCreateTBL::S_Show(QWidget* caller, bool clone) {
     auto* designer = new frmCreateTBL();
-    designer->setAttribute(Qt::WA_DeleteOnClose);
-    designer->caller_ = caller;
-    if (caller) caller->hide();
+    designer->standIn_.take(designer, caller);
     if (clone) designer->S_TableClone();
     designer->show();
     return designer;
@@ -436,7 +434,7 @@ void frmCreateTBL::S_Create() {
 }
 
 void frmCreateTBL::closeEvent(QCloseEvent* event) {
-    if (caller_) caller_->show();
+    standIn_.giveBack();
     event->accept();
 }
 

@@ -3,7 +3,6 @@
 // constraint text on the second, the CREATE TABLE composed from both, shown or run. It starts
 // empty or as a copy of the columns of the loaded table ("類似テーブルの作成").
 #include <QMainWindow>
-#include <QPointer>
 #include <QString>
 
 #include <array>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "designers/column_spec.h"
+#include "ui/caller_stand_in.h"
 
 class QAction;
 class QCheckBox;
@@ -107,7 +107,7 @@ private:
     std::array<QAction*, 2> mnuFileExe_{};
     QMenu* mnuEdit_ = nullptr;
     QMenu* mnuPopPK_ = nullptr;
-    QPointer<QWidget> caller_;
+    CallerStandIn standIn_;
 };
 
 }  // namespace quarnel

@@ -189,10 +189,8 @@ void frmCreateVW::buildMenus() {
 
 frmCreateVW* frmCreateVW::S_Show(QWidget* caller) {
     auto* designer = new frmCreateVW();
-    designer->setAttribute(Qt::WA_DeleteOnClose);
-    designer->caller_ = caller;
     designer->S_Load();
-    if (caller) caller->hide();
+    designer->standIn_.take(designer, caller);
     designer->show();
     return designer;
 }
@@ -368,7 +366,7 @@ void frmCreateVW::changeEvent(QEvent* event) {
 }
 
 void frmCreateVW::closeEvent(QCloseEvent* event) {
-    if (caller_) caller_->show();
+    standIn_.giveBack();
     event->accept();
 }
 

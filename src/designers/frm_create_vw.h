@@ -4,13 +4,13 @@
 // aids and the statement, shown or run. Opened from the main screen, which hides until the
 // designer closes.
 #include <QMainWindow>
-#include <QPointer>
 #include <QString>
 
 #include <array>
 #include <vector>
 
 #include "designers/view_design.h"
+#include "ui/caller_stand_in.h"
 
 class QAction;
 class QComboBox;
@@ -82,7 +82,7 @@ private:
     std::array<QAction*, 2> mnuFileExe_{};
     QMenu* mnuEdit_ = nullptr;
     bool activated_ = false;
-    QPointer<QWidget> caller_;
+    CallerStandIn standIn_;
 };
 
 }  // namespace quarnel

@@ -118,10 +118,8 @@ void frmDicMst::buildMenus() {
 
 frmDicMst* frmDicMst::S_Show(QWidget* caller) {
     auto* editor = new frmDicMst();
-    editor->setAttribute(Qt::WA_DeleteOnClose);
-    editor->caller_ = caller;
     editor->S_Load();
-    if (caller) caller->hide();
+    editor->standIn_.take(editor, caller);
     editor->show();
     return editor;
 }
@@ -164,7 +162,7 @@ void frmDicMst::S_Save() {
 
 // Unsaved changes are dropped without a question, as the screen always did.
 void frmDicMst::closeEvent(QCloseEvent* event) {
-    if (caller_) caller_->show();
+    standIn_.giveBack();
     event->accept();
 }
 

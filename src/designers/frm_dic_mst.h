@@ -2,8 +2,9 @@
 // The dictionary editor: changes, deletes and sorts the entries of the column dictionary and
 // saves them as a whole. Opened from the main screen, which hides until the editor closes.
 #include <QMainWindow>
-#include <QPointer>
 #include <QString>
+
+#include "ui/caller_stand_in.h"
 
 class QMenu;
 
@@ -41,7 +42,7 @@ private:
 
     clsListViewEX* list_ = nullptr;
     QMenu* mnuEdit_ = nullptr;
-    QPointer<QWidget> caller_;
+    CallerStandIn standIn_;
 };
 
 }  // namespace quarnel

@@ -240,10 +240,8 @@ void frmExeSQL::buildControls() {
 
 frmExeSQL* frmExeSQL::S_Show(QWidget* caller) {
     auto* screen = new frmExeSQL();
-    screen->setAttribute(Qt::WA_DeleteOnClose);
-    screen->caller_ = caller;
     screen->S_Load();
-    if (caller) caller->hide();
+    screen->standIn_.take(screen, caller);
     screen->show();
     return screen;
 }
@@ -511,7 +509,7 @@ void frmExeSQL::closeEvent(QCloseEvent* event) {
         assist_->close();
         delete assist_;
     }
-    if (caller_) caller_->show();
+    standIn_.giveBack();
     event->accept();
 }
 

@@ -8,6 +8,8 @@
 
 #include <array>
 
+#include "ui/caller_stand_in.h"
+
 class QCheckBox;
 class QComboBox;
 class QPlainTextEdit;
@@ -93,7 +95,7 @@ private:
     QTimer* strayWatch_ = nullptr;
     std::array<QPushButton*, kButtonCount> cmdExe_{};
 
-    QPointer<QWidget> caller_;
+    CallerStandIn standIn_;
     QPointer<frmTextCopy> assist_;
     QString lastResult_;
     bool running_ = false;
