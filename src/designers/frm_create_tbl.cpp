@@ -25,6 +25,7 @@
 #include "designers/main_list_refresh.h"
 #include "designers/paste_label.h"
 #include "designers/table_design_sql.h"
+#include "designers/two_page_file_menu.h"
 #include "sqlbench/frm_sql_display.h"
 #include "ui/cls_list_box_ex.h"
 #include "ui/cls_list_view_ex.h"
@@ -242,21 +243,13 @@ QWidget* frmCreateTBL::buildKeyPage() {
 }
 
 void frmCreateTBL::buildMenus() {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
-    file->setObjectName(QStringLiteral("mnuFile"));
-    mnuFileMove_[0] = addNamedAction(file, QStringLiteral("mnuFileMove_0"), QStringLiteral("次へ(&N)"));
-    mnuFileMove_[1] = addNamedAction(file, QStringLiteral("mnuFileMove_1"), QStringLiteral("前へ(&B)"));
-    file->addSeparator();
-    mnuFileExe_[0] = addNamedAction(file, QStringLiteral("mnuFileExe_0"), QStringLiteral("作成開始"));
-    mnuFileExe_[0]->setShortcut(QKeySequence(Qt::Key_F8));
-    mnuFileExe_[1] = addNamedAction(file, QStringLiteral("mnuFileExe_1"), QStringLiteral("SQL表示(&D)"));
-    file->addSeparator();
-    QAction* exit = addNamedAction(file, QStringLiteral("mnuFileExit"), QStringLiteral("終了(&X)"));
+    const TwoPageFileMenu file = addTwoPageFileMenu(this, ExitSeparator::Before);
+    mnuFileMove_ = file.move;
+    mnuFileExe_ = file.exe;
     connect(mnuFileMove_[0], &QAction::triggered, this, &frmCreateTBL::S_NextPage);
     connect(mnuFileMove_[1], &QAction::triggered, this, &frmCreateTBL::S_PreviousPage);
     connect(mnuFileExe_[0], &QAction::triggered, this, &frmCreateTBL::S_Create);
     connect(mnuFileExe_[1], &QAction::triggered, this, &frmCreateTBL::S_ShowSQL);
-    connect(exit, &QAction::triggered, this, &QWidget::close);
 
     mnuEdit_ = menuBar()->addMenu(QStringLiteral("カラム編集(&E)"));
     mnuEdit_->setObjectName(QStringLiteral("mnuEdit"));

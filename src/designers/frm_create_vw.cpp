@@ -21,6 +21,7 @@
 #include "core/sql_exec.h"
 #include "core/sql_log.h"
 #include "designers/main_list_refresh.h"
+#include "designers/two_page_file_menu.h"
 #include "sqlbench/frm_sql_display.h"
 #include "ui/aligned_font.h"
 #include "ui/cls_list_box_ex.h"
@@ -164,20 +165,13 @@ void frmCreateVW::buildSecondPage(QWidget* central) {
 }
 
 void frmCreateVW::buildMenus() {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
-    file->setObjectName(QStringLiteral("mnuFile"));
-    mnuFileMove_[0] = addNamedAction(file, QStringLiteral("mnuFileMove_0"), QStringLiteral("次へ(&N)"));
-    mnuFileMove_[1] = addNamedAction(file, QStringLiteral("mnuFileMove_1"), QStringLiteral("前へ(&B)"));
-    file->addSeparator();
-    mnuFileExe_[0] = addNamedAction(file, QStringLiteral("mnuFileExe_0"), QStringLiteral("作成開始"));
-    mnuFileExe_[0]->setShortcut(QKeySequence(Qt::Key_F8));
-    mnuFileExe_[1] = addNamedAction(file, QStringLiteral("mnuFileExe_1"), QStringLiteral("SQL表示(&D)"));
-    QAction* exit = addNamedAction(file, QStringLiteral("mnuFileExit"), QStringLiteral("終了(&X)"));
+    const TwoPageFileMenu file = addTwoPageFileMenu(this, ExitSeparator::None);
+    mnuFileMove_ = file.move;
+    mnuFileExe_ = file.exe;
     connect(mnuFileMove_[0], &QAction::triggered, this, &frmCreateVW::S_MoveNext);
     connect(mnuFileMove_[1], &QAction::triggered, this, &frmCreateVW::S_MoveBack);
     connect(mnuFileExe_[0], &QAction::triggered, this, &frmCreateVW::S_Create);
     connect(mnuFileExe_[1], &QAction::triggered, this, &frmCreateVW::S_ShowSQL);
-    connect(exit, &QAction::triggered, this, &QWidget::close);
 
     mnuEdit_ = menuBar()->addMenu(QStringLiteral("編集(&E)"));
     mnuEdit_->setObjectName(QStringLiteral("mnuEdit"));
