@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
 #include <QPixmap>
 
 #include "connect/frm_about.h"
@@ -30,6 +33,21 @@ TEST(Screenshots, ConnectionOptionsAndAbout) {
     login.show();
     QApplication::processEvents();
     EXPECT_TRUE(login.grab().save(target + "/login.png"));
+
+    // The edit menu with the create and compact items, open over the window as the user sees it.
+    // The menu is a window of its own, so the screen is grabbed rather than the form.
+    QMenu* edit = nullptr;
+    for (QAction* item : login.menuBar()->actions())
+        if (item->text().startsWith(QStringLiteral("編集"))) edit = item->menu();
+    ASSERT_NE(edit, nullptr);
+    login.move(0, 0);
+    const QRect editItem = login.menuBar()->actionGeometry(edit->menuAction());
+    edit->popup(login.menuBar()->mapToGlobal(editItem.bottomLeft()));
+    QApplication::processEvents();
+    const QRect shown = login.frameGeometry().united(edit->geometry());
+    EXPECT_TRUE(login.screen()->grabWindow(0, shown.x(), shown.y(), shown.width(), shown.height())
+                    .save(target + "/login_edit_menu.png"));
+    edit->hide();
 
     frmOption options(&login);
     options.show();
