@@ -9,6 +9,8 @@
 #include <chrono>
 #include <thread>
 
+#include "core/stop_box.h"
+
 namespace quarnel {
 
 namespace {
@@ -49,21 +51,14 @@ jet::Status F_RunWithProgressBox(QWidget* parent, const QString& label, const Ba
     bool cancelled = false;
     if (!finished.load()) {
         QProgressDialog box(label, QStringLiteral("中止"), 0, kScale, parent);
-        box.setObjectName(QStringLiteral("frmRunning"));
-        box.setWindowTitle(QApplication::applicationDisplayName());
-        box.setWindowModality(Qt::ApplicationModal);
-        box.setMinimumDuration(0);
-        box.setAutoClose(false);
-        box.setAutoReset(false);
-        box.show();
+        F_PrepareStopBox(box);
         QEventLoop loop;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
             if (box.wasCanceled() && !cancelled) {
                 cancelled = true;
                 stop.request();
-                box.setCancelButton(nullptr);
-                box.setLabelText(QStringLiteral("中止しています…"));
+                F_ShowStopping(box);
             }
             if (!cancelled) {
                 QString step;

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "core/stop_box.h"
 #include "jet/ado/connection.h"
 
 namespace quarnel {
@@ -53,18 +54,11 @@ bool F_WaitWithStopBox(QueryRunner& runner, QWidget* parent, const QString& labe
     bool stopped = false;
     if (!runner.waitFor(kAtOnce)) {
         QProgressDialog box(label, QStringLiteral("中止"), 0, 0, parent);
-        box.setObjectName(QStringLiteral("frmRunning"));
-        box.setWindowTitle(QApplication::applicationDisplayName());
-        box.setWindowModality(Qt::ApplicationModal);
-        box.setMinimumDuration(0);
-        box.setAutoClose(false);
-        box.setAutoReset(false);
-        box.show();
+        F_PrepareStopBox(box);
         spinUntil([&] {
             if (box.wasCanceled() && !stopped) {
                 stopped = true;
-                box.setLabelText(QStringLiteral("中止しています…"));
-                box.setCancelButton(nullptr);
+                F_ShowStopping(box);
                 runner.abandon();
             }
             if (!stopped) box.setLabelText(F_RunningLabel(label, runner.rowsReached()));
