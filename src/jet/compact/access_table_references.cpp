@@ -38,15 +38,23 @@ void pointAt(Database& db, const IdColumn& where, const ObjectIdMap& ids) {
         std::vector<Value> row;
     };
     std::vector<Moved> moved;
+    std::vector<RowLocation> gone;
     TableCursor cursor = db.openCursor(table);
     while (cursor.next()) {
         const Value& v = cursor.values()[size_t(column)];
-        if (v.kind() != ValueKind::Long || ids(v.asLong()) == v.asLong()) continue;
+        if (v.kind() != ValueKind::Long) continue;
+        if (ids.isLeftOut(v.asLong())) {
+            // The pane's entry for a table the copy left out would name whatever gets its id.
+            gone.push_back(cursor.location());
+            continue;
+        }
+        if (ids(v.asLong()) == v.asLong()) continue;
         moved.push_back({cursor.location(), cursor.values()});
         moved.back().row[size_t(column)] = Value::longInt(ids(v.asLong()));
     }
     raiseIfFailed(cursor.status());
     // All out before any comes back: an id may be unique, and one row's new id another's old one.
+    for (RowLocation at : gone) raiseIfFailed((*writer)->deleteRow(at));
     for (const auto& m : moved) raiseIfFailed((*writer)->deleteRow(m.location));
     for (auto& m : moved) raiseIfFailed((*writer)->insertRow(m.row).status());
 }
@@ -54,7 +62,7 @@ void pointAt(Database& db, const IdColumn& where, const ObjectIdMap& ids) {
 }  // namespace
 
 void pointAccessTablesAtCopies(Database& target, const ObjectIdMap& ids) {
-    if (!ids.changesAny()) return;
+    if (!ids.changesAny() && !ids.leavesOutAny()) return;
     runStep("ナビゲーション ウィンドウの参照の更新", [&] {
         return runDefinition(target, [&]() -> Status {
             return guarded([&] {

@@ -1,6 +1,7 @@
 #include "jet/compact/catalog_rows_copy.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,9 @@ public:
         const int id = from.column("Id"), parent = from.column("ParentId"), name = from.column("Name"),
                   type = from.column("Type");
         ObjectIdMap ids;
+        // Each row as the copy will hold it, at the original's place: the catalog is written
+        // again in the original's order, which is the order objects are listed in.
+        std::vector<std::optional<std::vector<Value>>> placed(from.rows.size());
         for (size_t i : parentsFirst(from, id, parent)) {
             const auto& row = from.rows[i];
             const int32_t sourceId = idOf(row, id);
@@ -104,7 +108,7 @@ public:
             if (present) {
                 present->claimed = true;
                 ids.add(sourceId, idOf(present->values, cols.id));
-                if (wanted != present->values) raiseIfFailed(writer->updateRow(present->location, wanted).status());
+                placed[i] = std::move(wanted);
                 continue;
             }
             const CatalogEntry* entry = source_.catalog().findById(sourceId);
@@ -122,10 +126,15 @@ public:
             const int32_t newId = isTableRangeId(sourceId) || usedIds_.count(sourceId) ? nextFreeId() : sourceId;
             wanted[size_t(cols.id)] = Value::longInt(newId);
             if (cols.parentId >= 0) wanted[size_t(cols.parentId)] = Value::longInt(parentId);
-            raiseIfFailed(writer->insertRow(wanted).status());
             usedIds_.insert(newId);
             ids.add(sourceId, newId);
+            placed[i] = std::move(wanted);
         }
+        for (const auto& r : rows_) raiseIfFailed(writer->deleteRow(r.location));
+        for (auto& row : placed)
+            if (row) raiseIfFailed(writer->insertRow(*row).status());
+        for (auto& r : rows_)
+            if (!r.claimed) raiseIfFailed(writer->insertRow(r.values).status());
         raiseIfFailed(target_.reloadCatalog());
         return ids;
     }

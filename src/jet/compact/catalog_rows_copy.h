@@ -30,6 +30,7 @@ public:
     // An object of the original the copy leaves out (Access's project tables on a conversion).
     void leaveOut(int32_t sourceId) { leftOut_.insert(sourceId); }
     bool isLeftOut(int32_t sourceId) const { return leftOut_.count(sourceId) != 0; }
+    bool leavesOutAny() const { return !leftOut_.empty(); }
     bool isCopyOfSource(int32_t targetId) const { return targets_.count(targetId) != 0; }
     bool changesAny() const {
         for (const auto& [from, to] : targetOf_)
