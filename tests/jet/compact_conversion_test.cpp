@@ -68,6 +68,10 @@ const RoundTrip kRoundTrips[] = {
     {"mdb/jet3/queryTestV1997.mdb", jet::JetVersion::Jet4, nullptr},
     // Access 97 has no decimal type.
     {"mdb/jet4/fixedNumericTestV2000.mdb", jet::JetVersion::Jet3, "十進型は Access 97 にありません"},
+    // Access keeps its forms, reports and pages in its own version's layout.
+    {"mdb/jet4/northwind.mdb", jet::JetVersion::Jet3,
+     "Access のデータ アクセス ページ '~TMPCLP489931' は Access 97 形式に変換できません。"},
+    {"mdb/japanese/ymgw0867_MNBS_MBS.mdb", jet::JetVersion::Jet3, "Access のフォーム 'シフトコード' は Access 97 形式に変換できません。"},
     // Keys in the Japanese sort order are made for Jet 4 files only.
     {"mdb/japanese/kujirahand_nadesiko_test.mdb", jet::JetVersion::Jet3, "並べ替え順が日本語のデータベースはまだ作成できません"},
 };

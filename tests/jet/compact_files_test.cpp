@@ -1,11 +1,14 @@
 // Compacting every shared test file: what the command line shows of it (schema, every table's
-// rows) is the same before and after, and our checker and both independent readers accept the
-// result. Files holding what a copy cannot carry yet are refused and left exactly as they were.
+// rows) is the same before and after, and so is everything Access keeps beside it (the catalog
+// with its forms, reports, macros and modules, the permissions, Access's own system tables); our
+// checker and both independent readers accept the result. Files holding what a copy cannot carry
+// yet are refused and left exactly as they were.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
 
+#include "catalog_image.h"
 #include "compact_support.h"
 #include "jet/compact/compaction_in_place.h"
 #include "support/oracles.h"
@@ -20,14 +23,6 @@ const std::map<std::string, std::string> kPasswords = {{"password2000.mdb", "pas
 
 // The files refused, and the words their refusal must carry.
 const std::map<std::string, std::string> kRefusals = {
-    {"northwind.mdb", "を含むデータベースはまだ最適化できません"},
-    {"satoron_satorun_Northwind_ja.mdb", "を含むデータベースはまだ最適化できません"},
-    {"ymgw0867_JAFA_OCR_JAFA_DATA.mdb", "Access のフォーム 'シフトコード'"},
-    {"ymgw0867_MNBS_MBS.mdb", "Access のフォーム 'シフトコード'"},
-    {"ymgw0867_RIEI_OCR_RIEI.mdb", "Access のフォーム 'シフトコード'"},
-    {"ymgw0867_RIEI_OCR_SCAN.mdb", "Access のフォーム 'シフトコード'"},
-    {"ymgw0867_nhbr_ocr_NHBR.mdb", "Access のフォーム 'シフトコード'"},
-    {"ymgw0867_nhbr_ocr_NHBR_CLI.mdb", "Access のフォーム 'シフトコード'"},
     // Access wrote keys for this text that our Latin sort keys cannot make yet.
     {"testUnicodeCompV2003.mdb", "インデックス 'Unicode': インデックス キーを作成できません"},
 };
@@ -41,6 +36,7 @@ TEST_P(CompactEveryFile, KeepsWhatTheFileShowsOrRefusesLeavingItAlone) {
     const std::string password = kPasswords.count(name) ? kPasswords.at(name) : "";
     const auto files = jet::compactionFilesFor(path);
     const std::string before = databaseImage(path, password);
+    const std::string catalogBefore = catalogImage(path, password);
     const std::string original = fileBytes(path);
 
     auto done = jet::compactInPlace(path, {.password = password});
@@ -55,6 +51,7 @@ TEST_P(CompactEveryFile, KeepsWhatTheFileShowsOrRefusesLeavingItAlone) {
     ASSERT_TRUE(done.isOk()) << done.error().description;
     EXPECT_TRUE(fileBytes(files.backup) == original);
     EXPECT_EQ(databaseImage(path, password), before);
+    EXPECT_EQ(firstDifference(catalogImage(path, password), catalogBefore), "");
     const std::string check = qrnl::writetest::runQrnlCheck(path, password);
     EXPECT_TRUE(check == "OK" || check == "skipped") << check;
     auto jk = qrnl::oracles::jackcessVerify(path, password);

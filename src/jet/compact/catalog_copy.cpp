@@ -22,6 +22,8 @@ namespace {
 constexpr int16_t kForm = -32768, kMacro = -32766, kReport = -32764, kModule = -32761, kPage = -32756;
 constexpr int16_t kDatabaseDocument = -32757;
 constexpr const char* kDatabasesContainer = "Databases";
+// A table's id is its definition's page, kept in the low 24 bits.
+constexpr uint32_t kLastTableId = 0x00FFFFFF;
 
 const char* accessObjectKind(int16_t type) {
     switch (type) {
@@ -34,7 +36,24 @@ const char* accessObjectKind(int16_t type) {
     }
 }
 
-Bytes propertiesFor(Database& source, Database& target, const CatalogEntry& entry) {
+}  // namespace
+
+void refuseUnconvertibleObjects(const Database& source, JetVersion to) {
+    if (source.format().version == to) return;
+    const char* format = to == JetVersion::Jet3 ? "Access 97" : "Access 2000";
+    for (const auto& e : source.catalog().entries())
+        if (const char* kind = accessObjectKind(e.type))
+            raise(err::NotSupported, std::string("Access の") + kind + " '" + e.name + "' は " + format +
+                                         " 形式に変換できません。Access で変換してください。");
+}
+
+bool isTableRangeId(int32_t id) { return id >= 0 && uint32_t(id) <= kLastTableId; }
+
+int32_t keptObjectId(const Database& target, int32_t id) {
+    return isTableRangeId(id) || target.catalog().findById(id) ? 0 : id;
+}
+
+Bytes objectPropertiesFor(Database& source, Database& target, const CatalogEntry& entry) {
     if (entry.lvProp.empty() || source.format().version == target.format().version) return entry.lvProp;
     auto map = readObjectProperties(entry, source.codec());
     if (!map.isOk()) raise(map.error());
@@ -49,23 +68,6 @@ Bytes propertiesFor(Database& source, Database& target, const CatalogEntry& entr
     return *blob;
 }
 
-bool isCopiedTable(const Database& db, const std::string& name) {
-    const CatalogEntry* e = db.catalog().find(name, object_type::Table);
-    return e && !e->isSystem();
-}
-
-}  // namespace
-
-void refuseUncopiedObjects(const Database& source) {
-    for (const auto& e : source.catalog().entries()) {
-        if (e.isLinkedTable())
-            raise(err::NotSupported, "リンク テーブル '" + e.name + "' を含むデータベースはまだ最適化できません。");
-        if (const char* kind = accessObjectKind(e.type))
-            raise(err::NotSupported, std::string("Access の") + kind + " '" + e.name +
-                                         "' を含むデータベースはまだ最適化できません (コピーすると失われます)。");
-    }
-}
-
 void copyStoredQueries(Database& source, Database& target) {
     auto table = readSystemTableRows(source.context(), source.catalog(), "MSysQueries");
     if (!table.isOk()) raise(table.error());
@@ -76,8 +78,9 @@ void copyStoredQueries(Database& source, Database& target) {
         runStep("クエリ '" + e.name + "' のコピー", [&] {
             return runDefinition(target, [&]() -> Status {
                 return guarded([&] {
-                    auto id = CatalogWriter(target).add({.name = e.name, .type = object_type::Query, .flags = e.flags,
-                                                         .lvProp = propertiesFor(source, target, e),
+                    auto id = CatalogWriter(target).add({.name = e.name, .type = object_type::Query,
+                                                         .id = keptObjectId(target, e.id), .flags = e.flags,
+                                                         .lvProp = objectPropertiesFor(source, target, e),
                                                          .dateCreate = e.dateCreate, .dateUpdate = e.dateUpdate});
                     raiseIfFailed(id.status());
                     raiseIfFailed(writeQueryRows(target, *id, byObject[e.id]));
@@ -91,9 +94,8 @@ void copyStoredQueries(Database& source, Database& target) {
 void copyRelationships(Database& source, Database& target) {
     auto rows = readSystemTableRows(source.context(), source.catalog(), "MSysRelationships");
     if (!rows.isOk()) raise(rows.error());
-    std::vector<RelationshipRow> copied;
-    for (auto& r : relationshipRowsOf(*rows))
-        if (isCopiedTable(source, r.foreignTable) && isCopiedTable(source, r.primaryTable)) copied.push_back(std::move(r));
+    // Every table a relationship can name (local, Access's own, linked) is in the copy.
+    std::vector<RelationshipRow> copied = relationshipRowsOf(*rows);
     auto named = [&](const std::string& name) {
         for (const auto& r : copied)
             if (sameName(r.name, name)) return true;
@@ -107,8 +109,9 @@ void copyRelationships(Database& source, Database& target) {
                     if (e.type != object_type::Relationship || !named(e.name)) continue;
                     raiseIfFailed(CatalogWriter(target)
                                       .add({.name = e.name, .type = object_type::Relationship,
-                                            .container = "Relationships", .flags = e.flags,
-                                            .lvProp = propertiesFor(source, target, e), .dateCreate = e.dateCreate,
+                                            .container = "Relationships", .id = keptObjectId(target, e.id),
+                                            .flags = e.flags,
+                                            .lvProp = objectPropertiesFor(source, target, e), .dateCreate = e.dateCreate,
                                             .dateUpdate = e.dateUpdate})
                                       .status());
                 }
@@ -124,13 +127,14 @@ void copyDatabaseProperties(Database& source, Database& target) {
             return guarded([&] {
                 for (const auto& e : source.catalog().entries()) {
                     if (e.type != object_type::Database && e.type != kDatabaseDocument) continue;
-                    Bytes blob = propertiesFor(source, target, e);
+                    Bytes blob = objectPropertiesFor(source, target, e);
                     CatalogWriter writer(target);
                     if (auto id = writer.find(e.name, e.type)) {
                         raiseIfFailed(writer.setProperties(*id, blob));
                     } else if (e.type == kDatabaseDocument) {
                         raiseIfFailed(writer.add({.name = e.name, .type = e.type, .container = kDatabasesContainer,
-                                                  .flags = e.flags, .lvProp = blob})
+                                                  .id = keptObjectId(target, e.id), .flags = e.flags,
+                                                  .lvProp = blob})
                                           .status());
                     }
                 }

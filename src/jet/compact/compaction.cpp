@@ -9,7 +9,10 @@
 
 #include "jet/catalog/database.h"
 #include "jet/common/cancellation.h"
+#include "jet/compact/access_table_references.h"
+#include "jet/compact/carried_tables.h"
 #include "jet/compact/catalog_copy.h"
+#include "jet/compact/catalog_rows_copy.h"
 #include "jet/compact/copy_step.h"
 #include "jet/compact/fresh_target.h"
 #include "jet/compact/table_copy.h"
@@ -93,10 +96,18 @@ public:
         copyRelationships(source_, db);
         report("データベースのプロパティのコピー");
         copyDatabaseProperties(source_, db);
+        report("Access のオブジェクトのコピー");
+        ObjectIdMap ids = copyCatalogRows(source_, db);
+        report("アクセス許可のコピー");
+        copyPermissions(source_, db, ids);
+        report("ナビゲーション ウィンドウの参照の更新");
+        pointAccessTablesAtCopies(db, ids);
         opened->reset();
         report("新しいデータベースの書き出し");
         runStep(step_, [&] { return syncFile(target); });
-        figures_.tables = tables.size();
+        figures_.tables = size_t(std::count_if(tables.begin(), tables.end(), [](const SourceTable& t) {
+            return t.entry.isUserTable();
+        }));
         return figures_;
     }
 
@@ -104,13 +115,17 @@ private:
     std::vector<SourceTable> sourceTables() {
         std::vector<SourceTable> out;
         for (const auto& e : source_.catalog().entries()) {
-            if (!e.isUserTable()) continue;
+            if (!isCarriedTable(e, converting())) continue;
             auto def = source_.tableDef(e.name);
             if (!def.isOk()) raise(def.error().number, "テーブル '" + e.name + "' の定義の読み取り: " + def.error().description);
             progress_.rowsTotal += def->rowCount;
             out.push_back({e, std::move(*def)});
         }
         return out;
+    }
+
+    bool converting() const {
+        return options_.format && *options_.format != source_.format().version;
     }
 
     // Each step begins with a report, and a stop asked for meanwhile ends the copy there.
@@ -149,7 +164,7 @@ Result<CompactionFigures> compactDatabase(const std::string& source, const std::
     if (::lstat(target.c_str(), &st) == 0)
         return Error(err::Io, "新しいデータベースの作成: ファイル '" + target + "' は既に存在します。");
     auto figures = guarded([&] {
-        refuseUncopiedObjects(**db);
+        refuseUnconvertibleObjects(**db, options.format.value_or((*db)->format().version));
         return Compaction(**db, options).copyInto(target);
     });
     if (!figures.isOk()) {

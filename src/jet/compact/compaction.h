@@ -2,8 +2,10 @@
 // Compaction: a complete copy of a database into a fresh file, as DAO's CompactDatabase makes it.
 // Every table (its definition, properties, rows and long values, its indexes rebuilt in one pass
 // each), the stored queries, the relationships, the database's properties and its password go
-// over; pages the original had freed do not. Converting between Jet 3 (Access 97) and Jet 4
-// (Access 2000) goes the same way, and what the target format cannot hold is refused by name.
+// over, and so does all Access keeps beside them: its forms, reports, macros, modules and pages,
+// linked tables, its own system tables and every object's permissions; pages the original had
+// freed do not. Converting between Jet 3 (Access 97) and Jet 4 (Access 2000) goes the same way,
+// and what the target format cannot hold is refused by name (Access's documents among it).
 //
 //   jet::CompactionOptions options{.format = jet::JetVersion::Jet3, .password = "secret"};
 //   auto figures = jet::compactDatabase("db.mdb", "db-compact.mdb", options);

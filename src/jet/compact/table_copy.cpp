@@ -76,7 +76,8 @@ uint32_t copyTableDefinition(Database& source, Database& target, const CatalogEn
         return guarded([&] {
             TableDef t;
             t.name = table.name;
-            t.tableType = kUserTableType;
+            // Access's own tables stay system tables.
+            t.tableType = table.tableType ? table.tableType : kUserTableType;
             std::vector<ColumnDef> columns;
             for (const auto& c : table.columns)
                 columns.push_back(convertedColumn(c, source.format(), target.format(), table.name));

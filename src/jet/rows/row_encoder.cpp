@@ -81,7 +81,13 @@ Bytes RowEncoder::fixedCell(const ColumnDef& c, const Value& v) const {
             std::copy(text.begin(), text.end(), out.begin());
             break;
         }
-        default: unsuitable(c, "固定長の列に対応していない型です");
+        default:
+            // A type the reader gives as its bytes (Access keeps MSysAccessObjects.Data so): the
+            // cell it read, written back.
+            if (valueKindOf(c.type) != ValueKind::Binary) unsuitable(c, "固定長の列に対応していない型です");
+            expect(ValueKind::Binary);
+            if (v.asBinary().size() > out.size()) unsuitable(c, "列のサイズを超えています");
+            std::copy(v.asBinary().begin(), v.asBinary().end(), out.begin());
     }
     return out;
 }
@@ -122,7 +128,8 @@ Bytes RowEncoder::encode(const std::vector<Value>& values, const std::vector<Byt
             if (v.kind() != ValueKind::Text) unsuitable(c, "型が違います");
             varOwned[i] = encodeText(c, v.asText());
             varCells[c.varIndex] = &varOwned[i];
-        } else if (c.type == ColumnType::Binary) {
+        } else if (valueKindOf(c.type) == ValueKind::Binary) {
+            // Binary, and the types without a kind of their own that the reader gives as bytes.
             if (v.kind() != ValueKind::Binary) unsuitable(c, "型が違います");
             varOwned[i] = v.asBinary();
             if (varOwned[i].size() > c.length) unsuitable(c, "列のサイズを超えています");
