@@ -45,8 +45,9 @@ struct ImportSettings {
 
 // Why a line was refused, worded for the user, with the line it stands on.
 struct Refusal {
-    long line = 0;
+    long line = 0;  // 0: no line of the input (the table is missing, the input unreadable)
     std::string reason;
+    bool aboutInput = false;  // the input could not be read: named even without a line
 };
 
 std::string inputName(const ImportSettings& s) { return s.dataPath == "-" ? say("標準入力", "standard input") : s.dataPath; }
@@ -118,7 +119,7 @@ private:
 
 std::optional<Refusal> RowImporter::prepare() {
     if (s_.format.header && !reader_.next(fields_)) {
-        if (const CsvReadError* e = reader_.error()) return Refusal{e->line, readErrorText(*e, s_)};
+        if (const CsvReadError* e = reader_.error()) return Refusal{e->line, readErrorText(*e, s_), true};
         if (s_.create) return Refusal{1, say("見出しの行がありません", "there is no heading line")};
         fields_.clear();
     }
@@ -169,7 +170,7 @@ jet::Status RowImporter::addRows(size_t limit, bool& atEnd) {
     for (size_t n = 0; limit == 0 || n < limit; ++n) {
         if (!reader_.next(fields_)) {
             if (const CsvReadError* e = reader_.error()) {
-                refusal_ = Refusal{e->line, readErrorText(*e, s_)};
+                refusal_ = Refusal{e->line, readErrorText(*e, s_), true};
                 return jet::Error(jet::err::Generic, refusal_->reason);
             }
             atEnd = true;
@@ -220,9 +221,10 @@ std::string RowImporter::blameColumn(const jet::TableDef& def, const jet::Error&
 }
 
 std::string refusalText(const ImportSettings& s, const Refusal& r, size_t kept) {
-    std::string where = r.line > 0 ? say(inputName(s) + " の " + std::to_string(r.line) + " 行目: ",
-                                         inputName(s) + " line " + std::to_string(r.line) + ": ")
-                                   : std::string();
+    std::string where = r.line > 0      ? say(inputName(s) + " の " + std::to_string(r.line) + " 行目: ",
+                                              inputName(s) + " line " + std::to_string(r.line) + ": ")
+                        : r.aboutInput ? inputName(s) + ": "
+                                       : std::string();
     std::string outcome = s.batchRows == 0 || kept == 0
                               ? say(" (何も取り込んでいません)", " (nothing imported)")
                               : say(" (それまでの " + std::to_string(kept) + " 件は取り込み済みです)",

@@ -312,6 +312,14 @@ TEST(ImportInput, StandardInputAndAPasswordFromTheEnvironment) {
                                                                                " Piped - --password password"));
     EXPECT_EQ(failed.status, 1);
     EXPECT_EQ(failed.out, "qrnl: 標準入力 の 2 行目: 引用符が閉じていません (何も取り込んでいません)\n");
+
+    const std::string folder = fs::path(db).parent_path().string();
+    auto unreadable = qrnl_process::runSplit("import " + q(db) + " Piped " + q(folder), "LANG=en_US.UTF-8 QRNL_PASSWORD=password");
+    EXPECT_EQ(unreadable.status, 1);
+    EXPECT_EQ(unreadable.err, "qrnl: " + folder + ": Is a directory (nothing imported)\n");
+    auto missing = qrnl_process::runSplit("import " + q(db) + " Piped " + q(folder + "/none.csv"), "LANG=en_US.UTF-8");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "qrnl: " + folder + "/none.csv: No such file or directory\n");
 }
 
 struct OptionCase {
