@@ -167,7 +167,7 @@ jet::Status RowImporter::addRows(size_t limit, bool& atEnd) {
     if (!editor.isOk()) return editor.error();
     values_.assign((*editor)->table().columns.size(), jet::Value());
     given_.assign(values_.size(), false);
-    for (size_t n = 0; limit == 0 || n < limit; ++n) {
+    for (size_t added = 0; limit == 0 || added < limit;) {
         if (!reader_.next(fields_)) {
             if (const CsvReadError* e = reader_.error()) {
                 refusal_ = Refusal{e->line, readErrorText(*e, s_), true};
@@ -177,11 +177,9 @@ jet::Status RowImporter::addRows(size_t limit, bool& atEnd) {
             return jet::Status::ok();
         }
         // A blank line is no record, unless one empty field is what a one-column table's row looks like.
-        if (fields_.size() == 1 && fields_[0].text.empty() && !fields_[0].quoted && columnOf_.size() > 1) {
-            --n;
-            continue;
-        }
+        if (fields_.size() == 1 && fields_[0].text.empty() && !fields_[0].quoted && columnOf_.size() > 1) continue;
         if (jet::Status s = addRecord(**editor); !s) return s;
+        ++added;
     }
     return jet::Status::ok();
 }
