@@ -282,7 +282,8 @@ TEST(ImportCreate, MakesATextTableFromTheHeadingOrNothingAtAll) {
     EXPECT_NE(refused.err.find(" の 4 行目: 列 名前: フィールドのサイズが小さすぎる"), std::string::npos) << refused.err;
     EXPECT_TRUE(fileBytes(db) == before) << "a refused import left its table behind";
 
-    writeFile(data, "名前,\"Note; with \"\"quotes\"\"\"\r\n\"一\",2\r\n,\r\n");
+    // A blank line is no record of a two-column table.
+    writeFile(data, "名前,\"Note; with \"\"quotes\"\"\"\r\n\"一\",2\r\n\r\n,\r\n");
     auto made = qrnl_process::runSplit("import " + q(db) + " 新しい表 " + q(data) + " --create");
     EXPECT_EQ(made.status, 0) << made.err;
     EXPECT_EQ(qrnl_process::runSplit("export " + q(db) + " 新しい表").out,
