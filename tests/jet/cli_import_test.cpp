@@ -359,7 +359,12 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"--delimiter ab", 2, "qrnl: --delimiter does not take ab\n"},
         OptionCase{"--frobnicate", 2, "qrnl: unknown option --frobnicate\n"},
         OptionCase{"extra", 2, "usage: qrnl import FILE TABLE DATA.csv|- [OPTIONS]\n"},
-        OptionCase{"--help", 0, ""}));
+        OptionCase{"--help", 0, ""}),
+    [](const auto& info) {
+        std::string name = std::to_string(info.index);
+        for (char ch : std::string(info.param.args)) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        return name;
+    });
 
 TEST(ImportOptions, HelpNamesEveryOption) {
     if (!haveQrnl()) GTEST_SKIP() << "qrnl is not built";
