@@ -62,7 +62,102 @@ void appendScaled(std::string& out, bool negative, unsigned __int128 magnitude, 
     }
 }
 
+// Days since 1970-01-01 of a civil date (proleptic Gregorian), the inverse of civilFromDays.
+int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<int64_t>(doe) - 719468;
+}
+
+unsigned daysInMonth(int64_t y, unsigned m) {
+    static constexpr unsigned kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return m == 2 && leap ? 29 : kDays[m - 1];
+}
+
+// Reads up to `maxDigits` digits (at least one) at text[pos].
+bool readNumber(std::string_view text, size_t& pos, size_t maxDigits, unsigned& value) {
+    size_t start = pos;
+    value = 0;
+    while (pos < text.size() && pos - start < maxDigits && text[pos] >= '0' && text[pos] <= '9')
+        value = value * 10 + unsigned(text[pos++] - '0');
+    return pos > start;
+}
+
+bool readDateParts(std::string_view text, size_t& pos, std::string_view format, DateTimeParts& p) {
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%' || i + 1 == format.size()) {
+            if (pos >= text.size() || text[pos] != format[i]) return false;
+            ++pos;
+            continue;
+        }
+        unsigned v = 0;
+        switch (format[++i]) {
+            case 'Y': if (!readNumber(text, pos, 4, p.year)) return false; break;
+            case 'y':
+                // Two-digit years as Access reads them: 00-29 this century, 30-99 the last.
+                if (!readNumber(text, pos, 2, v)) return false;
+                p.year = v < 30 ? 2000 + v : 1900 + v;
+                break;
+            case 'm': if (!readNumber(text, pos, 2, p.month)) return false; break;
+            case 'd': if (!readNumber(text, pos, 2, p.day)) return false; break;
+            case 'H': if (!readNumber(text, pos, 2, p.hour)) return false; break;
+            case 'M': if (!readNumber(text, pos, 2, p.minute)) return false; break;
+            case 'S': if (!readNumber(text, pos, 2, p.second)) return false; break;
+            case 'F': if (!readDateParts(text, pos, "%Y-%m-%d", p)) return false; break;
+            case 'T': if (!readDateParts(text, pos, "%H:%M:%S", p)) return false; break;
+            case '%':
+                if (pos >= text.size() || text[pos] != '%') return false;
+                ++pos;
+                break;
+            default:
+                if (text.compare(pos, 2, format.substr(i - 1, 2)) != 0) return false;
+                pos += 2;
+                break;
+        }
+    }
+    return true;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
 }  // namespace
+
+std::optional<double> parseDateTime(std::string_view text, std::string_view format) {
+    DateTimeParts p;
+    p.year = 1899;  // a pattern without a date gives the time on day zero, as Jet keeps times
+    p.month = 12;
+    p.day = 30;
+    size_t pos = 0;
+    if (!readDateParts(text, pos, format.empty() ? "%Y-%m-%d %H:%M:%S" : format, p) || pos != text.size())
+        return std::nullopt;
+    if (p.year < 100 || p.year > 9999 || p.month < 1 || p.month > 12 || p.day < 1 ||
+        p.day > daysInMonth(p.year, p.month) || p.hour > 23 || p.minute > 59 || p.second > 59)
+        return std::nullopt;
+    const int64_t day = daysFromCivil(p.year, p.month, p.day) + kDaysFrom1899To1970;
+    const double time = (p.hour * 3600.0 + p.minute * 60.0 + p.second) / kSecondsPerDay;
+    // The fraction is the time of day on either side of day zero (see dateTimeParts).
+    return day < 0 ? double(day) - time : double(day) + time;
+}
+
+std::optional<Bytes> parseHex(std::string_view text) {
+    if (text.size() % 2 != 0) return std::nullopt;
+    Bytes bytes(text.size() / 2);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const int high = hexDigit(text[2 * i]), low = hexDigit(text[2 * i + 1]);
+        if (high < 0 || low < 0) return std::nullopt;
+        bytes[i] = uint8_t(high << 4 | low);
+    }
+    return bytes;
+}
 
 void appendQuoted(std::string& out, std::string_view text) {
     out.push_back('"');

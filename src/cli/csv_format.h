@@ -8,6 +8,7 @@
 //   Yes/No         1 or 0
 //   Binary/OLE     uppercase hexadecimal
 //   GUID           {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,5 +41,12 @@ struct DateTimeParts {
 bool dateTimeParts(double days, DateTimeParts& parts);
 void appendGuid(std::string& out, const GuidValue& g);
 void appendHex(std::string& out, const Bytes& bytes);
+
+// The readers of what the functions above write, for importing it again.
+// A date in the pattern's form (empty: YYYY-MM-DD HH:MM:SS); nullopt when the text does not fit
+// the pattern or names no day between 100-01-01 and 9999-12-31.
+std::optional<double> parseDateTime(std::string_view text, std::string_view format = {});
+// Hexadecimal digits, either case, two a byte; nullopt for anything else.
+std::optional<Bytes> parseHex(std::string_view text);
 
 }  // namespace jet::csv

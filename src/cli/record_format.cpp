@@ -57,6 +57,35 @@ void appendBase64(std::string& out, const Bytes& bytes) {
     }
 }
 
+std::optional<Bytes> parseBase64(std::string_view text) {
+    auto sextet = [](char c) -> int {
+        if (c >= 'A' && c <= 'Z') return c - 'A';
+        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+        if (c >= '0' && c <= '9') return c - '0' + 52;
+        if (c == '+') return 62;
+        if (c == '/') return 63;
+        return -1;
+    };
+    if (text.size() % 4 != 0) return std::nullopt;
+    Bytes bytes;
+    bytes.reserve(text.size() / 4 * 3);
+    for (size_t i = 0; i < text.size(); i += 4) {
+        const bool last = i + 4 == text.size();
+        const int padding = last ? (text[i + 3] == '=') + (text[i + 2] == '=') : 0;
+        if (padding == 1 && text[i + 2] == '=') return std::nullopt;  // "x=y=" is no padding
+        uint32_t n = 0;
+        for (int k = 0; k < 4; ++k) {
+            const int v = k >= 4 - padding ? 0 : sextet(text[i + size_t(k)]);
+            if (v < 0) return std::nullopt;
+            n = n << 6 | uint32_t(v);
+        }
+        bytes.push_back(uint8_t(n >> 16));
+        if (padding < 2) bytes.push_back(uint8_t(n >> 8));
+        if (padding < 1) bytes.push_back(uint8_t(n));
+    }
+    return bytes;
+}
+
 namespace {
 
 void appendJsonString(std::string& out, std::string_view text) {

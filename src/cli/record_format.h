@@ -47,6 +47,8 @@ std::optional<QuoteStyle> quoteStyleNamed(std::string_view name);
 std::optional<BinaryStyle> binaryStyleNamed(std::string_view name);
 
 void appendBase64(std::string& out, const Bytes& bytes);
+// The bytes appendBase64 wrote; nullopt for text that is not base64 (padding required).
+std::optional<Bytes> parseBase64(std::string_view text);
 
 // Writes one table's rows: start(), one record() a row, end().
 class RecordFormatter {
