@@ -1,5 +1,6 @@
 #include "cli/engine_message_english.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "cli/messages.h"
@@ -32,30 +33,51 @@ bool matches(std::string_view pattern, std::string_view text, std::vector<std::s
 
 std::optional<std::string> translated(std::string_view japanese, int depth);
 
-// A value the engine filled in may itself be a message of the engine (a cause it passes on).
-std::string filled(std::string_view pattern, const std::vector<std::string_view>& values, int depth) {
+std::string filled(std::string_view english, const std::vector<std::string_view>& values, int depth) {
     std::string out;
     size_t next = 0;
-    for (size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern.compare(i, 2, "{}") == 0) {
-            if (next < values.size()) {
-                std::string_view v = values[next++];
-                auto inner = depth < 3 ? translated(v, depth + 1) : std::nullopt;
-                out += inner ? *inner : std::string(v);
-            }
-            ++i;
-        } else {
-            out += pattern[i];
+    for (size_t i = 0; i < english.size(); ++i) {
+        size_t close = english[i] == '{' ? english.find('}', i) : std::string_view::npos;
+        if (close == std::string_view::npos) {
+            out += english[i];
+            continue;
         }
+        std::string_view hole = english.substr(i + 1, close - i - 1);
+        i = close;
+        const bool inEnglish = !hole.empty() && hole.back() == 't';
+        if (inEnglish) hole.remove_suffix(1);
+        size_t which = next++;
+        if (!hole.empty()) which = static_cast<size_t>(std::stoul(std::string(hole)));
+        if (which >= values.size()) continue;
+        // A value the engine filled in may itself be a message of the engine (a cause it passes on).
+        auto inner = inEnglish && depth < 4 ? translated(values[which], depth + 1) : std::nullopt;
+        out += inner ? *inner : std::string(values[which]);
     }
     return out;
 }
 
+// The templates with the most fixed text first, so the most specific one wins.
+const std::vector<const EngineMessage*>& bySpecificity() {
+    static const std::vector<const EngineMessage*> order = [] {
+        std::vector<const EngineMessage*> v;
+        for (const auto& m : engineMessages()) v.push_back(&m);
+        auto fixedText = [](const EngineMessage* m) {
+            std::string_view t = m->japanese;
+            size_t holes = 0;
+            for (size_t at = t.find("{}"); at != std::string_view::npos; at = t.find("{}", at + 2)) ++holes;
+            return t.size() - 2 * holes;
+        };
+        std::stable_sort(v.begin(), v.end(), [&](auto* a, auto* b) { return fixedText(a) > fixedText(b); });
+        return v;
+    }();
+    return order;
+}
+
 std::optional<std::string> translated(std::string_view japanese, int depth) {
     std::vector<std::string_view> values;
-    for (const EngineMessage& m : engineMessages()) {
+    for (const EngineMessage* m : bySpecificity()) {
         values.clear();
-        if (matches(m.japanese, japanese, values)) return filled(m.english, values, depth);
+        if (matches(m->japanese, japanese, values)) return filled(m->english, values, depth);
     }
     return std::nullopt;
 }

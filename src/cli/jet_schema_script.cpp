@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "cli/engine_message_english.h"
 #include "cli/schema_facts.h"
 #include "jet/catalog/lvprop_source.h"
 #include "jet/catalog/relationship_source.h"
@@ -158,7 +159,7 @@ void JetScript::statement(const std::string& sql) {
 }
 
 void JetScript::failure(const std::string& what, const jet::Error& e) {
-    std::cerr << "qrnl: " << what << ": " << e.description << "\n";
+    std::cerr << "qrnl: " << what << ": " << engineMessage(e) << "\n";
     out_ << "-- " << what << ": " << e.description << "\n\n";
     failed_ = true;
 }
