@@ -29,7 +29,7 @@ int runShell(const qrnl::CommandArgs& args) {
     if (isatty(STDIN_FILENO)) {
         std::cout << "qrnl shell: " << path
                   << qrnl::say(writable ? "" : " (読み取り専用)", writable ? "" : " (read-only)")
-                  << qrnl::say(" — .help で使い方、.quit で終わります\n", " — .help for help, .quit to leave\n");
+                  << qrnl::say(" — .help で使い方、.quit で終わります", " — .help for help, .quit to leave") << std::endl;
         qrnl::TerminalLineSource terminal(qrnl::historyFilePath());
         session.run(terminal);
         std::cout << std::endl;

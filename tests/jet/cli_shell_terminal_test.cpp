@@ -87,7 +87,7 @@ TEST(ShellTerminal, PromptsCtrlCAndHistory) {
     const std::string history = (fs::path(file).parent_path() / "history").string();
     auto setup = qrnl_process::runWithInput("shell " + qrnl_process::quoted(file),
                                             "CREATE TABLE t (n LONG);\nINSERT INTO t VALUES (1);\n"
-                                            "INSERT INTO t SELECT n + 1 FROM t;\nINSERT INTO t SELECT n + 2 FROM t;\n");
+                                            "INSERT INTO t (n) SELECT n + 1 FROM t;\nINSERT INTO t (n) SELECT n + 2 FROM t;\n");
     ASSERT_EQ(setup.status, 0) << setup.err;
 
     Terminal term(file, history);

@@ -69,7 +69,7 @@ TEST_F(ShellCli, DotCommandsAndModes) {
          "CREATE TABLE [t] (\n    [id] LONG,\n    [name] TEXT(20),\n    [amount] CURRENCY,\n    [born] DATETIME\n);\n\n"},
         // The last statement may go without ";"; comments between statements are skipped.
         {"-- a comment\nSELECT Count(*)\n  FROM t", "3\n"},
-        {".mode list\nSELECT 1 AS a; .quit\nSELECT 2;", "1\n"},
+        {".mode list\nSELECT 1 AS a;\n  .quit\nSELECT 2;", "1\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
