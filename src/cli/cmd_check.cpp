@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "cli/engine_message_english.h"
 #include "cli/open_database.h"
 #include "jet/check/table_index_check.h"
 #include "jet/pages/data_page.h"
@@ -143,13 +144,13 @@ int runCheck(const qrnl::CommandArgs& args) {
     if (args.positional.size() != 1) return qrnl::usageError(args);
     auto db = qrnl::openDatabase(args, args.positional[0]);
     if (!db.isOk()) {
-        std::cerr << "qrnl: " << db.error().description << "\n";
+        std::cerr << "qrnl: " << qrnl::engineMessage(db.error()) << "\n";
         return 1;
     }
     // Held for the whole command: another program's commit waits, so one state is read throughout.
     auto reading = (*db)->holdForReading();
     if (!reading.isOk()) {
-        std::cerr << "qrnl: " << reading.error().description << "\n";
+        std::cerr << "qrnl: " << qrnl::engineMessage(reading.error()) << "\n";
         return 1;
     }
     return CheckRun(**db).run();

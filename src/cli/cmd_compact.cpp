@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "cli/command.h"
+#include "cli/engine_message_english.h"
 #include "jet/compact/compaction_in_place.h"
 
 namespace {
@@ -21,7 +22,7 @@ int runCompact(const qrnl::CommandArgs& args) {
     if (!format.empty()) options.format = format == "jet3" ? jet::JetVersion::Jet3 : jet::JetVersion::Jet4;
     auto figures = jet::compactInPlace(path, options);
     if (!figures.isOk()) {
-        std::cerr << "qrnl: " << figures.error().description << "\n";
+        std::cerr << "qrnl: " << qrnl::engineMessage(figures.error()) << "\n";
         return 1;
     }
     std::cout << path << ": " << figures->tables << " tables, " << figures->rows << " rows, " << figures->sourceBytes

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/command.h"
+#include "cli/engine_message_english.h"
 #include "jet/schema/database_creation.h"
 
 namespace {
@@ -37,7 +38,7 @@ int runCreate(const qrnl::CommandArgs& args) {
     }
     options.password = args.option("password");
     if (jet::Status s = jet::createDatabase(args.positional[0], options); !s) {
-        std::cerr << "qrnl: " << s.error().description << "\n";
+        std::cerr << "qrnl: " << qrnl::engineMessage(s.error()) << "\n";
         return 1;
     }
     return 0;

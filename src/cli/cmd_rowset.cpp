@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/command.h"
+#include "cli/engine_message_english.h"
 #include "jet/ado/connection.h"
 #include "jet/ado/value_text.h"
 
@@ -85,13 +86,13 @@ int runRowset(const qrnl::CommandArgs& args) {
 
     jet::ado::Connection connection;
     if (auto s = connection.Open(jet::ado::buildConnectionString(settings)); !s) {
-        std::cerr << "qrnl: " << s.error().number << " " << s.error().description << "\n";
+        std::cerr << "qrnl: " << s.error().number << " " << qrnl::engineMessage(s.error()) << "\n";
         return 1;
     }
     std::vector<std::string> restrictions(args.positional.begin() + 2, args.positional.end());
     auto rowset = connection.OpenSchema(schema, restrictions);
     if (!rowset.isOk()) {
-        std::cerr << "qrnl: " << rowset.error().number << " " << rowset.error().description << "\n";
+        std::cerr << "qrnl: " << rowset.error().number << " " << qrnl::engineMessage(rowset.error()) << "\n";
         return 1;
     }
     auto& rs = **rowset;
@@ -104,7 +105,7 @@ int runRowset(const qrnl::CommandArgs& args) {
         for (const auto& field : rs.Fields()) {
             auto value = field.Value();
             if (!value.isOk()) {
-                std::cerr << "qrnl: " << value.error().description << "\n";
+                std::cerr << "qrnl: " << qrnl::engineMessage(value.error()) << "\n";
                 return 1;
             }
             line += (first ? "" : ",") + csvCell(**value);
@@ -112,7 +113,7 @@ int runRowset(const qrnl::CommandArgs& args) {
         }
         std::cout << line << "\n";
         if (auto s = rs.MoveNext(); !s) {
-            std::cerr << "qrnl: " << s.error().description << "\n";
+            std::cerr << "qrnl: " << qrnl::engineMessage(s.error()) << "\n";
             return 1;
         }
     }

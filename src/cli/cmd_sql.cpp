@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "cli/command.h"
+#include "cli/engine_message_english.h"
 #include "cli/messages.h"
 #include "cli/open_database.h"
 #include "jet/sql/database_source.h"
@@ -22,7 +23,7 @@
 namespace {
 
 int fail(const jet::Error& e) {
-    std::cerr << "qrnl: " << e.description << "\n";
+    std::cerr << "qrnl: " << qrnl::engineMessage(e) << "\n";
     return 1;
 }
 

@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "cli/export_xls.h"
+#include "cli/messages.h"
 #include "cli/open_database.h"
 #include "jet/catalog/database.h"
 #include "sheet/value_cells.h"
@@ -20,10 +21,7 @@ namespace {
 constexpr const char* kStoppedMessage = "出力処理を中断しました。(途中までのデータは出力)";
 using sheet::kSheetRows;
 
-int fail(const std::string& description) {
-    std::cerr << "qrnl: " << description << "\n";
-    return 1;
-}
+int fail(const std::string& description) { return qrnl::fail(description); }
 
 }  // namespace
 

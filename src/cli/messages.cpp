@@ -4,6 +4,8 @@
 #include <iostream>
 #include <string_view>
 
+#include "cli/engine_message_english.h"
+
 namespace qrnl {
 
 namespace {
@@ -32,7 +34,7 @@ bool speaksEnglish() {
 }
 
 int fail(const std::string& message) {
-    std::cerr << "qrnl: " << message << "\n";
+    std::cerr << "qrnl: " << (speaksEnglish() ? englishOf(message) : message) << "\n";
     return 1;
 }
 

@@ -58,6 +58,9 @@ public:
     void start(std::string& out);
     void record(std::string& out, const std::vector<Value>& values);
     void end(std::string& out);
+    // One value as a delimited form writes it (its quoting, date and binary forms, NULL text),
+    // for the layouts that place fields themselves.
+    void field(std::string& out, const Value& v) { delimitedField(out, v); }
 
 private:
     void delimitedRecord(std::string& out, const std::vector<Value>& values);

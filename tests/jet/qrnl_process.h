@@ -53,12 +53,13 @@ struct SplitRun {
 };
 
 // Runs qrnl with `environment` ("NAME=value ..." put before the command) and the two output
-// streams kept apart.
-inline SplitRun runSplit(const std::string& args, const std::string& environment = "") {
+// streams kept apart; standard input is `input` (no terminal either way).
+inline SplitRun runSplit(const std::string& args, const std::string& environment = "",
+                         const std::string& input = "/dev/null") {
     char errPath[] = "/tmp/qrnl-stderr-XXXXXX";
     int fd = mkstemp(errPath);
     if (fd >= 0) close(fd);
-    std::string command = environment + " " + binary() + " " + args + " </dev/null 2>" + errPath;
+    std::string command = environment + " " + binary() + " " + args + " <" + quoted(input) + " 2>" + errPath;
     SplitRun r;
     FILE* p = popen(command.c_str(), "r");
     if (p) {
@@ -73,6 +74,19 @@ inline SplitRun runSplit(const std::string& args, const std::string& environment
     text << errFile.rdbuf();
     r.err = text.str();
     std::remove(errPath);
+    return r;
+}
+
+// Runs qrnl with `input` on its standard input (a file, so it is no terminal) and the two output
+// streams kept apart.
+inline SplitRun runWithInput(const std::string& args, const std::string& input, const std::string& environment = "") {
+    char inPath[] = "/tmp/qrnl-stdin-XXXXXX";
+    int fd = mkstemp(inPath);
+    if (fd < 0) return {};
+    close(fd);
+    std::ofstream(inPath, std::ios::binary) << input;
+    SplitRun r = runSplit(args, environment, inPath);
+    std::remove(inPath);
     return r;
 }
 
