@@ -136,10 +136,12 @@ void copyTableIndexes(Database& target, const TableDef& table, const CopiedTable
                 if (ix->foreignKey) spec.foreignKey = foreignKeyOfCopy(*ix->foreignKey, copied, table, ix->name);
                 placed.push_back(addIndexDefinition(t, spec));
             }
+            // An index added later may have moved an earlier one's real index: found by name.
             for (size_t i = 0; i < placed.size(); ++i)
                 if (placed[i].newRealIndex) {
                     checkCancelled();
-                    buildNewRealIndex(target, t, placed[i].realIndexNumber, byNumber[i]->name);
+                    buildNewRealIndex(target, t, findLogicalIndex(t, byNumber[i]->name)->realIndexNumber,
+                                      byNumber[i]->name);
                 }
             keepOrderOf(table, t);
             writeDefinition(target, t);

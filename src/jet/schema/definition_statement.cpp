@@ -1,6 +1,7 @@
 #include "jet/schema/definition_statement.h"
 
 #include "jet/catalog/database.h"
+#include "jet/schema/index_references.h"
 #include "jet/tabledef/tdef_writer.h"
 #include "jet/write/statement.h"
 
@@ -23,6 +24,7 @@ TableDef userTableToChange(Database& db, const std::string& name) {
 }
 
 void writeDefinition(Database& db, TableDef& t) {
+    followRenumberedIndexes(db, t);
     writeTableDef(
         t, db.pager(), db.format(), db.codec(),
         [&db] {

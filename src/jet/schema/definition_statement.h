@@ -20,7 +20,8 @@ struct TableDef;
 TableDef userTableToChange(Database& db, const std::string& name);
 
 // Writes `t` back over its TDEF chain, taking and giving back pages through the database's
-// allocator. Raises a jet::Error; for work inside runDefinition().
+// allocator; foreign-key entries of other tables that name an index of `t` whose number moved
+// are written to follow it. Raises a jet::Error; for work inside runDefinition().
 void writeDefinition(Database& db, TableDef& t);
 
 }  // namespace jet

@@ -1,6 +1,7 @@
 #include "jet/schema/index_definition.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "jet/catalog/database.h"
@@ -66,6 +67,39 @@ LogicalIndex* findLogicalIndex(TableDef& t, const std::string& name) {
     return const_cast<LogicalIndex*>(findLogicalIndex(static_cast<const TableDef&>(t), name));
 }
 
+void arrangeIndexNumbers(TableDef& t) {
+    std::vector<LogicalIndex*> keys, foreignKeys;
+    for (auto& ix : t.logicalIndexes) (ix.isForeignKey() ? foreignKeys : keys).push_back(&ix);
+    auto byNumber = [](const LogicalIndex* a, const LogicalIndex* b) { return a->number < b->number; };
+    std::stable_sort(keys.begin(), keys.end(), byNumber);
+    std::stable_sort(foreignKeys.begin(), foreignKeys.end(), byNumber);
+
+    // The real indexes in their new order: under the keys first, then those only foreign-key
+    // entries stand on, each group in the order it had.
+    std::vector<size_t> order;
+    std::vector<bool> taken(t.realIndexes.size(), false);
+    for (const LogicalIndex* ix : keys) {
+        size_t real = size_t(ix->realIndexNumber);
+        if (real < taken.size() && !taken[real]) order.push_back(real), taken[real] = true;
+    }
+    for (size_t real = 0; real < taken.size(); ++real)
+        if (!taken[real]) order.push_back(real);
+    std::vector<int> renumbered(t.realIndexes.size());
+    std::vector<RealIndex> reals;
+    for (size_t at = 0; at < order.size(); ++at) {
+        renumbered[order[at]] = int(at);
+        reals.push_back(t.realIndexes[order[at]]);
+        reals.back().number = int(at);
+    }
+    t.realIndexes = std::move(reals);
+    for (auto& ix : t.logicalIndexes)
+        if (size_t(ix.realIndexNumber) < renumbered.size()) ix.realIndexNumber = renumbered[size_t(ix.realIndexNumber)];
+
+    int32_t next = 0;
+    for (LogicalIndex* ix : keys) ix->number = next++;
+    for (LogicalIndex* ix : foreignKeys) ix->number = next++;
+}
+
 PlacedIndex addIndexDefinition(TableDef& t, const IndexSpec& spec) {
     if (spec.type == index_type::Primary && t.primaryKey())
         raise(err::SyntaxError, "テーブル '" + t.name + "' には既に主キーがあります。");
@@ -74,9 +108,18 @@ PlacedIndex addIndexDefinition(TableDef& t, const IndexSpec& spec) {
     if (spec.columns.empty() || spec.columns.size() > kMaxIndexColumns)
         raise(err::SyntaxError, "インデックス '" + spec.name + "' の列は 1 個から 10 個までです。");
 
+    // A key (an index that is no foreign-key entry) has a real index of its own, as readers pair
+    // keys and real indexes by number; a foreign-key entry shares any tree that fits.
+    const bool key = spec.type != index_type::ForeignKey;
+    auto usedByKey = [&](const RealIndex& r) {
+        return std::any_of(t.logicalIndexes.begin(), t.logicalIndexes.end(), [&](const LogicalIndex& ix) {
+            return !ix.isForeignKey() && ix.realIndexNumber == r.number;
+        });
+    };
     PlacedIndex placed;
     auto shared = std::find_if(t.realIndexes.begin(), t.realIndexes.end(), [&](const RealIndex& r) {
-        return sameColumns(r.columns, spec.columns) && (r.flags & kRuleFlags) == (spec.flags & kRuleFlags);
+        return sameColumns(r.columns, spec.columns) && (r.flags & kRuleFlags) == (spec.flags & kRuleFlags) &&
+               !(key && usedByKey(r));
     });
     if (shared != t.realIndexes.end()) {
         placed.realIndexNumber = shared->number;
@@ -93,8 +136,7 @@ PlacedIndex addIndexDefinition(TableDef& t, const IndexSpec& spec) {
 
     LogicalIndex ix;
     ix.name = spec.name;
-    ix.number = 0;
-    for (const auto& other : t.logicalIndexes) ix.number = std::max(ix.number, other.number + 1);
+    ix.number = std::numeric_limits<int32_t>::max();  // after every index of its kind
     ix.realIndexNumber = placed.realIndexNumber;
     ix.type = spec.type;
     ix.columns = real.columns;
@@ -104,6 +146,8 @@ PlacedIndex addIndexDefinition(TableDef& t, const IndexSpec& spec) {
     auto at = std::find_if(t.logicalIndexes.begin(), t.logicalIndexes.end(),
                            [&](const LogicalIndex& other) { return nameBefore(ix.name, other.name); });
     t.logicalIndexes.insert(at, std::move(ix));
+    arrangeIndexNumbers(t);
+    placed.realIndexNumber = findLogicalIndex(t, spec.name)->realIndexNumber;
     return placed;
 }
 
@@ -159,7 +203,10 @@ void removeIndexDefinition(Database& db, TableDef& t, const std::string& name) {
     t.logicalIndexes.erase(logical);
     bool stillUsed = std::any_of(t.logicalIndexes.begin(), t.logicalIndexes.end(),
                                  [&](const LogicalIndex& ix) { return ix.realIndexNumber == real; });
-    if (stillUsed) return;
+    if (stillUsed) {
+        arrangeIndexNumbers(t);
+        return;
+    }
 
     releaseTree(db, t, t.realIndexes[size_t(real)]);
     t.realIndexes.erase(t.realIndexes.begin() + real);
@@ -167,6 +214,7 @@ void removeIndexDefinition(Database& db, TableDef& t, const std::string& name) {
         if (r.number > real) --r.number;
     for (auto& ix : t.logicalIndexes)
         if (ix.realIndexNumber > real) --ix.realIndexNumber;
+    arrangeIndexNumbers(t);
 }
 
 }  // namespace jet

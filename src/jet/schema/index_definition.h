@@ -27,8 +27,17 @@ struct PlacedIndex {
     bool newRealIndex = false;  // its tree has yet to be made (and its usage map set)
 };
 
+// Numbers the indexes of `t` as Access does, which readers such as mdbtools rely on to pair a
+// logical index with its real index: the logical indexes that are no foreign-key entries are
+// numbered 0…k−1, each standing on the real index of its own number; the real indexes that only
+// foreign-key entries use come after them, and the foreign-key entries take the logical numbers
+// from k on. Each group keeps its order. Foreign-key entries of other tables name these numbers:
+// writeDefinition() carries a change over to them.
+void arrangeIndexNumbers(TableDef& t);
+
 // Adds `spec` to `t` (no page is touched): a new real index unless one fits, and the logical
-// index, kept in name order as Access keeps them. Raises a jet::Error for a name the table has.
+// index, kept in name order as Access keeps them and numbered last of its kind by
+// arrangeIndexNumbers(). Raises a jet::Error for a name the table has.
 PlacedIndex addIndexDefinition(TableDef& t, const IndexSpec& spec);
 
 // Gives the real index that addIndexDefinition() added its usage map (beside the table's own
@@ -57,7 +66,8 @@ std::optional<IndexSpec> keyConstraintIndex(const TableDef& t, const sql::Constr
 
 // Removes the logical index `name` from `t` and, when no other logical index stands on its real
 // index, the real index too: its tree's pages and usage map go back to the free pages. The
-// caller writes the definition. Raises a jet::Error.
+// numbers close up (Access leaves gaps until the file is compacted, which mdbtools cannot read).
+// The caller writes the definition. Raises a jet::Error.
 void removeIndexDefinition(Database& db, TableDef& t, const std::string& name);
 
 }  // namespace jet

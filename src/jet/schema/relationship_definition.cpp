@@ -131,18 +131,30 @@ void addRelationship(Database& db, const std::string& table, const sql::Constrai
     refuseOrphanRows(db, child, positionsOf(childColumns), parent, positionsOf(parentColumns), name);
     const RealIndex keyCopy = *key;  // adding indexes below may move the table's index list
 
+    // Each side names the other's entry by number. Numbers an index statement moves are carried
+    // over to the partner tables when a side is written, so each side is written, and read again,
+    // in turn; an entry not yet on disk names nothing (-1) until its partner exists.
     ForeignKeyInfo referencing{kReferencingSide, -1, parent.tdefPage, constraint.cascadeUpdate, constraint.cascadeDelete};
     PlacedIndex childPlaced = addIndexDefinition(child, IndexSpec{name, childColumns, index_type::ForeignKey, 0, referencing});
-    const LogicalIndex* childIndex = findLogicalIndex(child, name);
-    ForeignKeyInfo referenced{kReferencedSide, childIndex->number, child.tdefPage, constraint.cascadeUpdate,
-                              constraint.cascadeDelete};
-    std::string hidden = hiddenIndexName(parent);
-    addIndexDefinition(parent, IndexSpec{hidden, keyCopy.columns, index_type::ForeignKey, keyCopy.flags, referenced});
-    findLogicalIndex(child, name)->foreignKey->relatedIndexNumber = findLogicalIndex(parent, hidden)->number;
-
     if (childPlaced.newRealIndex) buildNewRealIndex(db, child, childPlaced.realIndexNumber, name);
+    std::string hidden;
+    auto addReferencedSide = [&](TableDef& t) {
+        ForeignKeyInfo referenced{kReferencedSide, findLogicalIndex(child, name)->number, child.tdefPage,
+                                  constraint.cascadeUpdate, constraint.cascadeDelete};
+        hidden = hiddenIndexName(t);
+        addIndexDefinition(t, IndexSpec{hidden, keyCopy.columns, index_type::ForeignKey, keyCopy.flags, referenced});
+    };
+    if (self) {
+        addReferencedSide(child);
+    } else {
+        writeDefinition(db, child);
+        parent = definitionOf(db, constraint.refTable);
+        addReferencedSide(parent);
+        writeDefinition(db, parent);
+        child = definitionOf(db, table);
+    }
+    findLogicalIndex(child, name)->foreignKey->relatedIndexNumber = findLogicalIndex(parent, hidden)->number;
     writeDefinition(db, child);
-    if (!self) writeDefinition(db, parent);
 
     uint32_t attributes = (constraint.cascadeUpdate ? relation_attr::UpdateCascade : 0) |
                           (constraint.cascadeDelete ? relation_attr::DeleteCascade : 0);
@@ -216,9 +228,14 @@ bool dropRelationship(Database& db, const std::string& name) {
                 ix.foreignKey->relatedTablePage == child.tdefPage && ix.foreignKey->relatedIndexNumber == childNumber)
                 hidden = ix.name;
         removeIndexDefinition(db, child, name);
+        // Writing the child moves the numbers the parent's other entries name, so the parent is
+        // read again after it; its entry for this relationship is known by name by then.
+        if (!self) {
+            writeDefinition(db, child);
+            parent = definitionOf(db, parentName);
+        }
         if (!hidden.empty()) removeIndexDefinition(db, parent, hidden);
-        writeDefinition(db, child);
-        if (!self) writeDefinition(db, parent);
+        writeDefinition(db, parent);
     }
     CatalogWriter catalog(db);
     if (auto id = catalog.find(name, object_type::Relationship)) raiseIfFailed(catalog.remove(*id));
