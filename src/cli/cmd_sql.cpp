@@ -76,7 +76,7 @@ int printPlan(const qrnl::CommandArgs& args, const jet::sql::Statement& statemen
 int runSql(const qrnl::CommandArgs& args) {
     const auto& positional = args.positional;
     bool fromFile = positional.size() == 3 && positional[1] == "-f";
-    if (positional.size() != 2 && !fromFile) return qrnl::usageError(args);
+    if ((positional.size() != 2 || positional[1] == "-f") && !fromFile) return qrnl::usageError(args);
     auto text = statementText(args);
     if (!text)
         return qrnl::fail(qrnl::say("SQL のファイルを読めません: ", "cannot read the SQL file ") + positional[2]);

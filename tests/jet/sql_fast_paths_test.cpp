@@ -217,8 +217,8 @@ TEST(SqlFastPaths, FastStatementsGiveThePlainStatementsRows) {
          "SELECT Count(*) FROM Table1 WHERE EXISTS (SELECT * FROM Table1)", "TableCount(Table1)"},
         {"mdb/jet4/northwind.mdb", "SELECT Count(*) FROM MSysQueries",
          "SELECT Count(*) FROM MSysQueries WHERE EXISTS (SELECT * FROM Shippers)", "Aggregate(Scan(MSysQueries))"},
-        // IN (SELECT ...) over an indexed column seeks each value; with Nulls among the values, and
-        // with none.
+        // IN (SELECT ...) over an indexed column seeks each value; with Nulls among the values, a
+        // text the index cannot seek (the table is read once instead), and no values.
         {"mdb/jet4/northwind.mdb",
          "SELECT OrderID FROM Orders WHERE CustomerID IN (SELECT CustomerID FROM Customers WHERE Country = 'Mexico') ORDER BY 1",
          "SELECT OrderID FROM Orders WHERE CustomerID & '' IN (SELECT CustomerID FROM Customers WHERE Country = 'Mexico') ORDER BY 1",
@@ -231,6 +231,10 @@ TEST(SqlFastPaths, FastStatementsGiveThePlainStatementsRows) {
          "SELECT o.OrderID, c.City FROM Orders o INNER JOIN Customers c ON o.CustomerID = c.CustomerID WHERE o.EmployeeID IN (SELECT EmployeeID FROM Employees WHERE City = 'London') ORDER BY 1",
          "SELECT o.OrderID, c.City FROM Orders o INNER JOIN Customers c ON o.CustomerID = c.CustomerID WHERE o.EmployeeID + 0 IN (SELECT EmployeeID FROM Employees WHERE City = 'London') ORDER BY 1",
          "InSeek(Orders.EmployeeID)"},
+        {"mdb/jet4/northwind.mdb",
+         "SELECT CustomerID FROM Customers WHERE CompanyName IN (SELECT CompanyName FROM Customers WHERE Country = 'Mexico') ORDER BY 1",
+         "SELECT CustomerID FROM Customers WHERE CompanyName & '' IN (SELECT CompanyName FROM Customers WHERE Country = 'Mexico') ORDER BY 1",
+         "InSeek(Customers.CompanyName)"},
         {"mdb/jet4/northwind.mdb",
          "SELECT OrderID FROM Orders WHERE EmployeeID IN (SELECT EmployeeID FROM Employees WHERE City = 'Nowhere')",
          "SELECT OrderID FROM Orders WHERE EmployeeID + 0 IN (SELECT EmployeeID FROM Employees WHERE City = 'Nowhere')",

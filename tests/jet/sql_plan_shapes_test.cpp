@@ -151,6 +151,7 @@ TEST(SqlPlanShapes, TheCommandPrintsThePlanWithoutRunningTheQuery) {
     auto missing = qrnl_process::run("sql " + qrnl_process::quoted(path) + " --plan -f " + qrnl_process::quoted(path + ".none"));
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.out.find(path + ".none"), std::string::npos) << missing.out;
+    EXPECT_EQ(qrnl_process::run("sql " + qrnl_process::quoted(path) + " -f").status, 2);
     auto change = qrnl_process::run("sql --plan " + qrnl_process::quoted(path) + " \"DELETE FROM Orders\"");
     EXPECT_EQ(change.status, 1) << change.out;
     EXPECT_EQ(qrnl_process::run("sql " + qrnl_process::quoted(path) + " \"SELECT Count(*) FROM Orders WHERE OrderID > 0\"").out,

@@ -61,6 +61,9 @@ public:
     // It may return extra rows, never fewer: the executor still applies the full condition.
     virtual std::unique_ptr<RowCursor> seek(size_t index, const std::optional<KeyBound>& lower,
                                             const std::optional<KeyBound>& upper) = 0;
+    // Whether seek() on that index narrows the rows for an equal value (a source may read the whole
+    // table for a value it cannot put in the index's terms).
+    virtual bool seekNarrows(size_t index, const Value& value) const { (void)index; (void)value; return true; }
     // Rows among which Min and Max of the index's leading column lie (for numbers and dates the
     // rows of the first entry that is not Null and of the last entry, none when there is none);
     // nullptr when the source cannot read the index's ends or cannot promise that.

@@ -256,6 +256,10 @@ public:
                columns[0].sortOrder != index::TextSortOrder::Japanese && textEqualitySeekable(columns[0]);
     }
 
+    bool seekNarrows(size_t number, const Value& value) const override {
+        return !value.isNull() && encode(seekable_.at(number), {value}).has_value();
+    }
+
     bool keysHoldValues(size_t number) const override {
         const auto& columns = seekable_.at(number).layout.columns;
         return !columns.empty() && !isText(columns[0].type);

@@ -160,7 +160,7 @@ std::unique_ptr<RowIterator> InSubquerySeekNode::open(ExecContext& ctx, const Ev
     const int64_t rows = table_->rowCount();
     const ColumnType type = table_->columns()[table_->indexes()[index_].columns[0]].type;
     bool seeks = rows < 0 ? set.size() <= 1000 : static_cast<int64_t>(set.size()) * 8 <= rows;
-    for (const auto& v : set) seeks = seeks && seekable(type, v);
+    for (const auto& v : set) seeks = seeks && seekable(type, v) && table_->seekNarrows(index_, v);
     if (!seeks) return std::make_unique<CursorIterator>(table_->scan(), locate_);
     std::vector<Value> values(set.begin(), set.end());
     std::sort(values.begin(), values.end(), ValueOrderLess());
