@@ -119,6 +119,9 @@ query "join of three tables" \
 query "IN subquery" \
   "SELECT Count(*) FROM Orders WHERE CustomerCode IN (SELECT CustomerCode FROM Customers WHERE Name LIKE '%C0001%')" \
   "SELECT count(*) FROM Orders WHERE CustomerCode IN (SELECT CustomerCode FROM Customers WHERE Name LIKE '%C0001%')"
+query "EXISTS, correlated on an index" \
+  "SELECT Count(*) FROM Customers c WHERE EXISTS (SELECT * FROM Orders o WHERE o.CustomerCode = c.CustomerCode AND o.Qty > 995)" \
+  "SELECT count(*) FROM Customers c WHERE EXISTS (SELECT * FROM Orders o WHERE o.CustomerCode = c.CustomerCode AND o.Qty > 995)"
 query "crosstab by year and shipped" \
   "TRANSFORM Count(*) SELECT Year(OrderDate) FROM Orders GROUP BY Year(OrderDate) PIVOT Shipped" \
   "SELECT substr(OrderDate, 1, 4), sum(Shipped = 0), sum(Shipped = 1) FROM Orders GROUP BY substr(OrderDate, 1, 4)"

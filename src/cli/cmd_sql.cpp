@@ -1,11 +1,15 @@
 // qrnl sql FILE "STATEMENT" [--param NAME=VALUE ...]: runs one Jet SQL statement; a query's rows
 // go to standard output as CSV, in the same form as `qrnl export`. A statement that changes rows
 // (INSERT, UPDATE, DELETE, TRUNCATE TABLE) opens the file for writing and prints how many records
-// it affected.
+// it affected. With --plan a query is not run: the plan chosen for it is printed instead. With
+// -f SQLFILE the statement is read from that file.
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <optional>
+#include <sstream>
 
 #include "cli/command.h"
 #include "cli/engine_message_english.h"
@@ -44,10 +48,44 @@ jet::Value parameterValue(const std::string& text) {
     return jet::Value::text(text);
 }
 
+// The statement: the second argument, or with -f the text of the file named after it (UTF-8).
+std::optional<std::string> statementText(const qrnl::CommandArgs& args) {
+    if (args.positional.size() == 2) return args.positional[1];
+    const std::string& path = args.positional[2];
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    if (!(in && text << in.rdbuf())) return std::nullopt;
+    std::string sql = text.str();
+    if (sql.rfind("\xEF\xBB\xBF", 0) == 0) sql.erase(0, 3);
+    return sql;
+}
+
+// The chosen plan of a query as an indented tree; the query itself does not run.
+int printPlan(const qrnl::CommandArgs& args, const jet::sql::Statement& statement,
+              const jet::sql::QueryParameters& params) {
+    auto db = qrnl::openDatabase(args, args.positional[0], jet::OpenMode::ReadOnly);
+    if (!db.isOk()) return fail(db.error());
+    auto reading = (*db)->holdForReading();
+    if (!reading.isOk()) return fail(reading.error());
+    jet::sql::DatabaseSource source(**db);
+    auto plan = jet::sql::explainQuery(source, statement, params);
+    if (!plan.isOk()) return fail(plan.error());
+    std::cout << jet::sql::planTree(*plan);
+    return 0;
+}
+
 int runSql(const qrnl::CommandArgs& args) {
-    if (args.positional.size() != 2) return qrnl::usageError(args);
-    auto statement = jet::sql::parseStatement(args.positional[1]);
+    const auto& positional = args.positional;
+    bool fromFile = positional.size() == 3 && positional[1] == "-f";
+    if ((positional.size() != 2 || positional[1] == "-f") && !fromFile) return qrnl::usageError(args);
+    auto text = statementText(args);
+    if (!text)
+        return qrnl::fail(qrnl::say("SQL のファイルを読めません: ", "cannot read the SQL file ") + positional[2]);
+    auto statement = jet::sql::parseStatement(*text);
     if (!statement.isOk()) return fail(statement.error());
+    jet::sql::QueryParameters params;
+    for (const auto& [name, value] : args.params) params.named.emplace_back(name, parameterValue(value));
+    if (args.hasFlag("plan")) return printPlan(args, *statement, params);
     bool writes = jet::sql::changesDatabase(*statement);
     // EXECUTE changes the file only when the stored query it names does.
     if (statement->kind() == jet::sql::StatementKind::Execute) {
@@ -59,8 +97,6 @@ int runSql(const qrnl::CommandArgs& args) {
                                   writes ? jet::OpenMode::ReadWrite : jet::OpenMode::ReadOnly);
     if (!db.isOk()) return fail(db.error());
 
-    jet::sql::QueryParameters params;
-    for (const auto& [name, value] : args.params) params.named.emplace_back(name, parameterValue(value));
     if (writes) {
         auto affected = jet::sql::executeChange(**db, *statement, params);
         if (!affected.isOk()) return fail(affected.error());
@@ -94,9 +130,14 @@ int runSql(const qrnl::CommandArgs& args) {
     return 0;
 }
 
-const qrnl::RegisterCommand kSql(qrnl::Command{"sql", "sql FILE \"STATEMENT\" [--param NAME=VALUE ...]", {}, runSql,
+const qrnl::RegisterCommand kSql(qrnl::Command{"sql", "sql FILE (\"STATEMENT\" | -f SQLFILE) [--plan] [--param NAME=VALUE ...]", {}, runSql,
     {"Jet SQL の文を一つ実行する (結果は CSV)", "run one Jet SQL statement (rows as CSV)"},
-    {"  --param NAME=VALUE  パラメータの値 (#日付#、数、文字列)\n", "  --param NAME=VALUE  a parameter's value (#date#, number or text)\n"},
-    std::vector<std::string>{}});
+    {"  -f SQLFILE          文をファイルから読む (UTF-8)\n"
+     "  --plan              クエリを実行せず、選ばれた実行計画を表示する\n"
+     "  --param NAME=VALUE  パラメータの値 (#日付#、数、文字列)\n",
+     "  -f SQLFILE          read the statement from a file (UTF-8)\n"
+     "  --plan              print the plan chosen for a query instead of running it\n"
+     "  --param NAME=VALUE  a parameter's value (#date#, number or text)\n"},
+    std::vector<std::string>{"plan"}});
 
 }  // namespace

@@ -12,9 +12,11 @@
 #include "jet/catalog/database.h"
 #include "jet/rows/table_cursor.h"
 #include "jet/sql/database_source.h"
+#include "jet/sql/definition_execute.h"
 #include "jet/sql/plan_nodes.h"
 #include "jet/sql/spill.h"
 #include "page_damage.h"
+#include "support/oracles.h"
 #include "sql_query_fixture.h"
 #include "testdata_helpers.h"
 
@@ -180,6 +182,63 @@ TEST(SqlFastPaths, FastStatementsGiveThePlainStatementsRows) {
          "SELECT Min(CD_AGENTE), Max(CD_AGENTE) FROM Table1 WHERE EXISTS (SELECT * FROM Table1)", "Table1"},
         {"mdb/japanese/satoron_satorun_Northwind_ja.mdb", "SELECT Min(受注日), Max(受注日) FROM 受注",
          "SELECT Min(受注日), Max(受注日) FROM 受注 WHERE EXISTS (SELECT * FROM 運送会社)", "IndexEnds(受注.受注日)"},
+        // Min and Max of indexed text from the index's ends; a Jet 3 file; the Japanese order reads
+        // the whole table.
+        {"mdb/jet4/northwind.mdb", "SELECT Min(CompanyName), Max(CompanyName) FROM Customers",
+         "SELECT Min(CompanyName), Max(CompanyName) FROM Customers WHERE EXISTS (SELECT * FROM Shippers)",
+         "Aggregate(IndexEnds(Customers.CompanyName))"},
+        {"mdb/jet4/northwind.mdb", "SELECT Max(ShipPostalCode), Min(ShipPostalCode) FROM Orders",
+         "SELECT Max(ShipPostalCode), Min(ShipPostalCode) FROM Orders WHERE EXISTS (SELECT * FROM Shippers)",
+         "IndexEnds(Orders.ShipPostalCode)"},
+        {"mdb/jet3/test2V1997.mdb", "SELECT Min(PROJ_NAME), Max(PROJ_NAME) FROM MSP_PROJECTS",
+         "SELECT Min(PROJ_NAME), Max(PROJ_NAME) FROM MSP_PROJECTS WHERE EXISTS (SELECT * FROM MSP_PROJECTS)",
+         "MSP_PROJECTS"},
+        {"mdb/japanese/satoron_satorun_Northwind_ja.mdb", "SELECT Min(氏名), Max(氏名) FROM 社員",
+         "SELECT Min(氏名), Max(氏名) FROM 社員 WHERE EXISTS (SELECT * FROM 運送会社)", "Aggregate(Scan(社員))"},
+        // DISTINCT of an indexed number or date from the index's keys alone, Nulls among them; text
+        // keys keep no letter case, so text is read from the rows.
+        {"mdb/jet4/northwind.mdb", "SELECT DISTINCT ShippedDate FROM Orders",
+         "SELECT DISTINCT ShippedDate FROM Orders WHERE EXISTS (SELECT * FROM Shippers)",
+         "IndexDistinct(IndexKeys(Orders.ShippedDate))"},
+        {"mdb/jet4/northwind.mdb", "SELECT DISTINCT EmployeeID AS e FROM Orders ORDER BY e DESC",
+         "SELECT DISTINCT EmployeeID AS e FROM Orders WHERE EXISTS (SELECT * FROM Shippers) ORDER BY e DESC",
+         "Sort(IndexDistinct(IndexKeys(Orders."},
+        {"mdb/jet3/indexTestV1997.mdb", "SELECT DISTINCT id FROM Table1",
+         "SELECT DISTINCT id FROM Table1 WHERE EXISTS (SELECT * FROM Table1)", "IndexDistinct(IndexKeys(Table1."},
+        {"mdb/jet4/northwind.mdb", "SELECT DISTINCT ShipPostalCode FROM Orders",
+         "SELECT DISTINCT ShipPostalCode FROM Orders WHERE EXISTS (SELECT * FROM Shippers)", "Distinct(Scan(Orders))"},
+        {"mdb/japanese/satoron_satorun_Northwind_ja.mdb", "SELECT DISTINCT 氏名 FROM 社員",
+         "SELECT DISTINCT 氏名 FROM 社員 WHERE EXISTS (SELECT * FROM 運送会社)", "Distinct(Scan(社員))"},
+        // Count(*) of a whole table from its definition.
+        {"mdb/jet4/northwind.mdb", "SELECT Count(*), Count(*) AS Again FROM [Order Details]",
+         "SELECT Count(*), Count(*) AS Again FROM [Order Details] WHERE EXISTS (SELECT * FROM Shippers)",
+         "TableCount(Order Details)"},
+        {"mdb/jet3/testV1997.mdb", "SELECT Count(*) FROM Table1",
+         "SELECT Count(*) FROM Table1 WHERE EXISTS (SELECT * FROM Table1)", "TableCount(Table1)"},
+        {"mdb/jet4/northwind.mdb", "SELECT Count(*) FROM MSysQueries",
+         "SELECT Count(*) FROM MSysQueries WHERE EXISTS (SELECT * FROM Shippers)", "Aggregate(Scan(MSysQueries))"},
+        // IN (SELECT ...) over an indexed column seeks each value; with Nulls among the values, a
+        // text the index cannot seek (the table is read once instead), and no values.
+        {"mdb/jet4/northwind.mdb",
+         "SELECT OrderID FROM Orders WHERE CustomerID IN (SELECT CustomerID FROM Customers WHERE Country = 'Mexico') ORDER BY 1",
+         "SELECT OrderID FROM Orders WHERE CustomerID & '' IN (SELECT CustomerID FROM Customers WHERE Country = 'Mexico') ORDER BY 1",
+         "Filter(InSeek(Orders.CustomerID))"},
+        {"mdb/jet4/northwind.mdb",
+         "SELECT OrderID, ShipRegion FROM Orders WHERE ShipPostalCode IN (SELECT Region FROM Customers) AND Freight > 1",
+         "SELECT OrderID, ShipRegion FROM Orders WHERE ShipPostalCode & '' IN (SELECT Region FROM Customers) AND Freight > 1",
+         "InSeek(Orders.ShipPostalCode)"},
+        {"mdb/jet4/northwind.mdb",
+         "SELECT o.OrderID, c.City FROM Orders o INNER JOIN Customers c ON o.CustomerID = c.CustomerID WHERE o.EmployeeID IN (SELECT EmployeeID FROM Employees WHERE City = 'London') ORDER BY 1",
+         "SELECT o.OrderID, c.City FROM Orders o INNER JOIN Customers c ON o.CustomerID = c.CustomerID WHERE o.EmployeeID + 0 IN (SELECT EmployeeID FROM Employees WHERE City = 'London') ORDER BY 1",
+         "InSeek(Orders.EmployeeID)"},
+        {"mdb/jet4/northwind.mdb",
+         "SELECT CustomerID FROM Customers WHERE CompanyName IN (SELECT CompanyName FROM Customers WHERE Country = 'Mexico') ORDER BY 1",
+         "SELECT CustomerID FROM Customers WHERE CompanyName & '' IN (SELECT CompanyName FROM Customers WHERE Country = 'Mexico') ORDER BY 1",
+         "InSeek(Customers.CompanyName)"},
+        {"mdb/jet4/northwind.mdb",
+         "SELECT OrderID FROM Orders WHERE EmployeeID IN (SELECT EmployeeID FROM Employees WHERE City = 'Nowhere')",
+         "SELECT OrderID FROM Orders WHERE EmployeeID + 0 IN (SELECT EmployeeID FROM Employees WHERE City = 'Nowhere')",
+         "InSeek(Orders.EmployeeID)"},
         // A small TOP keeps its best rows; ties with the last come along.
         {"mdb/jet4/northwind.mdb", "SELECT TOP 5 OrderID, EmployeeID FROM Orders ORDER BY EmployeeID DESC",
          "SELECT OrderID, EmployeeID FROM Orders WHERE EmployeeID + 0 = 9 ORDER BY EmployeeID DESC", "TopSort("},
@@ -200,6 +259,66 @@ TEST(SqlFastPaths, FastStatementsGiveThePlainStatementsRows) {
         EXPECT_EQ(fast, query(path, c.plain)) << c.fast;
         EXPECT_EQ(fast.find("ERROR"), std::string::npos) << c.fast << "\n" << fast;
         EXPECT_NE(outline(path, c.fast).find(c.access), std::string::npos) << c.fast << "\n" << outline(path, c.fast);
+    }
+}
+
+// Count(*) of a whole table answers from the count its definition keeps, so that count must be
+// the number of rows really stored, in every file Access wrote. (Some system tables keep a count
+// left behind, MSysQueries and MSysACEs among them; their rows are counted instead.)
+TEST(SqlFastPaths, StoredRowCountsAreTheRowsThere) {
+    int tables = 0;
+    for (const auto& file : qrnl::testdata::mdbFiles(true)) {
+        auto db = jet::Database::open(qrnl::testdata::path(file));
+        if (!db.isOk()) continue;  // a password or damage on purpose keeps some files shut
+        for (const auto* entry : (*db)->catalog().tables()) {
+            auto def = (*db)->tableDef(entry->name);
+            if (!def.isOk()) continue;
+            jet::TableCursor cursor = (*db)->openCursor(*def);
+            uint32_t rows = 0;
+            while (cursor.next()) ++rows;
+            if (!cursor.status().isOk()) continue;
+            EXPECT_EQ(def->rowCount, rows) << file << ": " << entry->name;
+            ++tables;
+        }
+    }
+    if (tables == 0) GTEST_SKIP() << "no test data";
+}
+
+// Texts the index keys alike but SQL tells apart or orders otherwise: letter case, trailing blanks,
+// accents. Min and Max from the index's ends, and DISTINCT, answer as the plain statements do,
+// whatever order the rows were stored in.
+TEST(SqlFastPaths, IndexedTextEdgesGiveThePlainRows) {
+    const char* const file = "mdb/jet4/northwind.mdb";
+    QRNL_REQUIRE_TESTDATA(file);
+    const std::vector<std::vector<const char*>> orders = {
+        {"'abc '", "'abc'", "'ABC'", "Null", "'ab'", "'AB '", "'b '", "'B'", "'b'", "'ba'", "'a'"},
+        {"'b'", "'B'", "'b '", "'ab'", "'AB '", "'ABC'", "'abc'", "'abc '", "'a'", "'A'", "Null"},
+        {"'Å'", "'a '", "'á'", "'A'", "'zz'", "'ZZ '", "'zý'", "'z'"},
+        {"'x'", "'X'", "'x'"},
+    };
+    for (const auto& values : orders) {
+        std::string path = qrnl::testdata::copyToTemp(file);
+        {
+            auto db = jet::Database::open(path, "", jet::OpenMode::ReadWrite);
+            ASSERT_TRUE(db.isOk());
+            ASSERT_TRUE(jet::sql::executeChange(**db, "CREATE TABLE Codes (Id COUNTER PRIMARY KEY, Code TEXT(20))").isOk());
+            ASSERT_TRUE(jet::sql::executeChange(**db, "CREATE INDEX Code ON Codes (Code)").isOk());
+            for (const char* v : values) {
+                auto added = jet::sql::executeChange(**db, std::string("INSERT INTO Codes (Code) VALUES (") + v + ")");
+                ASSERT_TRUE(added.isOk()) << v << ": " << added.error().description;
+            }
+        }
+        const std::pair<const char*, const char*> statements[] = {
+            {"SELECT DISTINCT Code FROM Codes", "SELECT DISTINCT Code FROM Codes WHERE Id > 0"},
+            {"SELECT Min(Code), Max(Code) FROM Codes", "SELECT Min(Code), Max(Code) FROM Codes WHERE Id > 0"},
+            {"SELECT Max(Code) FROM Codes", "SELECT Max(Code) FROM Codes WHERE Id > 0"},
+        };
+        for (const auto& [fast, plain] : statements) {
+            EXPECT_EQ(query(path, fast), query(path, plain)) << fast << " over " << values.front() << "...";
+            EXPECT_EQ(query(path, fast).find("ERROR"), std::string::npos);
+        }
+        EXPECT_NE(outline(path, statements[1].first).find("IndexEnds(Codes.Code)"), std::string::npos);
+        EXPECT_ORACLES_ACCEPT(path);
     }
 }
 

@@ -39,7 +39,7 @@ TEST(DmlSeek, StatementsOnIndexedColumnsSeek) {
         {"UPDATE Customers SET Fax = Null WHERE CustomerID = 'alfki'", "Seek(Customers."},
         {"DELETE FROM [Order Details] WHERE OrderID = 10250 AND ProductID > 40", "Seek(Order Details."},
         {"UPDATE Orders SET Freight = 1 WHERE Freight > 100", "Scan(Orders)"},
-        {"DELETE FROM Orders WHERE OrderID IN (SELECT OrderID FROM [Order Details] WHERE Quantity > 100)", "Scan(Orders)"},
+        {"DELETE FROM Orders WHERE OrderID IN (SELECT OrderID FROM [Order Details] WHERE Quantity > 100)", "InSeek(Orders.PrimaryKey)"},
     };
     for (const auto& c : cases) EXPECT_NE(plan(path, c.statement).find(c.access), std::string::npos) << c.statement << "\n" << plan(path, c.statement);
 }

@@ -63,6 +63,10 @@ struct AggregateSpec {
 Value evaluate(const BoundExpr& e, const EvalScope& scope, ExecContext& ctx);
 bool evaluateCondition(const BoundExpr& e, const EvalScope& scope, ExecContext& ctx);
 
+// Runs the subquery of an IN (x IN (SELECT ...)) into its set of values (subquery->valueSet), as
+// evaluating the IN would; a subquery that does not depend on the row runs once.
+void readInSubquery(const BoundExpr& in, const EvalScope& scope, ExecContext& ctx);
+
 // Whether the expression reads no column of its own row (it may read parameters and the rows of
 // enclosing queries), so it can be evaluated once before reading a table.
 bool isRowIndependent(const BoundExpr& e);

@@ -111,6 +111,10 @@ Value evaluateQuantified(const BoundExpr& e, const EvalScope& scope, ExecContext
 
 }  // namespace
 
+void readInSubquery(const BoundExpr& in, const EvalScope& scope, ExecContext& ctx) {
+    readSubquery(*in.subquery, scope, ctx, SIZE_MAX, true);
+}
+
 Value evaluate(const BoundExpr& e, const EvalScope& scope, ExecContext& ctx) {
     using Op = BoundExpr::Op;
     switch (e.op) {

@@ -43,13 +43,31 @@ private:
     size_t at_ = 0;
 };
 
+// One step of a chosen plan, as `qrnl sql --plan` prints it: what it does, what it reads, with
+// which keys or conditions, over which inputs. The subqueries its expressions run hang beside it.
+struct PlanStep {
+    std::string tag;        // its name in the one-line outline: "Seek", "Scan", "HashJoin", ...
+    std::string operation;  // in words: "index seek", "full scan", "top-n heap", ...
+    std::string target;     // the table, or table.index, it reads
+    std::string detail;     // the range, keys, conditions or count
+    std::vector<PlanStep> inputs;
+    std::vector<PlanStep> subqueries;
+};
+
+// "Filter(Seek(Orders.PrimaryKey))": tags, targets and inputs on one line.
+std::string planOutline(const PlanStep& step);
+// The plan as an indented tree, one step a line, inputs below their step.
+std::string planTree(const PlanStep& step);
+
 class PlanNode {
 public:
     virtual ~PlanNode() = default;
     virtual std::unique_ptr<RowIterator> open(ExecContext& ctx, const EvalScope* outer) const = 0;
+    // The node and its inputs as plan steps; a node that only reshapes rows gives its input's step.
+    virtual PlanStep explain() const = 0;
     // A one-line outline of the access paths, e.g. "Filter(Seek(Orders.PrimaryKey))"; tests use it
     // to see that the planner chose an index or a hash join.
-    virtual std::string describe() const = 0;
+    std::string describe() const { return planOutline(explain()); }
 };
 using PlanPtr = std::shared_ptr<const PlanNode>;
 

@@ -36,7 +36,7 @@ class CrosstabNode : public PlanNode {
 public:
     explicit CrosstabNode(std::shared_ptr<const CrosstabPlan> plan) : plan_(std::move(plan)) {}
     std::unique_ptr<RowIterator> open(ExecContext& ctx, const EvalScope* outer) const override;
-    std::string describe() const override { return "Crosstab(" + plan_->input->describe() + ")"; }
+    PlanStep explain() const override;
 
 private:
     std::shared_ptr<const CrosstabPlan> plan_;

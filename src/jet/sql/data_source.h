@@ -61,10 +61,22 @@ public:
     // It may return extra rows, never fewer: the executor still applies the full condition.
     virtual std::unique_ptr<RowCursor> seek(size_t index, const std::optional<KeyBound>& lower,
                                             const std::optional<KeyBound>& upper) = 0;
-    // The row of the index's first entry whose leading column is not Null, then the row of its
-    // last entry (either missing when there is none), for Min and Max of a column whose order the
-    // index keeps; nullptr when the source cannot read an index's ends.
+    // Whether seek() on that index narrows the rows for an equal value (a source may read the whole
+    // table for a value it cannot put in the index's terms).
+    virtual bool seekNarrows(size_t index, const Value& value) const { (void)index; (void)value; return true; }
+    // Rows among which Min and Max of the index's leading column lie (for numbers and dates the
+    // rows of the first entry that is not Null and of the last entry, none when there is none);
+    // nullptr when the source cannot read the index's ends or cannot promise that.
     virtual std::unique_ptr<RowCursor> indexEnds(size_t index) { (void)index; return nullptr; }
+    // Whether the index keys its leading column in the order SQL compares it (texts that differ
+    // only in trailing blanks aside, which the key leaves out), so that indexEnds can answer and a
+    // walk along the index (seek() without bounds) gives the column's values in ascending order.
+    virtual bool ordersLikeSql(size_t index) const { (void)index; return false; }
+    // The values of the index's leading column read from its keys alone, ascending, each once, in
+    // rows of the table's shape (the other columns Null); only where keysHoldValues (text keys keep
+    // no letter case, so they cannot give a text back).
+    virtual bool keysHoldValues(size_t index) const { (void)index; return false; }
+    virtual std::unique_ptr<RowCursor> leadingKeyValues(size_t index) { (void)index; return nullptr; }
     // Whether seek() gives its rows in the order of the index's keys (else in storage order), and
     // backward() can walk an index from its end.
     virtual bool seeksInKeyOrder() const { return false; }

@@ -1,7 +1,10 @@
 #include "jet/sql/database_source.h"
 
+#include <algorithm>
+
 #include "jet/index/index_cursor.h"
 #include "jet/index/index_keys.h"
+#include "jet/index/key_codec.h"
 #include "jet/index/pager_page_source.h"
 #include "jet/catalog/stored_query_source.h"
 #include "jet/expr/conversions.h"
@@ -150,6 +153,46 @@ private:
     RowLocation last_;
 };
 
+// The distinct values of an index's leading column, decoded from its keys, in rows of the table's
+// shape.
+class LeadingKeyValues : public RowCursor {
+public:
+    LeadingKeyValues(Database& db, const TableDef& def, const SeekableIndex& index)
+        : pages_(db.pager(), db.format().version), cursor_(pages_, index.root),
+          column_(index.layout.columns.front()), position_(static_cast<size_t>(index.layout.positions.front())),
+          width_(def.columns.size()) {
+        cursor_.first();
+        raiseIfFailed(cursor_.status());
+    }
+
+    bool next(Row& row) override {
+        for (; !cursor_.atEnd(); cursor_.next()) {
+            checkCancelled();
+            auto values = index::decodeKey(std::span<const index::KeyColumn>(&column_, 1), cursor_.entry().key);
+            if (!values.isOk()) raise(values.error());
+            Value& v = values.value()[0];
+            if (any_ && v.kind() == last_.kind() && orderCompare(v, last_) == 0) continue;
+            any_ = true;
+            last_ = v;
+            row.assign(width_, Value());
+            row[position_] = std::move(v);
+            cursor_.next();
+            raiseIfFailed(cursor_.status());
+            return true;
+        }
+        raiseIfFailed(cursor_.status());
+        return false;
+    }
+
+private:
+    index::PagerPageSource pages_;
+    index::IndexCursor cursor_;
+    index::KeyColumn column_;
+    size_t position_, width_;
+    bool any_ = false;
+    Value last_;
+};
+
 // The rows at given places, in that order.
 class LocatedRows : public RowCursor {
 public:
@@ -180,7 +223,8 @@ constexpr uint8_t kAscendingNullFlag = 0x00;
 
 class DatabaseTable : public TableSource {
 public:
-    DatabaseTable(Database& db, TableDef def) : db_(db), def_(std::make_shared<const TableDef>(std::move(def))) {
+    DatabaseTable(Database& db, TableDef def, bool system)
+        : db_(db), def_(std::make_shared<const TableDef>(std::move(def))), system_(system) {
         for (const auto& c : def_->columns) {
             int size = c.type == ColumnType::Text ? c.length / (db.format().version == JetVersion::Jet4 ? 2 : 1)
                      : c.type == ColumnType::Binary ? c.length : 0;
@@ -193,17 +237,43 @@ public:
     const std::vector<SourceColumn>& columns() const override { return columns_; }
     const std::vector<SourceIndex>& indexes() const override { return indexes_; }
     std::unique_ptr<RowCursor> scan() override { return std::make_unique<ScanRows>(def_, db_.context(), wanted_); }
-    int64_t rowCount() const override { return def_->rowCount; }
+    // Access keeps the count of a table's own rows exact, but leaves it behind in some system
+    // tables (MSysQueries, MSysACEs), whose rows are then counted.
+    int64_t rowCount() const override { return system_ ? -1 : int64_t(def_->rowCount); }
     bool seeksInKeyOrder() const override { return true; }
 
     std::unique_ptr<RowCursor> backward(size_t number) override {
         return std::make_unique<IndexBackwardRows>(db_, def_, wanted_, seekable_.at(number));
     }
 
+    bool ordersLikeSql(size_t number) const override {
+        const auto& columns = seekable_.at(number).layout.columns;
+        if (columns.empty()) return false;
+        if (!isText(columns[0].type)) return true;
+        // Memo keys hold only a value's first 255 characters; the Japanese order places characters
+        // its tables do not know apart from SQL's comparison.
+        return columns.size() == 1 && columns[0].type == ColumnType::Text &&
+               columns[0].sortOrder != index::TextSortOrder::Japanese && textEqualitySeekable(columns[0]);
+    }
+
+    bool seekNarrows(size_t number, const Value& value) const override {
+        return !value.isNull() && encode(seekable_.at(number), {value}).has_value();
+    }
+
+    bool keysHoldValues(size_t number) const override {
+        const auto& columns = seekable_.at(number).layout.columns;
+        return !columns.empty() && !isText(columns[0].type);
+    }
+
+    std::unique_ptr<RowCursor> leadingKeyValues(size_t number) override {
+        if (!keysHoldValues(number)) return nullptr;
+        return std::make_unique<LeadingKeyValues>(db_, *def_, seekable_.at(number));
+    }
+
     std::unique_ptr<RowCursor> indexEnds(size_t number) override {
         const SeekableIndex& index = seekable_.at(number);
-        // Text keys follow the sort order, not SQL's comparison, so only numbers and dates.
-        if (index.layout.columns.empty() || isText(index.layout.columns[0].type)) return nullptr;
+        if (!ordersLikeSql(number)) return nullptr;
+        if (isText(index.layout.columns[0].type)) return textIndexEnds(index);
         index::PagerPageSource pages(db_.pager(), db_.format().version);
         index::IndexCursor cursor(pages, index.root);
         std::vector<RowLocation> ends;
@@ -242,7 +312,75 @@ public:
     }
 
 private:
+    // The rows among which Min and Max of a text index's column lie: the entries at each end that
+    // share the end's key (texts equal but for letter case or trailing blanks), and the texts whose
+    // key comes earlier or later but which SQL may still place beyond the end text
+    // (textEndNeighbourKeys). Nothing when those cannot be told.
+    std::unique_ptr<RowCursor> textIndexEnds(const SeekableIndex& index) {
+        index::PagerPageSource pages(db_.pager(), db_.format().version);
+        index::IndexCursor cursor(pages, index.root);
+        std::vector<RowLocation> places;
+        auto place = [&] { places.push_back({cursor.entry().row.page, cursor.entry().row.row}); };
+        bool found = cursor.first();
+        while (found && !cursor.entry().key.empty() && cursor.entry().key[0] == kAscendingNullFlag) {
+            checkCancelled();
+            found = cursor.next();
+        }
+        raiseIfFailed(cursor.status());
+        if (!found) return std::make_unique<LocatedRows>(db_, def_, wanted_, std::move(places));
+        std::vector<size_t> endsAt;  // where each end's run starts in places
+        const Bytes firstKey = cursor.entry().key;
+        endsAt.push_back(places.size());
+        for (; found && cursor.entry().key == firstKey; found = cursor.next()) {
+            checkCancelled();
+            place();
+        }
+        raiseIfFailed(cursor.status());
+        cursor.last();
+        const Bytes lastKey = cursor.entry().key;
+        endsAt.push_back(places.size());
+        for (found = !cursor.atEnd(); found && cursor.entry().key == lastKey; found = cursor.prev()) {
+            checkCancelled();
+            place();
+        }
+        raiseIfFailed(cursor.status());
+
+        const auto& column = index.layout.columns[0];
+        const size_t position = static_cast<size_t>(index.layout.positions[0]);
+        TableCursor rows(db_.context(), *def_);
+        std::vector<bool> only(def_->columns.size(), false);
+        only[position] = true;
+        rows.setWantedColumns(only);
+        for (size_t i = 0; i < endsAt.size(); ++i) {
+            const Bytes& endKey = i == 0 ? firstKey : lastKey;
+            auto values = rows.readRow(places[endsAt[i]]);
+            if (!values.isOk()) raise(values.error());
+            const Value& text = values.value()[position];
+            if (text.kind() != ValueKind::Text) return nullptr;
+            // The key the file holds must be the one SQL's comparison makes of the text.
+            Bytes own;
+            if (!index::appendKeyColumn(own, column, text) || own != endKey) return nullptr;
+            auto neighbours = textEndNeighbourKeys(column, text.asText());
+            if (!neighbours) return nullptr;
+            for (const auto& range : *neighbours) {
+                IndexRangeRows near(db_, def_, only, index, range.lower, true, range.upper, true);
+                Row row;
+                while (near.next(row)) places.push_back(*rowLocationFrom(near.location()));
+            }
+        }
+        std::sort(places.begin(), places.end(), [](const RowLocation& a, const RowLocation& b) {
+            return a.page != b.page ? a.page < b.page : a.row < b.row;
+        });
+        places.erase(std::unique(places.begin(), places.end()), places.end());
+        return std::make_unique<LocatedRows>(db_, def_, wanted_, std::move(places));
+    }
+
     void addIndex(const LogicalIndex& logical) {
+        // A relationship's index that shares its keys with an index of the table's own (Access names
+        // these ".rI" and the like) adds no way in, only a confusing name in plans.
+        if (logical.isForeignKey())
+            for (const auto& other : def_->logicalIndexes)
+                if (!other.isForeignKey() && other.realIndexNumber == logical.realIndexNumber) return;
         const RealIndex* real = nullptr;
         for (const auto& r : def_->realIndexes)
             if (r.number == logical.realIndexNumber) real = &r;
@@ -330,6 +468,7 @@ private:
 
     Database& db_;
     std::shared_ptr<const TableDef> def_;
+    bool system_;
     std::vector<SourceColumn> columns_;
     std::vector<SourceIndex> indexes_;
     std::vector<SeekableIndex> seekable_;
@@ -355,7 +494,7 @@ std::shared_ptr<TableSource> DatabaseSource::openTable(std::string_view name) {
     if (!entry) return nullptr;
     auto def = db_.tableDef(entry->name);
     if (!def.isOk()) raise(def.error());
-    return std::make_shared<DatabaseTable>(db_, std::move(def.value()));
+    return std::make_shared<DatabaseTable>(db_, std::move(def.value()), entry->isSystem());
 }
 
 std::optional<std::string> DatabaseSource::viewSql(std::string_view name) {

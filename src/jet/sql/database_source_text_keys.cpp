@@ -181,4 +181,30 @@ std::optional<TextKeyRange> textRangeKeys(const index::KeyColumn& column, std::s
     return range;
 }
 
+std::optional<std::vector<TextKeyRange>> textEndNeighbourKeys(const index::KeyColumn& column,
+                                                              std::string_view utf8) {
+    if (column.sortOrder == index::TextSortOrder::Japanese || !textEqualitySeekable(column)) return std::nullopt;
+    const auto& codes = *codesFor(column.sortOrder);
+    std::string_view text = utf8;
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    // Jet 4 ends the sort bytes with 0x01; Jet 3 with 0x00 or the first byte of its accent nibbles,
+    // whose first nibble is 0.
+    const bool jet3 = column.sortOrder == index::TextSortOrder::General97;
+    const uint8_t firstAfter = jet3 ? 0x00 : 0x01, lastAfter = jet3 ? 0x0F : 0x01;
+    std::vector<TextKeyRange> ranges;
+    for (size_t length = 0; length <= text.size(); ++length) {
+        if (length > 0) {
+            auto c = static_cast<unsigned char>(text[length - 1]);
+            if (c >= 0x80 || codes[c].length > 1) return std::nullopt;
+        }
+        auto prefix = textEqualityPrefix(column, text.substr(0, length));
+        if (!prefix) return std::nullopt;
+        TextKeyRange range{*prefix, *prefix};
+        range.lower.push_back(firstAfter);
+        range.upper.push_back(lastAfter);
+        ranges.push_back(std::move(range));
+    }
+    return ranges;
+}
+
 }  // namespace jet::sql

@@ -31,4 +31,13 @@ struct TextKeyRange {
 std::optional<TextKeyRange> textRangeKeys(const index::KeyColumn& column, std::string_view lower,
                                           std::string_view upper);
 
+// Min and Max from the ends of a text index. The key leaves a text's trailing blanks out, but SQL's
+// comparison places "ab " after "ab" and after "ab" with any accent, so a text whose key comes
+// before an end text `utf8` can still compare beyond it. Such a text has the sort bytes of a
+// leading part of the end text (trailing blanks removed): these are the key ranges of those sort
+// bytes, one per leading part, to be read beside the end. Nothing when that cannot be promised: a
+// sort order other than the General ones, a character beyond ASCII, or a character whose sort
+// bytes are more than one (a shorter text could then end inside them).
+std::optional<std::vector<TextKeyRange>> textEndNeighbourKeys(const index::KeyColumn& column, std::string_view utf8);
+
 }  // namespace jet::sql

@@ -138,6 +138,28 @@ Result<std::unique_ptr<QueryCursor>> openQuery(SqlCatalog& catalog, const Statem
     });
 }
 
+Result<PlanStep> explainQuery(SqlCatalog& catalog, const Statement& statement, const QueryParameters& params) {
+    if (statement.kind() == StatementKind::Execute) {
+        const auto& exec = std::get<ExecuteStmt>(statement.body);
+        auto sql = guarded([&] { return catalog.viewSql(exec.name); });
+        if (!sql.isOk()) return sql.error();
+        if (!sql.value()) return notSupportedError(statementName(StatementKind::Execute));
+        auto stored = parseStatement(**sql);
+        if (!stored.isOk()) return stored.error();
+        return explainQuery(catalog, stored.value(), params);
+    }
+    if (!returnsRows(statement)) return notSupportedError(statementName(statement.kind()));
+    CollationScope scope(catalog.collation());
+    return guarded([&]() -> PlanStep {
+        const auto& select = std::get<SelectStmt>(statement.body);
+        ParamRegistry registry(params);
+        registry.declare(statement.parameters);
+        Planner planner(catalog, registry);
+        if (select.transform) return CrosstabNode(planner.planCrosstab(select, nullptr)).explain();
+        return planner.planSelect(select, nullptr).plan->explain();
+    });
+}
+
 Result<std::unique_ptr<QueryCursor>> openQuery(SqlCatalog& catalog, std::string_view sql, const QueryParameters& params) {
     auto statement = parseStatement(sql);
     if (!statement.isOk()) return statement.error();

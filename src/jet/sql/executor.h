@@ -39,6 +39,9 @@ Result<std::unique_ptr<QueryCursor>> openQuery(SqlCatalog& catalog, std::string_
 Result<std::unique_ptr<QueryCursor>> openQuery(SqlCatalog& catalog, const Statement& statement,
                                                const QueryParameters& params = {});
 
+// The plan a row-returning statement would run, without running it.
+Result<PlanStep> explainQuery(SqlCatalog& catalog, const Statement& statement, const QueryParameters& params = {});
+
 // The parameters of a stored query that EXECUTE calls: the caller's, plus the call's arguments,
 // which fill the query's declared parameters in order.
 Result<QueryParameters> executeArguments(SqlCatalog& catalog, const ExecuteStmt& exec, const Statement& stored,

@@ -1,4 +1,7 @@
 // Reading tables (scan, index seek) and the streaming row-by-row nodes.
+#include <algorithm>
+#include <unordered_set>
+
 #include "jet/common/column_types.h"
 #include "jet/expr/conversions.h"
 #include "jet/sql/plan_nodes.h"
@@ -58,21 +61,15 @@ std::unique_ptr<RowIterator> BackwardNode::open(ExecContext&, const EvalScope*) 
     return std::make_unique<CursorIterator>(std::move(rows), locate_);
 }
 
-std::string BackwardNode::describe() const {
-    return "Backward(" + table_->name() + "." + table_->indexes()[index_].name + ")";
+std::unique_ptr<RowIterator> IndexKeysNode::open(ExecContext&, const EvalScope*) const {
+    auto values = table_->leadingKeyValues(index_);
+    if (!values) raise(err::Generic, "内部エラー: インデックスのキーから値を読めません。");
+    return std::make_unique<CursorIterator>(std::move(values), false);
 }
 
 std::unique_ptr<RowIterator> IndexEndsNode::open(ExecContext&, const EvalScope*) const {
     auto ends = table_->indexEnds(index_);
     return std::make_unique<CursorIterator>(ends ? std::move(ends) : table_->scan(), false);
-}
-
-std::string IndexEndsNode::describe() const {
-    return "IndexEnds(" + table_->name() + "." + table_->indexes()[index_].name + ")";
-}
-
-std::string SeekNode::describe() const {
-    return "Seek(" + table_->name() + "." + table_->indexes()[index_].name + ")";
 }
 
 std::unique_ptr<RowIterator> SeekNode::open(ExecContext& ctx, const EvalScope* outer) const {
@@ -114,6 +111,67 @@ std::unique_ptr<RowIterator> SeekNode::open(ExecContext& ctx, const EvalScope* o
     }
     if (!usable) return std::make_unique<CursorIterator>(table_->scan(), locate_);
     return std::make_unique<CursorIterator>(table_->seek(index_, lower, upper), locate_);
+}
+
+namespace {
+
+// The rows of one seek per value, each row once (text seeks read the keys that begin alike, so
+// the seeks of "ab" and "ab " find the same rows).
+class ValueSeeksIterator : public RowIterator {
+public:
+    ValueSeeksIterator(TableSource& table, size_t index, std::vector<Value> values, bool locate)
+        : table_(table), index_(index), values_(std::move(values)), locate_(locate) {}
+    bool next(Row& row) override {
+        while (true) {
+            if (!cursor_) {
+                if (at_ >= values_.size()) return false;
+                KeyBound bound{{values_[at_++]}, true};
+                cursor_ = table_.seek(index_, bound, bound);
+            }
+            if (!cursor_->next(row)) {
+                cursor_.reset();
+                continue;
+            }
+            Value where = cursor_->location();
+            if (!where.isNull() && !seen_.insert(where.asDouble()).second) continue;
+            if (locate_) row.push_back(std::move(where));
+            return true;
+        }
+    }
+
+private:
+    TableSource& table_;
+    size_t index_;
+    std::vector<Value> values_;
+    bool locate_;
+    size_t at_ = 0;
+    std::unique_ptr<RowCursor> cursor_;
+    std::unordered_set<double> seen_;
+};
+
+}  // namespace
+
+std::unique_ptr<RowIterator> InSubquerySeekNode::open(ExecContext& ctx, const EvalScope* outer) const {
+    EvalScope scope{nullptr, outer};
+    readInSubquery(*in_, scope, ctx);
+    const auto& set = in_->subquery->valueSet;
+    // A seek costs a walk down the index and a row read out of order: beyond about one value in
+    // eight rows, reading the table in storage order is cheaper.
+    const int64_t rows = table_->rowCount();
+    const ColumnType type = table_->columns()[table_->indexes()[index_].columns[0]].type;
+    bool seeks = rows < 0 ? set.size() <= 1000 : static_cast<int64_t>(set.size()) * 8 <= rows;
+    for (const auto& v : set) seeks = seeks && seekable(type, v) && table_->seekNarrows(index_, v);
+    if (!seeks) return std::make_unique<CursorIterator>(table_->scan(), locate_);
+    std::vector<Value> values(set.begin(), set.end());
+    std::sort(values.begin(), values.end(), ValueOrderLess());
+    return std::make_unique<ValueSeeksIterator>(*table_, index_, std::move(values), locate_);
+}
+
+std::unique_ptr<RowIterator> TableCountNode::open(ExecContext&, const EvalScope*) const {
+    int64_t rows = table_->rowCount();
+    if (rows < 0 || rows > INT32_MAX) raise(err::Generic, "内部エラー: テーブルの行数がわかりません。");
+    Row counts(aggregates_, Value::longInt(static_cast<int32_t>(rows)));
+    return std::make_unique<MaterializedRows>(std::vector<Row>{std::move(counts)});
 }
 
 FilterNode::FilterNode(PlanPtr input, std::vector<BoundPtr> conditions) : input_(std::move(input)) {
@@ -244,12 +302,6 @@ std::unique_ptr<RowIterator> ProjectNode::open(ExecContext& ctx, const EvalScope
 
 std::unique_ptr<RowIterator> ConcatNode::open(ExecContext& ctx, const EvalScope* outer) const {
     return std::make_unique<ConcatIterator>(inputs_, ctx, outer);
-}
-
-std::string ConcatNode::describe() const {
-    std::string s = "Union(";
-    for (size_t i = 0; i < inputs_.size(); ++i) s += (i ? ", " : "") + inputs_[i]->describe();
-    return s + ")";
 }
 
 std::unique_ptr<RowIterator> TrimNode::open(ExecContext& ctx, const EvalScope* outer) const {

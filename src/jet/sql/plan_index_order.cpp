@@ -68,9 +68,38 @@ PlanPtr indexEndsFor(const PlanPtr& plan, const std::vector<AggregateSpec>& aggr
     }
     const auto& indexes = scan->table()->indexes();
     for (size_t i = 0; i < indexes.size(); ++i)
-        if (!indexes[i].columns.empty() && indexes[i].columns[0] == *column && !indexes[i].descending[0])
+        if (!indexes[i].columns.empty() && indexes[i].columns[0] == *column && !indexes[i].descending[0] &&
+            scan->table()->ordersLikeSql(i))
             return std::make_shared<IndexEndsNode>(scan->table(), i);
     return nullptr;
+}
+
+PlanPtr indexKeysFor(const PlanPtr& plan, const BoundExpr& column) {
+    const auto* scan = dynamic_cast<const ScanNode*>(plan.get());
+    if (!scan || scan->locates() || column.op != BoundExpr::Op::Column || column.level != 0) return nullptr;
+    const auto& table = scan->table();
+    const auto& indexes = table->indexes();
+    std::optional<size_t> best;
+    for (size_t i = 0; i < indexes.size(); ++i) {
+        const auto& index = indexes[i];
+        if (index.columns.empty() || index.columns[0] != column.index || index.descending[0] ||
+            !table->ordersLikeSql(i) || !table->keysHoldValues(i))
+            continue;
+        // The fewer the columns, the smaller the keys to walk.
+        if (!best || index.columns.size() < indexes[*best].columns.size()) best = i;
+    }
+    if (!best) return nullptr;
+    return std::make_shared<IndexKeysNode>(table, *best);
+}
+
+PlanPtr storedCountFor(const PlanPtr& plan, const std::vector<AggregateSpec>& aggregates) {
+    const auto* scan = dynamic_cast<const ScanNode*>(plan.get());
+    if (!scan || scan->locates() || aggregates.empty()) return nullptr;
+    const int64_t rows = scan->table()->rowCount();
+    if (rows < 0 || rows > INT32_MAX) return nullptr;
+    for (const auto& a : aggregates)
+        if (a.kind != AggregateKind::CountStar) return nullptr;
+    return std::make_shared<TableCountNode>(scan->table(), aggregates.size());
 }
 
 }  // namespace jet::sql

@@ -16,7 +16,7 @@ public:
     explicit ScanNode(std::shared_ptr<TableSource> table, bool locate = false)
         : table_(std::move(table)), locate_(locate) {}
     std::unique_ptr<RowIterator> open(ExecContext& ctx, const EvalScope* outer) const override;
-    std::string describe() const override { return "Scan(" + table_->name() + ")"; }
+    PlanStep explain() const override;
     const std::shared_ptr<TableSource>& table() const { return table_; }
     bool locates() const { return locate_; }
 
@@ -41,7 +41,7 @@ public:
         : table_(std::move(table)), index_(index), equal_(std::move(equal)), lower_(std::move(lower)),
           upper_(std::move(upper)), locate_(locate) {}
     std::unique_ptr<RowIterator> open(ExecContext& ctx, const EvalScope* outer) const override;
-    std::string describe() const override;
+    PlanStep explain() const override;
     const std::shared_ptr<TableSource>& table() const { return table_; }
     size_t index() const { return index_; }
 
@@ -53,18 +53,49 @@ private:
     bool locate_;
 };
 
+// The rows whose indexed leading column equals a value of an IN subquery that does not depend on
+// the row (`in`, x IN (SELECT ...)): one seek per value, in ascending order, instead of reading the
+// whole table; the whole table after all when there are too many values for its size. The IN
+// itself still filters the rows, as every seek's condition does.
+class InSubquerySeekNode : public PlanNode {
+public:
+    InSubquerySeekNode(std::shared_ptr<TableSource> table, size_t index, BoundPtr in, bool locate)
+        : table_(std::move(table)), index_(index), in_(std::move(in)), locate_(locate) {}
+    std::unique_ptr<RowIterator> open(ExecContext& ctx, const EvalScope* outer) const override;
+    PlanStep explain() const override;
+
+private:
+    std::shared_ptr<TableSource> table_;
+    size_t index_;
+    BoundPtr in_;
+    bool locate_;
+};
+
 // Every row of a table in descending order of an index's keys (TableSource::backward).
 class BackwardNode : public PlanNode {
 public:
     BackwardNode(std::shared_ptr<TableSource> table, size_t index, bool locate)
         : table_(std::move(table)), index_(index), locate_(locate) {}
     std::unique_ptr<RowIterator> open(ExecContext& ctx, const EvalScope* outer) const override;
-    std::string describe() const override;
+    PlanStep explain() const override;
 
 private:
     std::shared_ptr<TableSource> table_;
     size_t index_;
     bool locate_;
+};
+
+// The distinct values of an index's leading column from its keys alone (TableSource::
+// leadingKeyValues), ascending, without reading a row.
+class IndexKeysNode : public PlanNode {
+public:
+    IndexKeysNode(std::shared_ptr<TableSource> table, size_t index) : table_(std::move(table)), index_(index) {}
+    std::unique_ptr<RowIterator> open(ExecContext& ctx, const EvalScope* outer) const override;
+    PlanStep explain() const override;
+
+private:
+    std::shared_ptr<TableSource> table_;
+    size_t index_;
 };
 
 // The rows at the two ends of an index (TableSource::indexEnds), enough for Min and Max of its
@@ -73,11 +104,25 @@ class IndexEndsNode : public PlanNode {
 public:
     IndexEndsNode(std::shared_ptr<TableSource> table, size_t index) : table_(std::move(table)), index_(index) {}
     std::unique_ptr<RowIterator> open(ExecContext& ctx, const EvalScope* outer) const override;
-    std::string describe() const override;
+    PlanStep explain() const override;
 
 private:
     std::shared_ptr<TableSource> table_;
     size_t index_;
+};
+
+// Count(*) of a whole table, for each of `aggregates` Count(*) calls: the row count the table's
+// definition keeps (TableSource::rowCount, where it is known).
+class TableCountNode : public PlanNode {
+public:
+    TableCountNode(std::shared_ptr<TableSource> table, size_t aggregates)
+        : table_(std::move(table)), aggregates_(aggregates) {}
+    std::unique_ptr<RowIterator> open(ExecContext& ctx, const EvalScope* outer) const override;
+    PlanStep explain() const override;
+
+private:
+    std::shared_ptr<TableSource> table_;
+    size_t aggregates_;
 };
 
 // Keeps rows for which every condition is true. Conditions that read no column of the row are
@@ -86,7 +131,7 @@ class FilterNode : public PlanNode {
 public:
     FilterNode(PlanPtr input, std::vector<BoundPtr> conditions);
     std::unique_ptr<RowIterator> open(ExecContext& ctx, const EvalScope* outer) const override;
-    std::string describe() const override { return "Filter(" + input_->describe() + ")"; }
+    PlanStep explain() const override;
     const PlanPtr& input() const { return input_; }
     // The same conditions over another input.
     PlanPtr over(PlanPtr input) const;
@@ -100,7 +145,7 @@ class ProjectNode : public PlanNode {
 public:
     ProjectNode(PlanPtr input, std::vector<BoundPtr> exprs) : input_(std::move(input)), exprs_(std::move(exprs)) {}
     std::unique_ptr<RowIterator> open(ExecContext& ctx, const EvalScope* outer) const override;
-    std::string describe() const override { return input_->describe(); }
+    PlanStep explain() const override;
 
 private:
     PlanPtr input_;
@@ -116,9 +161,7 @@ public:
         : left_(std::move(left)), right_(std::move(right)), leftWidth_(leftWidth), rightWidth_(rightWidth),
           kind_(kind), leftKeys_(std::move(leftKeys)), rightKeys_(std::move(rightKeys)), residual_(std::move(residual)) {}
     std::unique_ptr<RowIterator> open(ExecContext& ctx, const EvalScope* outer) const override;
-    std::string describe() const override {
-        return "HashJoin(" + left_->describe() + ", " + right_->describe() + ")";
-    }
+    PlanStep explain() const override;
 
 private:
     friend class HashJoinIterator;
@@ -137,9 +180,7 @@ public:
         : left_(std::move(left)), right_(std::move(right)), leftWidth_(leftWidth), rightWidth_(rightWidth),
           kind_(kind), condition_(std::move(condition)) {}
     std::unique_ptr<RowIterator> open(ExecContext& ctx, const EvalScope* outer) const override;
-    std::string describe() const override {
-        return "NestedLoop(" + left_->describe() + ", " + right_->describe() + ")";
-    }
+    PlanStep explain() const override;
 
 private:
     friend class NestedLoopIterator;
@@ -160,7 +201,7 @@ public:
     AggregateNode(PlanPtr input, std::vector<BoundPtr> keys, std::vector<AggregateSpec> aggregates)
         : input_(std::move(input)), keys_(std::move(keys)), aggregates_(std::move(aggregates)) {}
     std::unique_ptr<RowIterator> open(ExecContext& ctx, const EvalScope* outer) const override;
-    std::string describe() const override { return "Aggregate(" + input_->describe() + ")"; }
+    PlanStep explain() const override;
 
 private:
     std::unique_ptr<RowIterator> openSorted(ExecContext& ctx, const EvalScope* outer) const;
@@ -179,7 +220,7 @@ class SortNode : public PlanNode {
 public:
     SortNode(PlanPtr input, std::vector<SortKey> keys) : input_(std::move(input)), keys_(std::move(keys)) {}
     std::unique_ptr<RowIterator> open(ExecContext& ctx, const EvalScope* outer) const override;
-    std::string describe() const override { return "Sort(" + input_->describe() + ")"; }
+    PlanStep explain() const override;
 
 private:
     PlanPtr input_;
@@ -193,11 +234,25 @@ class DistinctNode : public PlanNode {
 public:
     DistinctNode(PlanPtr input, size_t width) : input_(std::move(input)), width_(width) {}
     std::unique_ptr<RowIterator> open(ExecContext& ctx, const EvalScope* outer) const override;
-    std::string describe() const override { return "Distinct(" + input_->describe() + ")"; }
+    PlanStep explain() const override;
 
 private:
     PlanPtr input_;
     size_t width_;
+};
+
+// DISTINCT of one column whose values come in ascending order (an index's keys): equal neighbours
+// fold into the one a sort would put first, without a hash table. Should a value come out of
+// order after all (keys that order otherwise than SQL compares), the result is the plain
+// DISTINCT's, `fallback`.
+class OrderedDistinctNode : public PlanNode {
+public:
+    OrderedDistinctNode(PlanPtr ordered, PlanPtr fallback) : ordered_(std::move(ordered)), fallback_(std::move(fallback)) {}
+    std::unique_ptr<RowIterator> open(ExecContext& ctx, const EvalScope* outer) const override;
+    PlanStep explain() const override;
+
+private:
+    PlanPtr ordered_, fallback_;
 };
 
 // Appends each row's position in its input (1, 2, ...) as a last column. The inputs it numbers
@@ -207,7 +262,7 @@ class RowNumberNode : public PlanNode {
 public:
     explicit RowNumberNode(PlanPtr input) : input_(std::move(input)) {}
     std::unique_ptr<RowIterator> open(ExecContext& ctx, const EvalScope* outer) const override;
-    std::string describe() const override { return input_->describe(); }
+    PlanStep explain() const override;
 
 private:
     PlanPtr input_;
@@ -219,7 +274,7 @@ class KeyDistinctNode : public PlanNode {
 public:
     KeyDistinctNode(PlanPtr input, std::vector<size_t> keys) : input_(std::move(input)), keys_(std::move(keys)) {}
     std::unique_ptr<RowIterator> open(ExecContext& ctx, const EvalScope* outer) const override;
-    std::string describe() const override { return "DistinctRow(" + input_->describe() + ")"; }
+    PlanStep explain() const override;
 
 private:
     PlanPtr input_;
@@ -232,7 +287,7 @@ public:
     TopNode(PlanPtr input, double count, bool percent, std::vector<SortKey> tieKeys)
         : input_(std::move(input)), count_(count), percent_(percent), tieKeys_(std::move(tieKeys)) {}
     std::unique_ptr<RowIterator> open(ExecContext& ctx, const EvalScope* outer) const override;
-    std::string describe() const override { return "Top(" + input_->describe() + ")"; }
+    PlanStep explain() const override;
 
 private:
     PlanPtr input_;
@@ -249,7 +304,7 @@ public:
     TopSortNode(PlanPtr input, std::vector<SortKey> keys, size_t count)
         : input_(std::move(input)), keys_(std::move(keys)), count_(count) {}
     std::unique_ptr<RowIterator> open(ExecContext& ctx, const EvalScope* outer) const override;
-    std::string describe() const override { return "TopSort(" + input_->describe() + ")"; }
+    PlanStep explain() const override;
 
 private:
     PlanPtr input_;
@@ -261,7 +316,7 @@ class ConcatNode : public PlanNode {
 public:
     explicit ConcatNode(std::vector<PlanPtr> inputs) : inputs_(std::move(inputs)) {}
     std::unique_ptr<RowIterator> open(ExecContext& ctx, const EvalScope* outer) const override;
-    std::string describe() const override;
+    PlanStep explain() const override;
 
 private:
     std::vector<PlanPtr> inputs_;
@@ -272,7 +327,7 @@ class TrimNode : public PlanNode {
 public:
     TrimNode(PlanPtr input, size_t width) : input_(std::move(input)), width_(width) {}
     std::unique_ptr<RowIterator> open(ExecContext& ctx, const EvalScope* outer) const override;
-    std::string describe() const override { return input_->describe(); }
+    PlanStep explain() const override;
 
 private:
     PlanPtr input_;
@@ -283,7 +338,7 @@ class RowsNode : public PlanNode {
 public:
     explicit RowsNode(std::vector<Row> rows) : rows_(std::move(rows)) {}
     std::unique_ptr<RowIterator> open(ExecContext& ctx, const EvalScope* outer) const override;
-    std::string describe() const override { return "Rows"; }
+    PlanStep explain() const override;
 
 private:
     std::vector<Row> rows_;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "jet/sql/plan_nodes.h"
 #include "jet/expr/row_hash.h"
@@ -84,10 +85,17 @@ std::unique_ptr<RowIterator> DistinctNode::open(ExecContext& ctx, const EvalScop
     // its equals (the earliest of those that sort alike), so the result is the sorted one.
     std::unordered_map<Row, size_t, RowGroupHash, RowGroupEqual> seen;
     std::vector<Row> survivors;
+    // One text column: a text met before, byte for byte, changes nothing (its group's survivor
+    // sorts no later than it), and telling so by its bytes costs far less than by its collation key.
+    std::unordered_set<std::string> textsSeen;
+    const bool oneText = width_ == 1;
     auto input = input_->open(ctx, outer);
     Row row, key;
     while (input->next(row)) {
         checkCancelled();
+        const bool text = oneText && row[0].kind() == ValueKind::Text;
+        if (text && textsSeen.count(row[0].asText())) continue;
+        if (text && textsSeen.size() < spillLimits().hashGroups) textsSeen.insert(row[0].asText());
         key.assign(row.begin(), row.begin() + static_cast<long>(width_));
         auto found = seen.find(key);
         if (found == seen.end()) {

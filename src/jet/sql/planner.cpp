@@ -210,9 +210,10 @@ PlannedQuery Planner::planCore(const SelectCore& core, const std::vector<OrderIt
 
     if (grouped) {
         for (size_t i = 0; i < agg.specs.size(); ++i) aggScope.columns.push_back({});
+        PlanPtr counted = agg.keys.empty() && !having ? storedCountFor(plan, agg.specs) : nullptr;
         if (agg.keys.empty() && !having)
             if (PlanPtr ends = indexEndsFor(plan, agg.specs)) plan = ends;
-        plan = std::make_shared<AggregateNode>(plan, agg.keys, agg.specs);
+        plan = counted ? counted : std::make_shared<AggregateNode>(plan, agg.keys, agg.specs);
         if (having) plan = std::make_shared<FilterNode>(plan, std::vector<BoundPtr>{having});
     } else {
         if (having) plan = std::make_shared<FilterNode>(plan, std::vector<BoundPtr>{having});
@@ -226,8 +227,12 @@ PlannedQuery Planner::planCore(const SelectCore& core, const std::vector<OrderIt
             ordered = true;
         }
     size_t width = items.size();
+    // DISTINCT of one indexed column whose keys hold its values reads them from the index, sorted.
+    PlanPtr walked = core.quantifier == Quantifier::Distinct && !grouped && !having && exprs.size() == 1
+                         ? indexKeysFor(plan, *exprs[0]) : nullptr;
     plan = std::make_shared<ProjectNode>(plan, exprs);
     if (core.quantifier == Quantifier::Distinct) plan = std::make_shared<DistinctNode>(plan, width);
+    if (walked) plan = std::make_shared<OrderedDistinctNode>(std::make_shared<ProjectNode>(walked, exprs), plan);
     plan = sortedAndTop(std::move(plan), sortKeys, core.top, ordered);
     if (exprs.size() != width) plan = std::make_shared<TrimNode>(plan, width);
     result.plan = plan;

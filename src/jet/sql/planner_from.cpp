@@ -62,6 +62,15 @@ Span spanOf(const BoundExpr& e) {
 
 bool within(const Span& s, size_t begin, size_t end) { return s.any && s.low >= begin && s.high < end; }
 
+// Whether a condition may move down to the input whose columns it reads. A subquery's plan reads
+// the enclosing row by the positions it had where it was bound, so a condition holding one stays
+// where it was bound; only x IN (SELECT ...) over a subquery that reads no enclosing row moves
+// (an index on x can then serve it).
+bool movable(const BoundExpr& c) {
+    if (!containsSubquery(c)) return true;
+    return c.op == BoundExpr::Op::InSubquery && !c.negated && !c.subquery->correlated && !containsSubquery(*c.args[0]);
+}
+
 // Routes a condition (over rel's row) as deep as it may go without changing outer-join results.
 void pushBound(Planner::Relation& rel, BoundPtr cond);
 
@@ -70,7 +79,7 @@ void pushBound(Planner::Relation& rel, BoundPtr cond);
 namespace {
 
 void pushBound(Planner::Relation& rel, BoundPtr cond) {
-    if (rel.kind == Planner::Relation::Kind::Join && !containsSubquery(*cond)) {
+    if (rel.kind == Planner::Relation::Kind::Join && movable(*cond)) {
         size_t leftWidth = rel.left->columns.size();
         Span s = spanOf(*cond);
         bool leftOnly = within(s, 0, leftWidth);
@@ -178,6 +187,30 @@ Planner::RelationPtr Planner::buildRelation(const TableRef& ref, const BindScope
     return rel;
 }
 
+namespace {
+
+// x IN (SELECT ...) over an indexed x, the subquery independent of the row: a seek per value. Only
+// on a source whose seeks read in key order, which tells where its rows lie, so that rows two
+// seeks both find come once.
+PlanPtr inSubquerySeek(const std::shared_ptr<TableSource>& table, const std::vector<BoundPtr>& conditions, bool locate) {
+    if (!table->seeksInKeyOrder()) return nullptr;
+    const auto& indexes = table->indexes();
+    for (const auto& c : conditions) {
+        if (c->op != BoundExpr::Op::InSubquery || c->negated || c->subquery->correlated) continue;
+        const BoundExpr& x = *c->args[0];
+        if (x.op != BoundExpr::Op::Column || x.level != 0) continue;
+        std::optional<size_t> best;
+        for (size_t i = 0; i < indexes.size(); ++i)
+            if (!indexes[i].columns.empty() && indexes[i].columns[0] == x.index &&
+                (!best || indexes[i].columns.size() < indexes[*best].columns.size()))
+                best = i;
+        if (best) return std::make_shared<InSubquerySeekNode>(table, *best, c, locate);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 PlanPtr Planner::planTableAccess(Relation& rel, std::vector<BoundPtr>& conditions) {
     using Op = BoundExpr::Op;
     size_t width = rel.columns.size();
@@ -242,7 +275,10 @@ PlanPtr Planner::planTableAccess(Relation& rel, std::vector<BoundPtr>& condition
         }
     }
     bool locate = rel.identity == RecordIdentity::Location;
-    if (bestScore == 0) return std::make_shared<ScanNode>(rel.table, locate);
+    if (bestScore == 0) {
+        if (PlanPtr seeks = inSubquerySeek(rel.table, conditions, locate)) return seeks;
+        return std::make_shared<ScanNode>(rel.table, locate);
+    }
     const auto& cols = indexes[bestIndex].columns;
     std::vector<BoundPtr> eq;
     for (size_t k = 0; k < bestEqual; ++k) eq.push_back(equal[cols[k]]);
@@ -339,7 +375,7 @@ PlanPtr Planner::planFrom(const std::vector<TableRefPtr>& from, const ExprPtr& w
         for (auto& c : conjuncts) {
             Span s = spanOf(*c);
             bool placed = false;
-            for (size_t i = 0; i < rels.size() && !containsSubquery(*c); ++i) {
+            for (size_t i = 0; i < rels.size() && movable(*c); ++i) {
                 if (within(s, offsets[i], offsets[i] + rels[i]->columns.size())) {
                     pushBound(*rels[i], shifted(c, -static_cast<long>(offsets[i])));
                     placed = true;
