@@ -14,26 +14,52 @@ namespace jet::sql {
 
 namespace {
 
+// Every row of a table in storage order. With a test, each row is first decoded in the test's
+// columns only; a row that passes is read again in every wanted column, unless the test's columns
+// already cover them.
 class ScanRows : public RowCursor {
 public:
     ScanRows(std::shared_ptr<const TableDef> def, const FileContext& ctx, const std::vector<bool>& wanted)
         : def_(std::move(def)), cursor_(ctx, *def_) {
         cursor_.setWantedColumns(wanted);
     }
+    ScanRows(std::shared_ptr<const TableDef> def, const FileContext& ctx, const std::vector<bool>& wanted, RowTest test)
+        : def_(std::move(def)), cursor_(ctx, *def_), test_(std::move(test)) {
+        cursor_.setWantedColumns(test_->columns);
+        for (size_t i = 0; i < def_->columns.size(); ++i) {
+            bool want = wanted.empty() || (i < wanted.size() && wanted[i]);
+            if (want && !(i < test_->columns.size() && test_->columns[i])) {
+                rest_ = std::make_unique<TableCursor>(ctx, *def_);
+                rest_->setWantedColumns(wanted);
+                break;
+            }
+        }
+    }
     bool next(Row& row) override {
-        checkCancelled();
-        if (cursor_.next()) {
-            row = cursor_.values();
+        while (true) {
+            checkCancelled();
+            if (!cursor_.next()) {
+                raiseIfFailed(cursor_.status());
+                return false;
+            }
+            if (test_ && !test_->passes(cursor_.values())) continue;
+            if (!rest_) {
+                row = cursor_.values();
+                return true;
+            }
+            auto whole = rest_->readRow(cursor_.location());
+            if (!whole.isOk()) raise(whole.error());
+            row = std::move(*whole);
             return true;
         }
-        raiseIfFailed(cursor_.status());
-        return false;
     }
     Value location() const override { return rowLocationValue(cursor_.location()); }
 
 private:
     std::shared_ptr<const TableDef> def_;
     TableCursor cursor_;
+    std::optional<RowTest> test_;
+    std::unique_ptr<TableCursor> rest_;  // reads a passing row's other columns
 };
 
 bool isText(ColumnType t) { return t == ColumnType::Text || t == ColumnType::Memo; }
@@ -193,6 +219,9 @@ public:
     const std::vector<SourceColumn>& columns() const override { return columns_; }
     const std::vector<SourceIndex>& indexes() const override { return indexes_; }
     std::unique_ptr<RowCursor> scan() override { return std::make_unique<ScanRows>(def_, db_.context(), wanted_); }
+    std::unique_ptr<RowCursor> scanWhere(RowTest test) override {
+        return std::make_unique<ScanRows>(def_, db_.context(), wanted_, std::move(test));
+    }
     int64_t rowCount() const override { return def_->rowCount; }
     bool seeksInKeyOrder() const override { return true; }
 
