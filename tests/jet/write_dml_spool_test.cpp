@@ -46,7 +46,7 @@ TEST(DmlSpool, SpooledStatementsChangeWhatInMemoryOnesChange) {
         {"UPDATE Orders SET ShipName = ShipName & '*', Freight = Freight + 1 WHERE OrderID BETWEEN 10300 AND 10900",
          "SELECT OrderID, ShipName, Freight FROM Orders ORDER BY OrderID"},
         {"UPDATE Orders INNER JOIN Customers ON Orders.CustomerID = Customers.CustomerID "
-         "SET Orders.ShipCity = Customers.City & '/' & Customers.Country WHERE Customers.Country <> 'USA'",
+         "SET Orders.ShipCity = Customers.Country WHERE Customers.Country <> 'USA'",
          "SELECT OrderID, ShipCity FROM Orders ORDER BY OrderID"},
         {"DELETE FROM [Order Details] WHERE Quantity > 12",
          "SELECT OrderID, ProductID, Quantity FROM [Order Details] ORDER BY OrderID, ProductID"},

@@ -140,7 +140,7 @@ std::unique_ptr<RowIterator> runSorted(const CrosstabPlan& plan, ExecContext& ct
     std::vector<SortKey> order = plan.order;
     size_t width = plan.items.size() + headings.size();
     order.push_back({width, false});  // the group's first input position
-    ExternalSorter ordered([&order](const Row& a, const Row& b) { return compareRows(a, b, order) < 0; });
+    ExternalSorter ordered([order](const Row& a, const Row& b) { return compareRows(a, b, order) < 0; });
     RowSpool inKeyOrder;
     auto sorted = sorter.finish();
     size_t rowArgs = keyCount + 1, cellArgs = rowArgs + plan.rowAggregates.size();
