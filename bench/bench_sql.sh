@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Times `qrnl sql` over the 200,000-row test file against the sqlite3 shell over a SQLite copy of
 # the same rows with the same indexes, built here first, in one run. Each query runs three times
-# on each side; the best time counts, with our peak memory beside it. Statements that change rows
-# run on fresh copies of both files, copied before the clock starts. Times below 0.01 s count as
-# 0.01 s in the ratio.
+# on each side; the best elapsed time and the best CPU time (user + system) count, with the highest
+# peak memory beside them. On a shared, busy machine the CPU ratio is the steadier one. Statements
+# that change rows run on fresh copies of both files, copied before the clock starts. Times below
+# 0.01 s count as 0.01 s in the ratios.
+#
+#   bench_sql.sh BUILD_DIR [LABEL_PATTERN]   (only the queries whose label matches, when given)
 set -euo pipefail
 build="${1:?build folder}"
+only="${2:-}"
 qrnl="$build/src/qrnl"
 data="${QRNL_TESTDATA:-$(cd "$(dirname "$0")/../.." && pwd)/shared/testdata}/mdb/big/big_orders_200k.mdb"
 if [ ! -f "$data" ]; then
@@ -37,55 +41,68 @@ chmod u+w "$work/orders.mdb"
 "$qrnl" sql "$work/orders.mdb" "CREATE UNIQUE INDEX CustomersCode ON Customers (CustomerCode)" > /dev/null
 mdb="$work/orders.mdb"
 
-# timed CMD...: "seconds peak-KB" of one run.
+# timed CMD...: "elapsed-seconds cpu-seconds peak-KB" of one run.
 timed() {
-  /usr/bin/time -o "$work/time" -f "%e %M" "$@" > /dev/null 2> "$work/stderr" || { cat "$work/stderr" >&2; return 1; }
-  cat "$work/time"
+  /usr/bin/time -o "$work/time" -f "%e %U %S %M" "$@" > /dev/null 2> "$work/stderr" || { cat "$work/stderr" >&2; return 1; }
+  awk '{ printf "%s %.2f %s\n", $1, $2 + $3, $4 }' "$work/time"
 }
 
-# best_of CMD...: the best elapsed seconds and the highest peak memory (KB) of three runs.
+# keep_best "e c m" (three runs' worth, one at a time): the best elapsed and CPU times, the highest peak.
+best_e="" best_c="" peak=0
+reset_best() { best_e="" best_c="" peak=0; }
+keep_best() {
+  local e c m
+  read -r e c m <<< "$1"
+  [ -n "$m" ] || { best_e=failed; return 0; }
+  [ "$best_e" = failed ] && return 0
+  if [ -z "$best_e" ] || awk -v a="$e" -v b="$best_e" 'BEGIN { exit !(a < b) }'; then best_e="$e"; fi
+  if [ -z "$best_c" ] || awk -v a="$c" -v b="$best_c" 'BEGIN { exit !(a < b) }'; then best_c="$c"; fi
+  [ "$m" -gt "$peak" ] && peak="$m"
+  return 0
+}
+
+# best_of CMD...: best elapsed, best CPU and highest peak memory of three runs.
 best_of() {
-  local best="" peak=0 t m
-  for _ in 1 2 3; do
-    read -r t m < <(timed "$@")
-    if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then best="$t"; fi
-    [ "$m" -gt "$peak" ] && peak="$m"
-  done
-  echo "$best $peak"
+  reset_best
+  for _ in 1 2 3; do keep_best "$(timed "$@")"; done
+  echo "$best_e $best_c $peak"
 }
 
 # A statement that changes rows: every run starts from fresh copies.
 best_of_write() {
-  local side="$1" sql="$2" best="" peak=0 t m
+  local side="$1" sql="$2"
+  reset_best
   for _ in 1 2 3; do
     if [ "$side" = jet ]; then
       cp "$mdb" "$work/w.mdb"
-      read -r t m < <(timed "$qrnl" sql "$work/w.mdb" "$sql")
+      keep_best "$(timed "$qrnl" sql "$work/w.mdb" "$sql")"
     else
       cp "$lite" "$work/w.sqlite"
-      read -r t m < <(timed sqlite3 "$work/w.sqlite" "$sql")
+      keep_best "$(timed sqlite3 "$work/w.sqlite" "$sql")"
     fi
-    if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then best="$t"; fi
-    [ "$m" -gt "$peak" ] && peak="$m"
   done
-  echo "$best $peak"
+  echo "$best_e $best_c $peak"
 }
 
-printf '%-34s %9s %9s %7s %10s %10s\n' query ours sqlite ratio "our peak" "sqlite peak"
+printf '%-34s %8s %8s %7s %8s %8s %7s %9s %9s\n' query ours sqlite ratio "ours cpu" "sql cpu" "cpu x" "our peak" "sql peak"
 report() {
   local label="$1" ours="$2" theirs="$3"
-  read -r ot om <<< "$ours"
-  read -r st sm <<< "$theirs"
-  awk -v l="$label" -v ot="$ot" -v st="$st" -v om="$om" -v sm="$sm" 'BEGIN {
-    r = ot / (st > 0.01 ? st : 0.01);
-    printf "%-34s %8.2fs %8.2fs %6.2fx %8.1fMB %8.1fMB\n", l, ot, st, r, om / 1024, sm / 1024 }'
+  read -r ot oc om <<< "$ours"
+  read -r st sc sm <<< "$theirs"
+  if [ "$ot" = failed ] || [ "$st" = failed ]; then printf '%-34s failed (ours: %s, sqlite: %s)\n' "$label" "$ot" "$st"; return 0; fi
+  awk -v l="$label" -v ot="$ot" -v st="$st" -v oc="$oc" -v sc="$sc" -v om="$om" -v sm="$sm" 'BEGIN {
+    r = ot / (st > 0.01 ? st : 0.01); rc = (oc > 0.01 ? oc : 0.01) / (sc > 0.01 ? sc : 0.01);
+    printf "%-34s %7.2fs %7.2fs %6.2fx %7.2fs %7.2fs %6.2fx %7.1fMB %7.1fMB\n", l, ot, st, r, oc, sc, rc, om / 1024, sm / 1024 }'
 }
+selected() { [ -z "$only" ] || [[ "$1" =~ $only ]]; }
 query() {
   local label="$1" ours="$2" theirs="$3"
+  selected "$label" || return 0
   report "$label" "$(best_of "$qrnl" sql "$mdb" "$ours")" "$(best_of sqlite3 "$lite" "$theirs")"
 }
 change() {
   local label="$1" ours="$2" theirs="$3"
+  selected "$label" || return 0
   report "$label" "$(best_of_write jet "$ours")" "$(best_of_write sqlite "$theirs")"
 }
 
@@ -128,6 +145,14 @@ query "crosstab by year and shipped" \
 change "INSERT ... SELECT 100,000 rows" \
   "INSERT INTO Orders (CustomerCode, OrderDate, Amount, Qty, Price, Shipped, Note) SELECT CustomerCode, OrderDate, Amount, Qty, Price, Shipped, Note FROM Orders WHERE OrderID <= 100000" \
   "INSERT INTO Orders (CustomerCode, OrderDate, Amount, Qty, Price, Shipped, Note) SELECT CustomerCode, OrderDate, Amount, Qty, Price, Shipped, Note FROM Orders WHERE OrderID <= 100000"
+change "INSERT ... SELECT 200,000 rows" \
+  "INSERT INTO Orders (CustomerCode, OrderDate, Amount, Qty, Price, Shipped, Note) SELECT CustomerCode, OrderDate, Amount, Qty, Price, Shipped, Note FROM Orders" \
+  "INSERT INTO Orders (CustomerCode, OrderDate, Amount, Qty, Price, Shipped, Note) SELECT CustomerCode, OrderDate, Amount, Qty, Price, Shipped, Note FROM Orders"
 change "UPDATE 50,000 rows" "UPDATE Orders SET Qty = Qty + 1 WHERE OrderID <= 50000" \
   "UPDATE Orders SET Qty = Qty + 1 WHERE OrderID <= 50000"
 change "DELETE 50,000 rows" "DELETE FROM Orders WHERE OrderID > 150000" "DELETE FROM Orders WHERE OrderID > 150000"
+change "UPDATE 100,000 rows (indexed column)" "UPDATE Orders SET CustomerCode = CustomerCode & 'x' WHERE OrderID <= 100000" \
+  "UPDATE Orders SET CustomerCode = CustomerCode || 'x' WHERE OrderID <= 100000"
+change "UPDATE 200,000 rows (indexed column)" "UPDATE Orders SET CustomerCode = CustomerCode & 'x'" \
+  "UPDATE Orders SET CustomerCode = CustomerCode || 'x'"
+change "DELETE 100,000 rows" "DELETE FROM Orders WHERE OrderID > 100000" "DELETE FROM Orders WHERE OrderID > 100000"

@@ -1,5 +1,5 @@
-// Sorting, DISTINCT, grouping and TOP PERCENT give the same rows whether they fit in memory or
-// spill to temporary files.
+// Sorting, DISTINCT, grouping, TOP PERCENT, hash joins and crosstabs give the same rows, in the
+// same order, whether they fit in memory or spill to temporary files.
 #include <gtest/gtest.h>
 
 #include "jet/sql/spill.h"
@@ -13,8 +13,9 @@ using sqltest::T;
 // Restores the process-wide limits however the test ends.
 class LowSpillLimits {
 public:
-    LowSpillLimits(size_t sortBytes, size_t hashGroups) : saved_(jet::sql::spillLimits()) {
-        jet::sql::spillLimits() = {sortBytes, hashGroups};
+    // A join spills its build side as soon as that holds a row, whichever side it is.
+    LowSpillLimits(size_t bytes, size_t hashGroups) : saved_(jet::sql::spillLimits()) {
+        jet::sql::spillLimits() = {bytes, hashGroups, bytes, 1};
     }
     ~LowSpillLimits() { jet::sql::spillLimits() = saved_; }
 
@@ -38,6 +39,14 @@ struct Ledger {
                        jet::Value::dateTime(40000 + i % 17), jet::Value::boolean(i % 3 == 0),
                        jet::Value::binary({uint8_t(i), uint8_t(i >> 8)})});
         }
+        // Labels for the words, one word labelled twice, one never, one label without a word.
+        auto kinds = catalog.addTable("Kinds", {{"Word", ColumnType::Text, 20}, {"Label", ColumnType::Text, 20},
+                                                {"Ceiling", ColumnType::Currency}});
+        const char* labelled[][2] = {{"apple", "fruit"}, {"PEAR", "fruit"}, {"梨", "和"}, {"pear", "green"},
+                                     {"", "blank"}, {nullptr, "none"}, {"plum", "missing"}};
+        int n = 0;
+        for (const auto& k : labelled)
+            kinds->addRow({k[0] ? T(k[0]) : jet::Value(), T(k[1]), jet::Value::currency(++n * 150000)});
     }
 };
 
@@ -51,9 +60,23 @@ TEST(SqlSpill, SpilledResultsMatchInMemoryResults) {
         "SELECT TOP 1 PERCENT ID, Amount FROM Ledger ORDER BY Amount DESC",
         "SELECT TOP 2 PERCENT ID FROM Ledger",
         "SELECT Word FROM Ledger WHERE ID < 50 UNION SELECT Word FROM Ledger WHERE ID > 2950",
+        "SELECT l.ID, k.Label FROM Ledger AS l INNER JOIN Kinds AS k ON l.Word = k.Word",
+        "SELECT l.ID, l.Word, k.Label FROM Ledger AS l LEFT JOIN Kinds AS k ON l.Word = k.Word AND l.Amount > k.Ceiling",
+        "SELECT k.Label, l.ID FROM Kinds AS k RIGHT JOIN Ledger AS l ON k.Word = l.Word WHERE l.ID Mod 7 = 0",
+        "SELECT k.Label, l.ID, l.Amount FROM Kinds AS k LEFT JOIN Ledger AS l ON k.Word = l.Word AND k.Ceiling > l.Amount",
+        "SELECT a.ID, b.ID FROM Ledger AS a INNER JOIN Ledger AS b ON a.ID = b.ID * 3",
+        "TRANSFORM Count(*) SELECT Word, Sum(Amount) AS Total FROM Ledger GROUP BY Word PIVOT Flag",
+        "TRANSFORM Sum(Amount) SELECT ID Mod 50 AS Bucket FROM Ledger GROUP BY ID Mod 50 PIVOT Day",
+        "TRANSFORM First(ID) SELECT Day, Word FROM Ledger GROUP BY Day, Word ORDER BY Word DESC PIVOT Ratio IN (0, 1.5, 9)",
+        "TRANSFORM Max(Amount) SELECT Ratio FROM Ledger GROUP BY Ratio, Flag ORDER BY Ratio PIVOT Flag",
     };
     Ledger ledger;
     for (const char* sql : queries) {
+        if (std::string(sql).find(" JOIN ") != std::string::npos) {
+            auto cursor = jet::sql::openQuery(ledger.catalog, sql);
+            ASSERT_TRUE(cursor.isOk()) << sql;
+            EXPECT_NE((*cursor)->planOutline().find("HashJoin"), std::string::npos) << sql;
+        }
         std::string inMemory = sqltest::run(ledger.catalog, sql);
         ASSERT_EQ(inMemory.find("ERROR"), std::string::npos) << sql << "\n" << inMemory;
         LowSpillLimits low(4096, 3);

@@ -172,6 +172,9 @@ TEST(SqlLike, PatternsUseAnsi92Wildcards) {
         {"東京都", "東京%", true},  {"東京都", "__都", true},   {"ミカン", "みか%", true}, {"ＡＢＣ", "abc", true},
         {"", "%", true},           {"", "_", false},           {"a%b", "a[%]b", true},    {"axb", "a[%]b", false},
         {"aaa", "%a%a%a%", true},  {"aab", "%a%a%a%", false},  {"x", "[]x", true},
+        // '%text%': ASCII texts take a quicker road that must end where the general one does.
+        {"xxABy", "%ab%", true},   {"xxa-b", "%ab%", false},   {"ab", "%ab%", true},      {"a", "%ab%", false},
+        {"ｘＡＢ", "%ab%", true},   {"梨AB", "%ab%", true},     {"abc", "%ＢＣ%", true},   {"aab", "%ab%", true},
     };
     for (const Case& c : cases) EXPECT_EQ(LikePattern(c.pattern).matches(c.text), c.matches) << c.text << " LIKE " << c.pattern;
     EXPECT_EQ(errorOf([] { LikePattern("a[bc"); }), "パターン文字列が不正です。");

@@ -50,6 +50,32 @@ char32_t foldOne(char32_t c) {
 
 struct LikePattern::Impl {
     std::vector<Token> tokens;
+    // For '%text%' whose text is ASCII: the text, lower case. An ASCII text holds it exactly when
+    // its own lower case does; any other text goes through the general match (full-width letters,
+    // ligatures and the like fold onto ASCII).
+    std::string asciiInfix;
+    bool hasAsciiInfix = false;
+
+    void findAsciiInfix() {
+        if (tokens.size() < 3 || tokens.front().kind != Token::AnyRun || tokens.back().kind != Token::AnyRun) return;
+        std::string infix;
+        for (size_t i = 1; i + 1 < tokens.size(); ++i) {
+            if (tokens[i].kind != Token::Literal || tokens[i].literal >= 0x80) return;
+            infix.push_back(static_cast<char>(tokens[i].literal));
+        }
+        asciiInfix = std::move(infix);
+        hasAsciiInfix = true;
+    }
+
+    // nullopt when the text is not ASCII.
+    std::optional<bool> matchesAsciiInfix(std::string_view text) const {
+        for (char c : text)
+            if (static_cast<unsigned char>(c) >= 0x80) return std::nullopt;
+        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; };
+        auto found = std::search(text.begin(), text.end(), asciiInfix.begin(), asciiInfix.end(),
+                                 [&](char a, char b) { return lower(a) == b; });
+        return found != text.end();
+    }
 
     void addLiterals(std::string& pending) {
         for (char32_t c : foldText(pending)) {
@@ -136,12 +162,17 @@ struct LikePattern::Impl {
     }
 };
 
-LikePattern::LikePattern(std::string_view pattern) : impl_(std::make_unique<Impl>()) { impl_->compile(pattern); }
+LikePattern::LikePattern(std::string_view pattern) : impl_(std::make_unique<Impl>()) {
+    impl_->compile(pattern);
+    impl_->findAsciiInfix();
+}
 LikePattern::~LikePattern() = default;
 LikePattern::LikePattern(LikePattern&&) noexcept = default;
 LikePattern& LikePattern::operator=(LikePattern&&) noexcept = default;
 
 bool LikePattern::matches(std::string_view text) const {
+    if (impl_->hasAsciiInfix)
+        if (auto quick = impl_->matchesAsciiInfix(text)) return *quick;
     // A scan matches one pattern against every row: the folded text reuses one buffer per thread.
     thread_local std::u32string folded;
     foldTextInto(text, folded);

@@ -39,6 +39,12 @@ bool foldSimple(std::string_view utf8, std::u32string& out) {
     out.clear();
     out.reserve(utf8.size());
     for (size_t pos = 0; pos < utf8.size();) {
+        auto byte = static_cast<unsigned char>(utf8[pos]);
+        if (byte < 0x80) {
+            out.push_back(lowerAscii(byte));
+            ++pos;
+            continue;
+        }
         char32_t f = simpleFold(qrnl::utf8::next(utf8, pos));
         if (f == 0) return false;
         out.push_back(f);

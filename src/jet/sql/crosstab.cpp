@@ -5,6 +5,7 @@
 
 #include "jet/expr/conversions.h"
 #include "jet/sql/planner.h"
+#include "jet/sql/spill.h"
 #include "jet/expr/row_hash.h"
 #include "jet/expr/sql_errors.h"
 #include "jet/expr/text_util.h"
@@ -43,16 +44,154 @@ std::vector<Value> CrosstabPlan::headings(ExecContext& ctx) const {
     return values;
 }
 
-std::vector<Row> CrosstabPlan::run(ExecContext& ctx, std::vector<ResultColumn>& columns) const {
+namespace {
+
+using Cells = std::unordered_map<Row, std::vector<Accumulator>, RowGroupHash, RowGroupEqual>;
+
+// The pivot values met, each once, in the order met.
+class PivotValues {
+public:
+    void meet(const Value& v) {
+        Row p{v};
+        if (seen_.emplace(std::move(p), true).second) values_.push_back(v);
+    }
+    // The headings: the IN list when there is one, else the values met in ascending order.
+    std::vector<Value> headings(const CrosstabPlan& plan, ExecContext& ctx) {
+        if (!plan.pivotIn.empty()) {
+            std::vector<Value> fixed;
+            EvalScope none{nullptr, nullptr};
+            for (const auto& e : plan.pivotIn) fixed.push_back(evaluate(*e, none, ctx));
+            return fixed;
+        }
+        std::stable_sort(values_.begin(), values_.end(),
+                         [](const Value& a, const Value& b) { return orderCompare(a, b) < 0; });
+        return values_;
+    }
+
+private:
+    std::vector<Value> values_;
+    std::unordered_map<Row, bool, RowGroupHash, RowGroupEqual> seen_;
+};
+
+// One group's result row: the SELECT items, then one cell per heading.
+Row crosstabRow(const CrosstabPlan& plan, const Row& keys, const std::vector<Accumulator>& rowAccs, const Cells& cells,
+                const std::vector<Value>& headings, ExecContext& ctx) {
+    Row grouped = groupedRow(keys, rowAccs);
+    EvalScope scope{&grouped, nullptr};
+    Row r;
+    for (const auto& item : plan.items) r.push_back(evaluate(*item, scope, ctx));
+    for (const auto& v : headings) {
+        auto cell = cells.find(Row{v});
+        if (cell == cells.end()) {
+            r.push_back(Value());
+            continue;
+        }
+        Row cellRow = groupedRow(keys, cell->second);
+        EvalScope cellScope{&cellRow, nullptr};
+        r.push_back(evaluate(*plan.cell, cellScope, ctx));
+    }
+    return r;
+}
+
+void fillColumns(const CrosstabPlan& plan, const std::vector<Value>& headings, std::vector<ResultColumn>& columns) {
+    columns = plan.itemColumns;
+    for (const auto& v : headings) columns.push_back({v.isNull() ? "<>" : toText(v), plan.cellType});
+}
+
+bool sameKeys(const Row& a, const Row& b, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        if (!sameGroup(a[i], b[i])) return false;
+    return true;
+}
+
+// Past spillLimits().hashGroups groups: every input row becomes [keys..., pivot, row aggregate
+// arguments..., cell aggregate arguments..., input position] and is sorted by its keys through the
+// external sorter, so each group's rows follow one another in input order and a group is finished
+// before the next starts. Groups leave in key order, as the hashed path sorts them; with ORDER BY
+// they are sorted again, ties in the order the groups were first met, as the hashed path keeps them.
+std::unique_ptr<RowIterator> runSorted(const CrosstabPlan& plan, ExecContext& ctx, std::vector<ResultColumn>& columns) {
+    size_t keyCount = plan.keys.size();
+    ExternalSorter sorter([keyCount](const Row& a, const Row& b) {
+        for (size_t i = 0; i < keyCount; ++i)
+            if (!sameGroup(a[i], b[i])) return orderCompare(a[i], b[i]) < 0;
+        return false;
+    });
+    PivotValues pivots;
+    auto it = plan.input->open(ctx, nullptr);
+    Row row;
+    int64_t position = 0;
+    while (it->next(row)) {
+        checkCancelled();
+        EvalScope scope{&row, nullptr};
+        Row entry;
+        for (const auto& key : plan.keys) entry.push_back(evaluate(*key, scope, ctx));
+        entry.push_back(evaluate(*plan.pivot, scope, ctx));
+        pivots.meet(entry.back());
+        for (const auto* specs : {&plan.rowAggregates, &plan.cellAggregates})
+            for (const auto& spec : *specs)
+                entry.push_back(spec.argument ? evaluate(*spec.argument, scope, ctx) : Value::longInt(1));
+        entry.push_back(Value::currency(position++));
+        sorter.add(std::move(entry));
+    }
+    it.reset();
+    std::vector<Value> headings = pivots.headings(plan, ctx);
+    fillColumns(plan, headings, columns);
+
+    std::vector<SortKey> order = plan.order;
+    size_t width = plan.items.size() + headings.size();
+    order.push_back({width, false});  // the group's first input position
+    ExternalSorter ordered([order](const Row& a, const Row& b) { return compareRows(a, b, order) < 0; });
+    RowSpool inKeyOrder;
+    auto sorted = sorter.finish();
+    size_t rowArgs = keyCount + 1, cellArgs = rowArgs + plan.rowAggregates.size();
+    bool pending = sorted->next(row);
+    while (pending) {
+        Row keys(row.begin(), row.begin() + static_cast<long>(keyCount));
+        Value first = row.back();
+        auto rowAccs = freshAccumulators(plan.rowAggregates);
+        Cells cells;
+        do {
+            checkCancelled();
+            for (size_t i = 0; i < rowAccs.size(); ++i) rowAccs[i].add(row[rowArgs + i]);
+            Row p{row[keyCount]};
+            auto cell = cells.find(p);
+            if (cell == cells.end()) cell = cells.emplace(std::move(p), freshAccumulators(plan.cellAggregates)).first;
+            for (size_t i = 0; i < cell->second.size(); ++i) cell->second[i].add(row[cellArgs + i]);
+            pending = sorted->next(row);
+        } while (pending && sameKeys(keys, row, keyCount));
+        Row out = crosstabRow(plan, keys, rowAccs, cells, headings, ctx);
+        if (plan.order.empty()) {
+            inKeyOrder.add(std::move(out));
+        } else {
+            out.push_back(first);
+            ordered.add(std::move(out));
+        }
+    }
+    if (plan.order.empty()) return inKeyOrder.finish();
+    struct WithoutPosition : RowIterator {
+        std::unique_ptr<RowIterator> rows;
+        bool next(Row& r) override {
+            if (!rows->next(r)) return false;
+            r.pop_back();
+            return true;
+        }
+    };
+    auto stripped = std::make_unique<WithoutPosition>();
+    stripped->rows = ordered.finish();
+    return stripped;
+}
+
+}  // namespace
+
+std::unique_ptr<RowIterator> CrosstabPlan::run(ExecContext& ctx, std::vector<ResultColumn>& columns) const {
     struct Group {
         Row keys;
         std::vector<Accumulator> rowAccs;
-        std::unordered_map<Row, std::vector<Accumulator>, RowGroupHash, RowGroupEqual> cells;
+        Cells cells;
     };
     std::vector<Group> groups;
     std::unordered_map<Row, size_t, RowGroupHash, RowGroupEqual> groupIndex;
-    std::vector<Value> pivotValues;
-    std::unordered_map<Row, bool, RowGroupHash, RowGroupEqual> seenPivot;
+    PivotValues pivots;
 
     auto it = input->open(ctx, nullptr);
     Row row;
@@ -64,6 +203,13 @@ std::vector<Row> CrosstabPlan::run(ExecContext& ctx, std::vector<ResultColumn>& 
         auto found = groupIndex.find(k);
         size_t g;
         if (found == groupIndex.end()) {
+            // Past the budget the input is read again and grouped by sorting, which spills.
+            if (groups.size() >= spillLimits().hashGroups) {
+                it.reset();
+                groups.clear();
+                groupIndex.clear();
+                return runSorted(*this, ctx, columns);
+            }
             g = groups.size();
             groups.push_back(Group{k, freshAccumulators(rowAggregates), {}});
             groupIndex.emplace(k, g);
@@ -75,39 +221,14 @@ std::vector<Row> CrosstabPlan::run(ExecContext& ctx, std::vector<ResultColumn>& 
         auto cell = groups[g].cells.find(p);
         if (cell == groups[g].cells.end()) cell = groups[g].cells.emplace(p, freshAccumulators(cellAggregates)).first;
         feed(cell->second, cellAggregates, scope, ctx);
-        if (seenPivot.emplace(p, true).second) pivotValues.push_back(p[0]);
+        pivots.meet(p[0]);
     }
 
-    if (!pivotIn.empty()) {
-        pivotValues.clear();
-        EvalScope none{nullptr, nullptr};
-        for (const auto& e : pivotIn) pivotValues.push_back(evaluate(*e, none, ctx));
-    } else {
-        std::stable_sort(pivotValues.begin(), pivotValues.end(),
-                         [](const Value& a, const Value& b) { return orderCompare(a, b) < 0; });
-    }
-
-    columns = itemColumns;
-    for (const auto& v : pivotValues) columns.push_back({v.isNull() ? "<>" : toText(v), cellType});
+    std::vector<Value> headings = pivots.headings(*this, ctx);
+    fillColumns(*this, headings, columns);
 
     std::vector<Row> out;
-    for (const auto& g : groups) {
-        Row grouped = groupedRow(g.keys, g.rowAccs);
-        EvalScope scope{&grouped, nullptr};
-        Row r;
-        for (const auto& item : items) r.push_back(evaluate(*item, scope, ctx));
-        for (const auto& v : pivotValues) {
-            auto cell = g.cells.find(Row{v});
-            if (cell == g.cells.end()) {
-                r.push_back(Value());
-                continue;
-            }
-            Row cellRow = groupedRow(g.keys, cell->second);
-            EvalScope cellScope{&cellRow, nullptr};
-            r.push_back(evaluate(*this->cell, cellScope, ctx));
-        }
-        out.push_back(std::move(r));
-    }
+    for (const auto& g : groups) out.push_back(crosstabRow(*this, g.keys, g.rowAccs, g.cells, headings, ctx));
     std::vector<SortKey> keyOrder = order;
     if (keyOrder.empty()) {
         // Without ORDER BY the rows follow the GROUP BY keys, as Jet's grouping sorts them.
@@ -122,12 +243,17 @@ std::vector<Row> CrosstabPlan::run(ExecContext& ctx, std::vector<ResultColumn>& 
     } else {
         std::stable_sort(out.begin(), out.end(), [&](const Row& a, const Row& b) { return compareRows(a, b, keyOrder) < 0; });
     }
-    return out;
+    return std::make_unique<MaterializedRows>(std::move(out));
 }
 
 std::unique_ptr<RowIterator> CrosstabNode::open(ExecContext& ctx, const EvalScope*) const {
     std::vector<ResultColumn> columns;
-    return std::make_unique<MaterializedRows>(plan_->run(ctx, columns));
+    return plan_->run(ctx, columns);
+}
+
+std::unique_ptr<RowIterator> CrosstabRowsNode::open(ExecContext&, const EvalScope*) const {
+    if (!rows_) raise(err::Generic, "内部エラー: クロス集計の結果はすでに読まれています。");
+    return std::move(rows_);
 }
 
 std::shared_ptr<CrosstabPlan> Planner::planCrosstab(const SelectStmt& stmt, const BindScope* outer) {

@@ -26,8 +26,20 @@ struct CrosstabPlan {
     // The distinct pivot values of the input, in ascending order: the headings when there is no
     // IN list.
     std::vector<Value> headings(ExecContext& ctx) const;
-    // Runs the query; fills the result columns and returns the rows.
-    std::vector<Row> run(ExecContext& ctx, std::vector<ResultColumn>& columns) const;
+    // Runs the query; fills the result columns and returns the rows. Past spillLimits().hashGroups
+    // groups it groups by sorting instead, which spills, so memory stays bounded.
+    std::unique_ptr<RowIterator> run(ExecContext& ctx, std::vector<ResultColumn>& columns) const;
+};
+
+// The rows a crosstab has already run to, handed to the one cursor that reads them.
+class CrosstabRowsNode : public PlanNode {
+public:
+    explicit CrosstabRowsNode(std::unique_ptr<RowIterator> rows) : rows_(std::move(rows)) {}
+    std::unique_ptr<RowIterator> open(ExecContext& ctx, const EvalScope* outer) const override;
+    PlanStep explain() const override;
+
+private:
+    mutable std::unique_ptr<RowIterator> rows_;
 };
 
 // A crosstab with fixed headings (PIVOT ... IN, or read from the data when planned) as a row source, so a stored crosstab query can

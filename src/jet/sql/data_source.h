@@ -3,6 +3,7 @@
 // interfaces, so it runs the same over real .mdb files and over in-memory tables in tests.
 // Implementations raise JetException for read failures (a damaged page, a lost file).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +40,30 @@ public:
     virtual Value location() const { return Value(); }
 };
 
+// A condition a scan applies to each row before decoding the rest of it: the columns it reads
+// (the others are Null when it runs) and the test. Rows that fail are never handed out, so a
+// selective condition spares decoding most of the table.
+struct RowTest {
+    std::vector<bool> columns;
+    std::function<bool(const Row&)> passes;
+};
+
+// The rows of a cursor that pass a test, for sources that decode whole rows anyway.
+class TestedRows : public RowCursor {
+public:
+    TestedRows(std::unique_ptr<RowCursor> rows, RowTest test) : rows_(std::move(rows)), test_(std::move(test)) {}
+    bool next(Row& row) override {
+        while (rows_->next(row))
+            if (test_.passes(row)) return true;
+        return false;
+    }
+    Value location() const override { return rows_->location(); }
+
+private:
+    std::unique_ptr<RowCursor> rows_;
+    RowTest test_;
+};
+
 // One end of an index range over the leading columns of an index. key may be shorter than the
 // index (a prefix); values compare as SQL compares them (text without regard to case).
 struct KeyBound {
@@ -57,6 +82,10 @@ public:
     virtual const std::vector<SourceIndex>& indexes() const = 0;
     // Every row, in storage order.
     virtual std::unique_ptr<RowCursor> scan() = 0;
+    // The rows that pass `test`, in storage order.
+    virtual std::unique_ptr<RowCursor> scanWhere(RowTest test) {
+        return std::make_unique<TestedRows>(scan(), std::move(test));
+    }
     // The rows whose leading index columns lie between lower and upper (an absent bound is open).
     // It may return extra rows, never fewer: the executor still applies the full condition.
     virtual std::unique_ptr<RowCursor> seek(size_t index, const std::optional<KeyBound>& lower,

@@ -17,26 +17,52 @@ namespace jet::sql {
 
 namespace {
 
+// Every row of a table in storage order. With a test, each row is first decoded in the test's
+// columns only; a row that passes is read again in every wanted column, unless the test's columns
+// already cover them.
 class ScanRows : public RowCursor {
 public:
     ScanRows(std::shared_ptr<const TableDef> def, const FileContext& ctx, const std::vector<bool>& wanted)
         : def_(std::move(def)), cursor_(ctx, *def_) {
         cursor_.setWantedColumns(wanted);
     }
+    ScanRows(std::shared_ptr<const TableDef> def, const FileContext& ctx, const std::vector<bool>& wanted, RowTest test)
+        : def_(std::move(def)), cursor_(ctx, *def_), test_(std::move(test)) {
+        cursor_.setWantedColumns(test_->columns);
+        for (size_t i = 0; i < def_->columns.size(); ++i) {
+            bool want = wanted.empty() || (i < wanted.size() && wanted[i]);
+            if (want && !(i < test_->columns.size() && test_->columns[i])) {
+                rest_ = std::make_unique<TableCursor>(ctx, *def_);
+                rest_->setWantedColumns(wanted);
+                break;
+            }
+        }
+    }
     bool next(Row& row) override {
-        checkCancelled();
-        if (cursor_.next()) {
-            row = cursor_.values();
+        while (true) {
+            checkCancelled();
+            if (!cursor_.next()) {
+                raiseIfFailed(cursor_.status());
+                return false;
+            }
+            if (test_ && !test_->passes(cursor_.values())) continue;
+            if (!rest_) {
+                row = cursor_.values();
+                return true;
+            }
+            auto whole = rest_->readRow(cursor_.location());
+            if (!whole.isOk()) raise(whole.error());
+            row = std::move(*whole);
             return true;
         }
-        raiseIfFailed(cursor_.status());
-        return false;
     }
     Value location() const override { return rowLocationValue(cursor_.location()); }
 
 private:
     std::shared_ptr<const TableDef> def_;
     TableCursor cursor_;
+    std::optional<RowTest> test_;
+    std::unique_ptr<TableCursor> rest_;  // reads a passing row's other columns
 };
 
 bool isText(ColumnType t) { return t == ColumnType::Text || t == ColumnType::Memo; }
@@ -240,6 +266,9 @@ public:
     // Access keeps the count of a table's own rows exact, but leaves it behind in some system
     // tables (MSysQueries, MSysACEs), whose rows are then counted.
     int64_t rowCount() const override { return system_ ? -1 : int64_t(def_->rowCount); }
+    std::unique_ptr<RowCursor> scanWhere(RowTest test) override {
+        return std::make_unique<ScanRows>(def_, db_.context(), wanted_, std::move(test));
+    }
     bool seeksInKeyOrder() const override { return true; }
 
     std::unique_ptr<RowCursor> backward(size_t number) override {

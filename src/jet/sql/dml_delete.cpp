@@ -57,11 +57,14 @@ int64_t runDelete(DmlContext& ctx, const DeleteStmt& del) {
     for (size_t k = 0; k < leaves.size(); ++k) {
         // One editor at a time: the next table's editor must see what cascades did to it.
         if (!editor) editor = openTarget(ctx.db, planned.leaves[leaves[k]].table->name());
-        for (RowLocation loc : gathered[k].locations) {
+        affected += static_cast<int64_t>(gathered[k].size());
+        auto places = gathered[k].read();
+        RowLocation loc;
+        Row none;
+        while (places.next(loc, none)) {
             checkCancelled();
             raiseIfFailed(editor->deleteRow(loc));
         }
-        affected += static_cast<int64_t>(gathered[k].locations.size());
         editor.reset();
     }
     return affected;

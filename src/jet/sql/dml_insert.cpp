@@ -1,6 +1,7 @@
 // INSERT INTO t [(columns)] VALUES (...) and INSERT INTO t [(columns)] SELECT ...
 #include "jet/common/name_compare.h"
 #include "jet/sql/dml_internal.h"
+#include "jet/sql/spill.h"
 #include "jet/write/row_rules_errors.h"
 #include "jet/common/cancellation.h"
 
@@ -74,22 +75,25 @@ int64_t insertSelected(DmlContext& ctx, TableEditor& editor, const InsertStmt& i
         raiseRule(RuleError::ValueCountMismatch);
     }
     // Every row is read before the first is added, so a query over the target table itself
-    // never meets the rows it adds.
-    std::vector<Row> rows;
+    // never meets the rows it adds; past a budget they wait in a temporary file.
+    RowSpool selected;
     Row row;
     while (true) {
         if (!(*cursor)->next(row)) {
             if (!(*cursor)->status().isOk()) raise((*cursor)->status().error());
             break;
         }
-        rows.push_back(row);
+        selected.add(std::move(row));
         checkCancelled();
     }
-    for (const auto& r : rows) {
+    cursor->reset();
+    int64_t added = static_cast<int64_t>(selected.size());
+    auto rows = selected.finish();
+    while (rows->next(row)) {
         checkCancelled();
-        insertOne(editor, columns, r);
+        insertOne(editor, columns, row);
     }
-    return static_cast<int64_t>(rows.size());
+    return added;
 }
 
 }  // namespace

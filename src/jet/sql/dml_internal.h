@@ -10,6 +10,7 @@
 #include "jet/expr/ast.h"
 #include "jet/sql/database_source.h"
 #include "jet/sql/planner.h"
+#include "jet/sql/spill.h"
 #include "jet/catalog/database.h"
 #include "jet/write/table_editor.h"
 
@@ -57,10 +58,28 @@ void limitColumnsRead(const PlannedRowTargets& planned, const std::vector<const 
 
 // The records each target leaf contributes to the rows of FROM ... WHERE ..., each record once, in
 // the order the plan first met it (so a record a join meets twice goes with its first match).
-// Everything is gathered before anything changes, so rows a statement moves are never met twice.
-struct TargetRows {
-    std::vector<RowLocation> locations;
-    std::vector<Row> fromRows;  // when asked for: the whole FROM row each record was first met in
+// Everything is gathered before anything changes, so a row a statement moves along the index the
+// plan reads (SET of a key column) is never met again. Only places are kept (with the whole FROM
+// row when asked for), in a spool that goes to a temporary file past its budget, so memory stays
+// flat however many rows change.
+class TargetRows {
+public:
+    void add(const Value& place, const Row* fromRow);
+    size_t size() const { return spool_.size(); }
+    // Hands out each record's place, and the FROM row when it was kept. Ends the gathering.
+    class Reader {
+    public:
+        explicit Reader(std::unique_ptr<RowIterator> rows) : rows_(std::move(rows)) {}
+        bool next(RowLocation& place, Row& fromRow);
+
+    private:
+        std::unique_ptr<RowIterator> rows_;
+        Row entry_;
+    };
+    Reader read() { return Reader(spool_.finish()); }
+
+private:
+    RowSpool spool_;
 };
 std::vector<TargetRows> gatherTargetRows(DmlContext& ctx, const PlannedRowTargets& planned,
                                          const std::vector<size_t>& targetLeaves, bool keepFromRows);

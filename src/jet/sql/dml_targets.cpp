@@ -52,6 +52,21 @@ void limitColumnsRead(const PlannedRowTargets& planned, const std::vector<const 
         if (leaf.table) leaf.table->limitColumns(columnsNamed(leaf.table->columns(), names));
 }
 
+void TargetRows::add(const Value& place, const Row* fromRow) {
+    Row entry;
+    entry.reserve(1 + (fromRow ? fromRow->size() : 0));
+    entry.push_back(place);
+    if (fromRow) entry.insert(entry.end(), fromRow->begin(), fromRow->end());
+    spool_.add(std::move(entry));
+}
+
+bool TargetRows::Reader::next(RowLocation& place, Row& fromRow) {
+    if (!rows_->next(entry_)) return false;
+    place = *rowLocationFrom(entry_[0]);
+    fromRow.assign(entry_.begin() + 1, entry_.end());
+    return true;
+}
+
 std::vector<TargetRows> gatherTargetRows(DmlContext& ctx, const PlannedRowTargets& planned,
                                          const std::vector<size_t>& targetLeaves, bool keepFromRows) {
     std::vector<TargetRows> gathered(targetLeaves.size());
@@ -63,11 +78,11 @@ std::vector<TargetRows> gatherTargetRows(DmlContext& ctx, const PlannedRowTarget
     while (rows->next(row)) {
         checkCancelled();
         for (size_t k = 0; k < targetLeaves.size(); ++k) {
-            auto loc = rowLocationFrom(row[planned.leaves[targetLeaves[k]].rowNumber]);
+            const Value& place = row[planned.leaves[targetLeaves[k]].rowNumber];
+            auto loc = rowLocationFrom(place);
             if (!loc) continue;  // the missing side of an outer join
             if (mayRepeat && !seen[k].insert(uint64_t{loc->page} << 16 | loc->row).second) continue;
-            gathered[k].locations.push_back(*loc);
-            if (keepFromRows) gathered[k].fromRows.push_back(row);
+            gathered[k].add(place, keepFromRows ? &row : nullptr);
         }
     }
     return gathered;

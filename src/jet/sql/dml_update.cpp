@@ -85,19 +85,20 @@ int64_t runUpdate(DmlContext& ctx, const UpdateStmt& update) {
         const FromLeaf& leaf = planned.leaves[targets[k].leaf];
         // One editor at a time: the next table's editor must see what cascades did to it.
         if (!editor) editor = openTarget(ctx.db, leaf.table->name());
-        const TargetRows& rows = gathered[k];
-        for (size_t i = 0; i < rows.locations.size(); ++i) {
+        affected += static_cast<int64_t>(gathered[k].size());
+        auto places = gathered[k].read();
+        RowLocation loc;
+        Row fromRow;
+        while (places.next(loc, fromRow)) {
             checkCancelled();
             // Read again: a cascade of an earlier row may have changed or removed this one.
-            auto current = editor->currentRow(rows.locations[i]);
+            auto current = editor->currentRow(loc);
             if (!current.isOk()) raise(current.error());
             if (!*current) continue;
             const Row& before = **current;
             // Values are computed from the record as it is now and the other tables as the join
             // met them, so SET a = b, b = a swaps them.
-            Row fromRow;
             if (joined) {
-                fromRow = rows.fromRows[i];
                 if (before.size() != leaf.end - leaf.begin)
                     raise(err::Generic, "内部エラー: テーブル '" + leaf.table->name() + "' の列の数が一致しません。");
                 std::copy(before.begin(), before.end(), fromRow.begin() + static_cast<long>(leaf.begin));
@@ -105,9 +106,8 @@ int64_t runUpdate(DmlContext& ctx, const UpdateStmt& update) {
             EvalScope evalScope{joined ? &fromRow : &before, nullptr};
             Row after = before;
             for (const auto& a : targets[k].assignments) after[a.column] = evaluate(*a.value, evalScope, ctx.exec);
-            raiseIfFailed(editor->updateRow(rows.locations[i], std::move(after)));
+            raiseIfFailed(editor->updateRow(loc, std::move(after)));
         }
-        affected += static_cast<int64_t>(rows.locations.size());
         editor.reset();
     }
     return affected;

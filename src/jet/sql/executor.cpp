@@ -125,7 +125,7 @@ Result<std::unique_ptr<QueryCursor>> openQuery(SqlCatalog& catalog, const Statem
             ctx->params = registry.resolve();
             std::vector<ResultColumn> columns;
             auto rows = crosstab->run(*ctx, columns);
-            auto cursor = std::make_unique<PlanCursor>(std::move(columns), std::make_shared<RowsNode>(std::move(rows)),
+            auto cursor = std::make_unique<PlanCursor>(std::move(columns), std::make_shared<CrosstabRowsNode>(std::move(rows)),
                                                        std::move(ctx), catalog.collation());
             cursor->start();
             return cursor;

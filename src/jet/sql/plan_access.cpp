@@ -287,7 +287,56 @@ private:
 
 }  // namespace
 
+std::optional<FilterNode::ScanTest> FilterNode::scanTest(ExecContext& ctx, const EvalScope* outer) const {
+    const auto* scan = dynamic_cast<const ScanNode*>(input_.get());
+    if (!scan) return std::nullopt;
+    size_t width = scan->table()->columns().size();
+    std::vector<size_t> read;
+    for (const auto& c : rowConditions_) {
+        // A subquery may read this row's columns from inside, where collectColumns does not look.
+        if (containsSubquery(*c)) return std::nullopt;
+        collectColumns(*c, read);
+    }
+    ScanTest t;
+    t.scan = scan;
+    t.test.columns.assign(width, false);
+    for (size_t column : read) {
+        if (column >= width) return std::nullopt;
+        t.test.columns[column] = true;
+    }
+    EvalScope none{nullptr, outer};
+    for (const auto& c : onceConditions_)
+        if (!evaluateCondition(*c, none, ctx)) {
+            t.nothing = true;
+            return t;
+        }
+    const std::vector<BoundPtr>* conditions = &rowConditions_;
+    t.test.passes = [conditions, &ctx, outer](const Row& row) {
+        checkCancelled();
+        EvalScope scope{&row, outer};
+        for (const auto& c : *conditions)
+            if (!evaluateCondition(*c, scope, ctx)) return false;
+        return true;
+    };
+    return t;
+}
+
+std::unique_ptr<RowIterator> ScanNode::openWhere(RowTest test) const {
+    return std::make_unique<CursorIterator>(table_->scanWhere(std::move(test)), locate_);
+}
+
+std::unique_ptr<RowIterator> ProjectNode::openOver(std::unique_ptr<RowIterator> rows, ExecContext& ctx,
+                                                   const EvalScope* outer) const {
+    return std::make_unique<ProjectIterator>(std::move(rows), exprs_, ctx, outer);
+}
+
 std::unique_ptr<RowIterator> FilterNode::open(ExecContext& ctx, const EvalScope* outer) const {
+    // Over a table scan the conditions are tested as each row is decoded, before its other columns.
+    if (!rowConditions_.empty())
+        if (auto t = scanTest(ctx, outer)) {
+            if (t->nothing) return std::make_unique<EmptyIterator>();
+            return t->scan->openWhere(std::move(t->test));
+        }
     EvalScope scope{nullptr, outer};
     for (const auto& c : onceConditions_)
         if (!evaluateCondition(*c, scope, ctx)) return std::make_unique<EmptyIterator>();

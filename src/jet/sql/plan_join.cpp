@@ -3,6 +3,7 @@
 
 #include "jet/sql/plan_nodes.h"
 #include "jet/expr/row_hash.h"
+#include "jet/sql/spill.h"
 #include "jet/common/cancellation.h"
 
 namespace jet::sql {
@@ -41,20 +42,34 @@ bool keysOf(const std::vector<BoundPtr>& exprs, const Row& row, ExecContext& ctx
 
 // The side that is hashed ("build") is the right input, except for RIGHT joins, where the left
 // input is hashed and the right input streams, so the preserved side is always the streamed one.
+// A build side past spillLimits().joinBytes goes to disk: both sides are split by key hash into
+// partition files, each partition is joined on its own, and the results are merged back into the
+// order of the streamed side, so a spilled join gives the rows an in-memory one gives, in order.
 class HashJoinIterator : public RowIterator {
 public:
-    HashJoinIterator(const HashJoinNode& node, ExecContext& ctx, const EvalScope* outer)
-        : node_(node), ctx_(ctx), outer_(outer), rightJoin_(node.kind_ == JoinKind::Right) {
-        const PlanPtr& build = rightJoin_ ? node.left_ : node.right_;
-        const auto& buildKeys = rightJoin_ ? node.leftKeys_ : node.rightKeys_;
-        auto it = build->open(ctx, outer);
+    using Table = std::unordered_map<Row, std::vector<Row>, RowGroupHash, RowGroupEqual>;
+
+    static std::unique_ptr<RowIterator> open(const HashJoinNode& node, ExecContext& ctx, const EvalScope* outer) {
+        bool rightJoin = node.kind_ == JoinKind::Right;
+        auto table = std::make_unique<Table>();
+        auto build = (rightJoin ? node.left_ : node.right_)->open(ctx, outer);
+        size_t bytes = 0;
         Row row, keys;
-        while (it->next(row)) {
+        while (build->next(row)) {
             checkCancelled();
-            if (keysOf(buildKeys, row, ctx, outer, keys)) table_[keys].push_back(row);
+            if (!keysOf(buildKeys(node), row, ctx, outer, keys)) continue;
+            bytes += rowFootprint(row) + rowFootprint(keys);
+            (*table)[keys].push_back(std::move(row));
+            if (bytes > spillLimits().joinBytes) return spilled(node, ctx, outer, std::move(table), *build);
         }
-        probe_ = (rightJoin_ ? node.right_ : node.left_)->open(ctx, outer);
+        auto probe = (rightJoin ? node.right_ : node.left_)->open(ctx, outer);
+        return std::make_unique<HashJoinIterator>(node, ctx, outer, std::move(table), std::move(probe));
     }
+
+    HashJoinIterator(const HashJoinNode& node, ExecContext& ctx, const EvalScope* outer, std::unique_ptr<Table> table,
+                     std::unique_ptr<RowIterator> probe)
+        : node_(node), ctx_(ctx), outer_(outer), rightJoin_(node.kind_ == JoinKind::Right), table_(std::move(table)),
+          probe_(std::move(probe)) {}
 
     bool next(Row& out) override {
         while (true) {
@@ -81,19 +96,112 @@ public:
             matches_ = nullptr;
             matchAt_ = 0;
             Row keys;
-            if (keysOf(rightJoin_ ? node_.rightKeys_ : node_.leftKeys_, probeRow_, ctx_, outer_, keys)) {
-                auto found = table_.find(keys);
-                if (found != table_.end()) matches_ = &found->second;
+            if (keysOf(probeKeys(node_), probeRow_, ctx_, outer_, keys)) {
+                auto found = table_->find(keys);
+                if (found != table_->end()) matches_ = &found->second;
             }
         }
     }
 
 private:
+    static constexpr size_t kPartitions = 16;
+
+    static const std::vector<BoundPtr>& buildKeys(const HashJoinNode& node) {
+        return node.kind_ == JoinKind::Right ? node.leftKeys_ : node.rightKeys_;
+    }
+    static const std::vector<BoundPtr>& probeKeys(const HashJoinNode& node) {
+        return node.kind_ == JoinKind::Right ? node.rightKeys_ : node.leftKeys_;
+    }
+
+    // The streamed row's place in its input rides behind its columns through the partition files;
+    // joined() cuts it off the joined row, and it orders the partitions' results when they merge.
+    static Value position(uint64_t n) { return Value::currency(static_cast<int64_t>(n)); }
+    static int64_t positionOf(const Row& row) { return row.back().asCurrency().scaled; }
+
+    static std::unique_ptr<RowIterator> spilled(const HashJoinNode& node, ExecContext& ctx, const EvalScope* outer,
+                                                std::unique_ptr<Table> held, RowIterator& buildRest) {
+        Partitions build, probe;
+        // Rows of one key keep their order: those held come first, in the order they were added.
+        for (auto& [keys, rows] : *held)
+            for (const auto& r : rows) build.put(keys, r);
+        held.reset();
+        Row row, keys;
+        while (buildRest.next(row)) {
+            checkCancelled();
+            if (keysOf(buildKeys(node), row, ctx, outer, keys)) build.put(keys, row);
+        }
+        auto streamed = (node.kind_ == JoinKind::Right ? node.right_ : node.left_)->open(ctx, outer);
+        uint64_t at = 0;
+        while (streamed->next(row)) {
+            checkCancelled();
+            bool keyed = keysOf(probeKeys(node), row, ctx, outer, keys);
+            // A row without a key joins nothing; an outer join still passes it on, from any partition.
+            if (!keyed && node.kind_ == JoinKind::Inner) continue;
+            if (!keyed) keys.clear();
+            row.push_back(position(at++));
+            probe.put(keys, row);
+        }
+        std::vector<std::FILE*> results;
+        for (size_t p = 0; p < kPartitions; ++p) {
+            auto table = std::make_unique<Table>();
+            auto rows = readRows(build.release(p));
+            while (rows->next(row)) {
+                checkCancelled();
+                keysOf(buildKeys(node), row, ctx, outer, keys);
+                (*table)[keys].push_back(std::move(row));
+            }
+            HashJoinIterator part(node, ctx, outer, std::move(table), readRows(probe.release(p)));
+            std::FILE* out = openSpillFile();
+            results.push_back(out);
+            while (part.next(row)) {
+                row.push_back(part.probeRow_.back());
+                writeRow(out, row);
+            }
+        }
+        auto merged = mergeRuns(std::move(results),
+                                [](const Row& a, const Row& b) { return positionOf(a) < positionOf(b); });
+        return std::make_unique<WithoutPosition>(std::move(merged));
+    }
+
+    // Rows split by the hash of their keys into files.
+    class Partitions {
+    public:
+        Partitions() {
+            for (auto*& f : files_) f = openSpillFile();
+        }
+        ~Partitions() {
+            for (auto* f : files_)
+                if (f) std::fclose(f);
+        }
+        void put(const Row& keys, const Row& row) { writeRow(files_[RowGroupHash{}(keys) % kPartitions], row); }
+        std::FILE* release(size_t p) {
+            std::FILE* f = files_[p];
+            files_[p] = nullptr;
+            return f;
+        }
+
+    private:
+        std::FILE* files_[kPartitions];
+    };
+
+    class WithoutPosition : public RowIterator {
+    public:
+        explicit WithoutPosition(std::unique_ptr<RowIterator> rows) : rows_(std::move(rows)) {}
+        bool next(Row& row) override {
+            if (!rows_->next(row)) return false;
+            row.pop_back();
+            return true;
+        }
+
+    private:
+        std::unique_ptr<RowIterator> rows_;
+    };
+
     const HashJoinNode& node_;
     ExecContext& ctx_;
     const EvalScope* outer_;
     bool rightJoin_;
-    std::unordered_map<Row, std::vector<Row>, RowGroupHash, RowGroupEqual> table_;
+    std::unique_ptr<Table> table_;
     std::unique_ptr<RowIterator> probe_;
     Row probeRow_;
     const std::vector<Row>* matches_ = nullptr;
@@ -102,7 +210,7 @@ private:
 };
 
 std::unique_ptr<RowIterator> HashJoinNode::open(ExecContext& ctx, const EvalScope* outer) const {
-    return std::make_unique<HashJoinIterator>(*this, ctx, outer);
+    return HashJoinIterator::open(*this, ctx, outer);
 }
 
 class NestedLoopIterator : public RowIterator {

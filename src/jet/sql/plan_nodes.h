@@ -1,7 +1,8 @@
 #pragma once
 // The plan node kinds. Each streams where it can (scan, seek, filter, project, hash join probe,
-// union); sort, distinct and grouping spill to temporary files past a memory budget (spill.h);
-// the build side of a join is held in memory.
+// union); sort, distinct, grouping and a hash join's build side spill to temporary files past a
+// memory budget (spill.h); the right side of a nested-loop join is held in memory.
+#include <functional>
 #include <optional>
 
 #include "jet/expr/bound_expr.h"
@@ -19,6 +20,8 @@ public:
     PlanStep explain() const override;
     const std::shared_ptr<TableSource>& table() const { return table_; }
     bool locates() const { return locate_; }
+    // The rows that pass `test` (which sees the table's columns, not the location).
+    std::unique_ptr<RowIterator> openWhere(RowTest test) const;
 
 private:
     std::shared_ptr<TableSource> table_;
@@ -135,6 +138,15 @@ public:
     const PlanPtr& input() const { return input_; }
     // The same conditions over another input.
     PlanPtr over(PlanPtr input) const;
+    // When the input is a table scan and the conditions read only its columns, a test for the scan
+    // to apply as it decodes (with `also`, when given, required too); nullopt otherwise, or when a
+    // condition that reads no row already fails.
+    struct ScanTest {
+        const ScanNode* scan = nullptr;
+        RowTest test;
+        bool nothing = false;  // a condition that reads no row fails: no row passes
+    };
+    std::optional<ScanTest> scanTest(ExecContext& ctx, const EvalScope* outer) const;
 
 private:
     PlanPtr input_;
@@ -146,14 +158,19 @@ public:
     ProjectNode(PlanPtr input, std::vector<BoundPtr> exprs) : input_(std::move(input)), exprs_(std::move(exprs)) {}
     std::unique_ptr<RowIterator> open(ExecContext& ctx, const EvalScope* outer) const override;
     PlanStep explain() const override;
+    const PlanPtr& input() const { return input_; }
+    const std::vector<BoundPtr>& exprs() const { return exprs_; }
+    // The projection of other rows of the input's shape.
+    std::unique_ptr<RowIterator> openOver(std::unique_ptr<RowIterator> rows, ExecContext& ctx, const EvalScope* outer) const;
 
 private:
     PlanPtr input_;
     std::vector<BoundPtr> exprs_;
 };
 
-// Joins on equal keys: the right input is hashed, the left streams past it. Rows come out as the
-// left row followed by the right row; an outer side missing its partner gets Nulls.
+// Joins on equal keys: the right input is hashed, the left streams past it (past a budget both
+// are partitioned to disk first). Rows come out as the left row followed by the right row; an
+// outer side missing its partner gets Nulls.
 class HashJoinNode : public PlanNode {
 public:
     HashJoinNode(PlanPtr left, PlanPtr right, size_t leftWidth, size_t rightWidth, JoinKind kind,
@@ -307,6 +324,10 @@ public:
     PlanStep explain() const override;
 
 private:
+    std::unique_ptr<RowIterator> openKeysFirst(
+        ExecContext& ctx, const EvalScope* outer,
+        const std::function<bool(const Row&, const std::vector<size_t>&)>& keep) const;
+
     PlanPtr input_;
     std::vector<SortKey> keys_;
     size_t count_;

@@ -191,4 +191,7 @@ PlanStep CrosstabNode::explain() const {
     return s;
 }
 
+// Its rows were made before the plan was handed on: nothing below it is left to show.
+PlanStep CrosstabRowsNode::explain() const { return step("Crosstab", "crosstab rows"); }
+
 }  // namespace jet::sql

@@ -157,16 +157,15 @@ std::unique_ptr<RowIterator> TopNode::open(ExecContext& ctx, const EvalScope* ou
         if (count_ <= 0) return std::make_unique<MaterializedRows>(std::vector<Row>{});
         return std::make_unique<TopIterator>(input_->open(ctx, outer), static_cast<size_t>(count_), tieKeys_);
     }
-    // A percentage needs the count first: the rows wait in a sorter that keeps them as they came.
-    ExternalSorter held([](const Row&, const Row&) { return false; });
-    size_t total = 0;
+    // A percentage needs the count first: the rows wait in a spool.
+    RowSpool held;
     auto it = input_->open(ctx, outer);
     Row row;
     while (it->next(row)) {
         checkCancelled();
         held.add(std::move(row));
-        ++total;
     }
+    size_t total = held.size();
     auto limit = static_cast<size_t>(std::ceil(static_cast<double>(total) * std::min(count_, 100.0) / 100.0));
     if (limit == 0) return std::make_unique<MaterializedRows>(std::vector<Row>{});
     return std::make_unique<TopIterator>(held.finish(), limit, tieKeys_);
@@ -182,6 +181,44 @@ bool tiedOnKeys(const Row& a, const Row& b, const std::vector<SortKey>& keys) {
 
 }  // namespace
 
+// Where the rows are the projection of a table scan (filtered or not) and every sort key is one of
+// the table's columns: the scan decodes the key columns first and hands out only the rows that
+// `keep` says could still enter the kept rows, so most rows are never decoded whole.
+std::unique_ptr<RowIterator> TopSortNode::openKeysFirst(ExecContext& ctx, const EvalScope* outer,
+                                                        const std::function<bool(const Row&, const std::vector<size_t>&)>& keep) const {
+    const auto* project = dynamic_cast<const ProjectNode*>(input_.get());
+    if (!project) return nullptr;
+    std::vector<size_t> keyColumns;
+    for (const auto& k : keys_) {
+        const BoundExpr& e = *project->exprs()[k.column];
+        if (e.op != BoundExpr::Op::Column || e.level != 0) return nullptr;
+        keyColumns.push_back(e.index);
+    }
+    const ScanNode* scan = dynamic_cast<const ScanNode*>(project->input().get());
+    std::optional<FilterNode::ScanTest> filtered;
+    if (const auto* filter = dynamic_cast<const FilterNode*>(project->input().get())) {
+        filtered = filter->scanTest(ctx, outer);
+        if (!filtered) return nullptr;
+        if (filtered->nothing) return std::make_unique<MaterializedRows>(std::vector<Row>{});
+        scan = filtered->scan;
+    }
+    if (!scan) return nullptr;
+    size_t width = scan->table()->columns().size();
+    RowTest test;
+    test.columns = filtered ? filtered->test.columns : std::vector<bool>(width, false);
+    for (size_t c : keyColumns) {
+        if (c >= width) return nullptr;
+        test.columns[c] = true;
+    }
+    std::function<bool(const Row&)> condition;
+    if (filtered) condition = std::move(filtered->test.passes);
+    test.passes = [condition = std::move(condition), keyColumns, &keep](const Row& row) {
+        if (condition && !condition(row)) return false;
+        return keep(row, keyColumns);
+    };
+    return project->openOver(scan->openWhere(std::move(test)), ctx, outer);
+}
+
 std::unique_ptr<RowIterator> TopSortNode::open(ExecContext& ctx, const EvalScope* outer) const {
     if (count_ == 0) return std::make_unique<MaterializedRows>(std::vector<Row>{});
     const std::vector<SortKey>& keys = keys_;
@@ -190,7 +227,24 @@ std::unique_ptr<RowIterator> TopSortNode::open(ExecContext& ctx, const EvalScope
     // stable sort keeps it.
     std::multiset<Row, decltype(less)> kept(less);
     auto nth = kept.end();  // the n-th kept row, once there are n
-    auto input = input_->open(ctx, outer);
+    // The same test as below, on a table row whose key columns are `columns`: a row that neither
+    // sorts before the last kept row nor ties with it is passed over.
+    std::function<bool(const Row&, const std::vector<size_t>&)> keep = [&](const Row& row,
+                                                                           const std::vector<size_t>& columns) {
+        if (nth == kept.end()) return true;
+        const Row& last = *kept.rbegin();
+        for (size_t i = 0; i < keys.size(); ++i) {
+            int c = orderCompare(row[columns[i]], last[keys[i].column]);
+            if (keys[i].descending) c = -c;
+            if (c < 0) return true;
+            if (c > 0) break;
+        }
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (!sameGroup(row[columns[i]], last[keys[i].column])) return false;
+        return true;
+    };
+    auto input = openKeysFirst(ctx, outer, keep);
+    if (!input) input = input_->open(ctx, outer);
     Row row;
     while (input->next(row)) {
         checkCancelled();

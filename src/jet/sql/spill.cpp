@@ -150,6 +150,20 @@ private:
     std::priority_queue<size_t, std::vector<size_t>, std::function<bool(size_t, size_t)>> heap_;
 };
 
+// The rows of one spill file, in the order they were written.
+class FileRows : public RowIterator {
+public:
+    explicit FileRows(std::FILE* file) : file_(file) {}
+    ~FileRows() override { std::fclose(file_); }
+    bool next(Row& row) override {
+        checkCancelled();
+        return readRow(file_, row);
+    }
+
+private:
+    std::FILE* file_;
+};
+
 }  // namespace
 
 size_t rowFootprint(const Row& row) {
@@ -190,11 +204,25 @@ void ExternalSorter::add(Row row) {
     if (batchBytes_ >= spillLimits().sortBytes) spillBatch();
 }
 
-void ExternalSorter::spillBatch() {
-    std::stable_sort(batch_.begin(), batch_.end(), less_);
+std::FILE* openSpillFile() {
     // tmpfile() is created unlinked: nothing is left behind, whatever way the process ends.
     std::FILE* f = std::tmpfile();
     if (!f) spillFailed();
+    return f;
+}
+
+std::unique_ptr<RowIterator> mergeRuns(std::vector<std::FILE*> runs, RowLess less) {
+    return std::make_unique<MergeIterator>(std::move(runs), std::vector<Row>{}, std::move(less));
+}
+
+std::unique_ptr<RowIterator> readRows(std::FILE* file) {
+    std::rewind(file);
+    return std::make_unique<FileRows>(file);
+}
+
+void ExternalSorter::spillBatch() {
+    std::stable_sort(batch_.begin(), batch_.end(), less_);
+    std::FILE* f = openSpillFile();
     runs_.push_back(f);
     for (const auto& row : batch_) writeRow(f, row);
     if (std::fflush(f) != 0) spillFailed();
@@ -209,6 +237,37 @@ std::unique_ptr<RowIterator> ExternalSorter::finish() {
     auto merged = std::make_unique<MergeIterator>(std::move(runs_), std::move(batch_), less_);
     runs_.clear();
     return merged;
+}
+
+}  // namespace jet::sql
+
+namespace jet::sql {
+
+RowSpool::~RowSpool() {
+    if (file_) std::fclose(file_);
+}
+
+void RowSpool::add(Row row) {
+    batchBytes_ += rowFootprint(row);
+    batch_.push_back(std::move(row));
+    ++count_;
+    if (batchBytes_ >= spillLimits().spoolBytes) spillBatch();
+}
+
+void RowSpool::spillBatch() {
+    if (!file_) file_ = openSpillFile();
+    for (const auto& row : batch_) writeRow(file_, row);
+    batch_.clear();
+    batchBytes_ = 0;
+}
+
+std::unique_ptr<RowIterator> RowSpool::finish() {
+    if (!file_) return std::make_unique<MaterializedRows>(std::move(batch_));
+    spillBatch();
+    if (std::fflush(file_) != 0) spillFailed();
+    std::FILE* f = file_;
+    file_ = nullptr;
+    return readRows(f);
 }
 
 }  // namespace jet::sql

@@ -1,7 +1,7 @@
 #pragma once
-// Sorting more rows than memory should hold: rows gather in memory up to a budget, each full
-// batch is sorted and written to an unnamed temporary file as a run, and the runs are merged as
-// they are read back. Small inputs never touch a file.
+// Holding more rows than memory should: rows gather in memory up to a budget and past it go to
+// unnamed temporary files. A sort writes each full batch sorted, as a run, and merges the runs as
+// they are read back; a spool keeps rows in the order they came. Small inputs never touch a file.
 #include <cstddef>
 #include <cstdio>
 #include <functional>
@@ -12,12 +12,16 @@
 
 namespace jet::sql {
 
-// Bytes of rows a sort, DISTINCT or grouping may hold before it spills to disk, and the number of
-// groups a grouping keeps in a hash table before it regroups by sorting. Process-wide; tests lower
-// them to exercise the spilling paths on small inputs.
+// Bytes of rows a sort, DISTINCT or grouping may hold before it spills to disk, the number of
+// groups a grouping or crosstab keeps in a hash table before it regroups by sorting, the bytes of
+// rows a spool holds (the rows a statement changes, gathered before the first change), and the
+// bytes of a hash join's build side before it partitions both sides to disk. Process-wide; tests
+// lower them to exercise the spilling paths on small inputs.
 struct SpillLimits {
     size_t sortBytes = size_t(64) << 20;
     size_t hashGroups = 100000;
+    size_t spoolBytes = size_t(4) << 20;
+    size_t joinBytes = size_t(64) << 20;
 };
 SpillLimits& spillLimits();
 
@@ -44,6 +48,39 @@ private:
     size_t batchBytes_ = 0;
     std::vector<std::FILE*> runs_;
 };
+
+// Rows handed back in the order they were added, however many: past spillLimits().spoolBytes they
+// wait in a temporary file.
+class RowSpool {
+public:
+    RowSpool() = default;
+    ~RowSpool();
+    RowSpool(const RowSpool&) = delete;
+    RowSpool& operator=(const RowSpool&) = delete;
+
+    void add(Row row);
+    size_t size() const { return count_; }
+    bool spilled() const { return file_ != nullptr; }
+    // The rows in the order they were added. Ends the spool's use.
+    std::unique_ptr<RowIterator> finish();
+
+private:
+    void spillBatch();
+
+    std::vector<Row> batch_;
+    size_t batchBytes_ = 0;
+    size_t count_ = 0;
+    std::FILE* file_ = nullptr;
+};
+
+// An unnamed temporary file for spilled rows; it is gone however the process ends. Raises when
+// none can be made.
+std::FILE* openSpillFile();
+// Rewinds and merges runs each already in `less` order into one stream in that order; ties go to
+// the earlier run. Takes the files over.
+std::unique_ptr<RowIterator> mergeRuns(std::vector<std::FILE*> runs, RowLess less);
+// Reads back the rows written to `file`, from its start, and closes it when done with.
+std::unique_ptr<RowIterator> readRows(std::FILE* file);
 
 // The rough memory a row takes, for the budget.
 size_t rowFootprint(const Row& row);

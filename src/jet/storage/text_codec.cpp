@@ -145,13 +145,20 @@ std::string compressJet4Text(std::string ucs2) {
 std::string utf8ToUcs2(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size() * 2);
+    // Most stored text begins with (or is all) ASCII, which needs no converter.
+    size_t ascii = 0;
+    while (ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80) {
+        out.push_back(utf8[ascii++]);
+        out.push_back('\0');
+    }
+    if (ascii == utf8.size()) return out;
+    std::string_view rest = utf8.substr(ascii);
+    // UTF-8 never takes fewer bytes than UTF-16 takes units, a substituted byte included.
+    std::vector<UChar> units(rest.size() + 1);
     UErrorCode status = U_ZERO_ERROR;
     int32_t needed = 0;
-    u_strFromUTF8WithSub(nullptr, 0, &needed, utf8.data(), int32_t(utf8.size()), 0xFFFD, nullptr, &status);
-    std::vector<UChar> units(size_t(needed) + 1);
-    status = U_ZERO_ERROR;
-    u_strFromUTF8WithSub(units.data(), int32_t(units.size()), &needed, utf8.data(), int32_t(utf8.size()),
-                         0xFFFD, nullptr, &status);
+    u_strFromUTF8WithSub(units.data(), int32_t(units.size()), &needed, rest.data(), int32_t(rest.size()), 0xFFFD,
+                         nullptr, &status);
     for (int32_t i = 0; i < needed; ++i) {
         out.push_back(static_cast<char>(units[size_t(i)] & 0xFF));
         out.push_back(static_cast<char>(units[size_t(i)] >> 8));
