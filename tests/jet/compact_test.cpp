@@ -65,6 +65,20 @@ TEST(Compaction, DropsThePagesOfDeletedRows) {
     EXPECT_ORACLES_ACCEPT(path);
 }
 
+// Rows go into the copy a batch per commit: a table of many batches, with memos, comes over whole,
+// the page being filled when one commit ends going on filling in the next.
+TEST(Compaction, ATableOfManyCommitsComesOverWhole) {
+    const std::string file = "mdb/big/big_orders_200k.mdb";
+    QRNL_REQUIRE_TESTDATA(file);
+    const std::string path = qrnl::testdata::copyToTemp(file);
+    const std::string before = databaseImage(path);
+    auto done = jet::compactInPlace(path, {});
+    ASSERT_TRUE(done.isOk()) << done.error().description;
+    EXPECT_EQ(done->rows, 200000u);
+    EXPECT_EQ(databaseImage(path), before);
+    EXPECT_ORACLES_ACCEPT(path);
+}
+
 TEST(Compaction, KeepsThePassword) {
     const std::string file = "mdb/jet4/password2000.mdb";
     QRNL_REQUIRE_TESTDATA(file);

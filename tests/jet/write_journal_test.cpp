@@ -90,6 +90,34 @@ TEST(WriteJournal, AbandonedTransactionChangesNothing) {
     EXPECT_TRUE(db->pager().dirtyPages().empty());
 }
 
+// A compaction's copy: no one else sees it and a failure throws it away, so it needs no journal,
+// no lock file and no flush per commit, while a rollback still forgets what was not committed.
+TEST(WriteJournal, APrivateNewFileCommitsWithoutJournalOrLockFile) {
+    QRNL_REQUIRE_TESTDATA(kFile);
+    std::string path = copyToTemp(kFile);
+    auto before = fileBytes(path);
+    auto db = openWritable(path);
+    ASSERT_TRUE(db);
+    db->pager().markPrivateNewFile();
+    {
+        auto tx = jet::WriteTransaction::begin(db->pager(), path);
+        ASSERT_TRUE(tx.isOk()) << tx.error().description;
+        changePages(db->pager());
+        EXPECT_FALSE(fs::exists(jet::RollbackJournal::pathFor(path)));
+        EXPECT_FALSE(fs::exists(jet::WriterLock::pathFor(path)));
+    }
+    EXPECT_EQ(fileBytes(path), before);
+    auto tx = jet::WriteTransaction::begin(db->pager(), path);
+    ASSERT_TRUE(tx.isOk()) << tx.error().description;
+    changePages(db->pager());
+    ASSERT_TRUE((*tx)->commit());
+    EXPECT_FALSE(fs::exists(jet::RollbackJournal::pathFor(path)));
+    auto after = fileBytes(path);
+    ASSERT_EQ(after.size(), before.size() + 4096);
+    EXPECT_EQ(after[3 * 4096 + 100], 0xA5);
+    EXPECT_EQ(after[before.size()], 0x01);
+}
+
 enum class Crash { AtJournalSynced, TornDatabaseWrite, AtDatabaseWritten, TornJournal };
 
 // Runs a transaction in a child process that dies at the given moment, as a power cut would.

@@ -11,6 +11,7 @@
 #include "jet/common/cancellation.h"
 #include "jet/compact/access_table_references.h"
 #include "jet/compact/carried_tables.h"
+#include "jet/compact/bulk_table_loader.h"
 #include "jet/compact/catalog_copy.h"
 #include "jet/compact/catalog_rows_copy.h"
 #include "jet/compact/copy_step.h"
@@ -59,6 +60,8 @@ public:
         auto opened = Database::open(target, options_.password, OpenMode::ReadWrite);
         if (!opened.isOk()) raise(opened.error().number, "新しいデータベースを開く: " + opened.error().description);
         Database& db = **opened;
+        // Nobody sees the copy before it is complete and flushed (below), and a failure removes it.
+        db.pager().markPrivateNewFile();
 
         std::vector<SourceTable> tables = sourceTables();
         CopiedTables copied;
@@ -75,7 +78,7 @@ public:
         for (const auto& t : tables) {
             report("テーブル '" + t.def.name + "' の行のコピー");
             runStep(step_, [&] {
-                copyTableRows(source_, db, t.def, [&](uint64_t n) {
+                loadTableRows(source_, db, t.def, [&](uint64_t n) {
                     progress_.rowsDone += n;
                     figures_.rows += n;
                     if (options_.progress) options_.progress(progress_);

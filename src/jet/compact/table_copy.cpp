@@ -10,16 +10,12 @@
 #include "jet/schema/definition_statement.h"
 #include "jet/schema/index_definition.h"
 #include "jet/schema/table_definition.h"
-#include "jet/write/statement.h"
-#include "jet/write/table_writer.h"
 
 namespace jet {
 
 namespace {
 
 constexpr uint8_t kUserTableType = 0x4E;
-// Rows per write transaction: the pages a batch changes stay in memory until its commit.
-constexpr uint64_t kRowsPerCommit = 20000;
 
 Bytes convertedProperties(Database& source, Database& target, const CatalogEntry& entry) {
     if (entry.lvProp.empty() || source.format().version == target.format().version) return entry.lvProp;
@@ -95,26 +91,6 @@ uint32_t copyTableDefinition(Database& source, Database& target, const CatalogEn
         }).status();
     }));
     return page;
-}
-
-void copyTableRows(Database& source, Database& target, const TableDef& table, const RowsCopied& rowsCopied) {
-    TableCursor cursor = source.openCursor(table);
-    bool more = true;
-    while (more) {
-        uint64_t batch = 0;
-        raiseIfFailed(runAtomically(target, [&]() -> Status {
-            auto writer = TableWriter::open(target, table.name);
-            if (!writer.isOk()) return writer.error();
-            while (batch < kRowsPerCommit && (more = cursor.next())) {
-                checkCancelled();
-                std::vector<Value> row = cursor.values();
-                if (auto placed = (*writer)->insertRow(row); !placed.isOk()) return placed.error();
-                ++batch;
-            }
-            return cursor.status();
-        }));
-        if (rowsCopied) rowsCopied(batch);
-    }
 }
 
 void copyTableIndexes(Database& target, const TableDef& table, const CopiedTables& copied) {

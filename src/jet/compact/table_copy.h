@@ -3,11 +3,10 @@
 // index exists and every index is then built in one pass by the bulk builder, and so that foreign
 // keys can name the pages of tables copied after them:
 //   1. the definition (columns only) and its catalog row with the table's properties;
-//   2. the rows, long values included, committed in batches;
+//   2. the rows, long values included (bulk_table_loader.h);
 //   3. the indexes (primary, unique, plain and the relationships' foreign keys) and the
 //      autonumber counter.
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,13 +25,8 @@ struct CopiedTables {
     std::map<uint32_t, std::vector<int32_t>> logicalNumbers;  // source TDEF page -> its logical numbers, sorted
 };
 
-// Called after each batch of rows with the number of rows copied by it.
-using RowsCopied = std::function<void(uint64_t)>;
-
 // Step 1; returns the copy's TDEF page. Raises a jet::Error.
 uint32_t copyTableDefinition(Database& source, Database& target, const CatalogEntry& entry, const TableDef& table);
-// Step 2. Raises a jet::Error; stops on a cancellation request.
-void copyTableRows(Database& source, Database& target, const TableDef& table, const RowsCopied& rowsCopied);
 // Step 3. Raises a jet::Error.
 void copyTableIndexes(Database& target, const TableDef& table, const CopiedTables& copied);
 

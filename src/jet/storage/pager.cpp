@@ -124,7 +124,7 @@ Status Pager::writeDirty() {
         if (!s) return s;
         first = last + 1;
     }
-    if (!dirty_.empty()) {
+    if (!dirty_.empty() && !privateNewFile_) {
         Status s = file_->sync();
         if (!s) return s;
     }

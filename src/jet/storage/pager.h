@@ -65,6 +65,11 @@ public:
 
     // --- changes -----------------------------------------------------------------------------
     void setJournal(PageJournal* journal) { journal_ = journal; }
+    // For a file being made that no other program sees yet and that is thrown away whole when
+    // its making fails (a compaction's copy): its write transactions keep no journal, writes are
+    // not flushed, and the maker flushes the file once when it is complete.
+    void markPrivateNewFile() { privateNewFile_ = true; }
+    bool isPrivateNewFile() const { return privateNewFile_; }
     // A writable copy of the page; the journal sees the original first. Valid until the change
     // is written or discarded.
     Result<uint8_t*> beginChange(uint32_t pageNumber);
@@ -73,7 +78,8 @@ public:
     bool isDirty(uint32_t pageNumber) const { return dirty_.count(pageNumber) != 0; }
     // In page order.
     std::vector<uint32_t> dirtyPages() const;
-    // Writes every dirty page to the file (in page order, neighbours in one write) and syncs it.
+    // Writes every dirty page to the file (in page order, neighbours in one write) and syncs it
+    // (a private new file is not synced).
     Status writeDirty();
     // Forgets every change not yet written.
     void discardChanges();
@@ -99,6 +105,7 @@ private:
     std::list<uint32_t> lru_;  // most recent first
     std::unordered_map<uint32_t, std::shared_ptr<PageData>> dirty_;
     PageJournal* journal_ = nullptr;
+    bool privateNewFile_ = false;
     uint32_t lastMiss_ = UINT32_MAX;
     std::vector<uint8_t> readBuffer_;
 };

@@ -7,6 +7,10 @@ Result<std::unique_ptr<WriteTransaction>> WriteTransaction::begin(Pager& pager, 
         return Error(err::NotSupported, "データベースは読み取り専用で開かれています。");
     if (!pager.dirtyPages().empty())
         return Error(err::Generic, "前の書き込みが終わっていないため、新しい書き込みを始められません。");
+    // Nobody else reads or writes a private new file, and a failure throws it away whole: no lock,
+    // no journal. A rollback still forgets the changes not yet written.
+    if (pager.isPrivateNewFile())
+        return std::unique_ptr<WriteTransaction>(new WriteTransaction(pager, databasePath, nullptr, nullptr));
     auto writerLock = WriterLock::acquire(databasePath);
     if (!writerLock.isOk()) return writerLock.error();
     // Another program may have committed since our pages were read; under the writer lock nobody
@@ -45,6 +49,13 @@ void WriteTransaction::finish() {
 
 Status WriteTransaction::commit() {
     if (!open_) return Error(err::Generic, "書き込みはすでに終了しています。");
+    if (!journal_) {
+        Status s = pager_.writeDirty();
+        if (!s) pager_.discardChanges();
+        else reach(CommitStep::DatabaseWritten);
+        finish();
+        return s;
+    }
     if (Status s = journal_->sync(); !s) {
         rollback();
         return s;
@@ -88,7 +99,7 @@ Status WriteTransaction::writeFile() {
 void WriteTransaction::rollback() {
     if (!open_) return;
     pager_.discardChanges();
-    (void)journal_->remove();
+    if (journal_) (void)journal_->remove();
     finish();
 }
 
