@@ -10,7 +10,10 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
+
+#include <unistd.h>
 
 namespace qrnl::testdata {
 
@@ -60,9 +63,37 @@ inline std::string fileParamName(const ::testing::TestParamInfo<std::string>& in
     return name;
 }
 
+// Every copy a test process makes lives under one folder of that process, removed when the
+// process ends: thousands of test runs would otherwise fill the disk with copies. A child forked
+// by a crash test that exits normally must not remove its parent's copies, hence the owner check.
+class ProcessTempRoot {
+public:
+    static const std::filesystem::path& path() {
+        static ProcessTempRoot root;
+        return root.path_;
+    }
+    ProcessTempRoot(const ProcessTempRoot&) = delete;
+    ProcessTempRoot& operator=(const ProcessTempRoot&) = delete;
+
+private:
+    ProcessTempRoot() : owner_(::getpid()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "qrnl-test-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
+        path_ = pattern;
+    }
+    ~ProcessTempRoot() {
+        if (::getpid() != owner_ || std::getenv("QRNL_KEEP_TEST_FILES")) return;
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    std::filesystem::path path_;
+    pid_t owner_;
+};
+
 inline std::string copyToTemp(const std::string& relative) {
-    // ctest runs tests as parallel processes: each copy needs a folder no other process can pick.
-    std::string pattern = (std::filesystem::temp_directory_path() / "qrnl-test-XXXXXX").string();
+    // ctest runs tests as parallel processes, and one process may copy the same file twice: each
+    // copy gets a folder of its own.
+    std::string pattern = (ProcessTempRoot::path() / "copy-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
     std::filesystem::path dir(pattern);
     auto target = dir / std::filesystem::path(relative).filename();
