@@ -3,6 +3,7 @@
 // the file byte for byte as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "jet/catalog/database.h"
@@ -114,6 +115,80 @@ TEST_P(DropAccessTables, EveryTableGoesWithItsPages) {
 INSTANTIATE_TEST_SUITE_P(Files, DropAccessTables,
                          ::testing::Values("mdb/jet4/testV2000.mdb", "mdb/jet4/testIndexPropertiesV2003.mdb",
                                            "mdb/jet3/testV1997.mdb", "mdb/jet3/overflowTestV1997.mdb"));
+
+size_t pagesThatDiffer(const std::string& a, const std::string& b, size_t pageSize) {
+    size_t differ = 0;
+    for (size_t at = 0; at < std::max(a.size(), b.size()); at += pageSize)
+        if (at >= a.size() || at >= b.size() || a.compare(at, pageSize, b, at, pageSize) != 0) ++differ;
+    return differ;
+}
+
+// Dropping a table touches only the maps and the catalog, not the pages it gives back; those keep
+// their old bytes, and a table made and filled the same way later (each step its own session, as
+// separate qrnl runs are) takes them again instead of growing the file.
+class DropThenRefill : public ::testing::TestWithParam<FileCase> {};
+
+TEST_P(DropThenRefill, TheNextTableTakesTheDroppedPagesWithoutTheFileGrowing) {
+    QRNL_REQUIRE_TESTDATA(GetParam().file);
+    const std::string path = qrnl::testdata::copyToTemp(GetParam().file);
+    const std::string table = std::string("[") + GetParam().table + "]";
+    const std::string text = GetParam().text;
+    auto createAndFill = [&](const std::string& name) {
+        auto db = openWritable(path);
+        ASSERT_TRUE(db);
+        run(*db, "CREATE TABLE " + name + " (ID LONG CONSTRAINT PK PRIMARY KEY, Code TEXT(40), Note MEMO, Amount DOUBLE)");
+        run(*db, "CREATE INDEX ByCode ON " + name + " (Code)");
+        for (int block = 0; block < 4; ++block) {
+            run(*db, "INSERT INTO " + name + " (ID, Code, Note, Amount) SELECT " + std::to_string(block * 100000) +
+                         " + ID, '" + text + "' & ID, String(400, 'n') & ID, ID / 7 FROM Seed");
+        }
+    };
+    {
+        auto db = openWritable(path);
+        ASSERT_TRUE(db);
+        run(*db, "CREATE TABLE Seed (ID LONG)");
+        for (int i = 1; i <= 400; ++i) run(*db, "INSERT INTO Seed VALUES (" + std::to_string(i) + ")");
+    }
+    createAndFill(table);
+    const std::string filled = bytesOf(path);
+    const size_t pageSize = GetParam().jet4 ? 4096 : 2048;
+    {
+        auto db = openWritable(path);
+        ASSERT_TRUE(db);
+        run(*db, "DROP TABLE " + table);
+    }
+    const std::string dropped = bytesOf(path);
+    EXPECT_EQ(dropped.size(), filled.size());
+    EXPECT_LE(pagesThatDiffer(filled, dropped, pageSize), 12u) << "the freed pages themselves were written";
+    EXPECT_GT(filled.size() / pageSize, 100u);
+    EXPECT_EQ(qrnl::writetest::runQrnlCheck(path), "OK");
+
+    createAndFill("[Refilled]");
+    EXPECT_EQ(std::filesystem::file_size(path), filled.size()) << "the dropped table's pages were not taken again";
+    {
+        auto db = openWritable(path);
+        ASSERT_TRUE(db);
+        auto def = db->tableDef("Refilled");
+        ASSERT_TRUE(def.isOk());
+        EXPECT_EQ(def->rowCount, 1600u);
+        EXPECT_EQ(qrnl::writetest::checkProblems(*db), "");
+    }
+    EXPECT_EQ(qrnl::writetest::runQrnlCheck(path), "OK");
+    EXPECT_ORACLES_ACCEPT(path);
+    auto exported = qrnl::oracles::mdbtoolsRead(path, "Refilled");
+    if (!exported.skipped) {
+        EXPECT_TRUE(exported.ok) << exported.report;
+        EXPECT_NE(exported.report.find(text + "400"), std::string::npos);
+        EXPECT_NE(exported.report.find(std::string(400, 'n') + "399"), std::string::npos);
+    }
+    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DropThenRefill,
+                         ::testing::Values(FileCase{"mdb/jet4/northwind.mdb", true, "Filled", "Code"},
+                                           FileCase{"mdb/japanese/satoron_satorun_Northwind_ja.mdb", true, "表",
+                                                    "日本語ｶﾅ"},
+                                           FileCase{"mdb/jet3/testV1997.mdb", false, "Filled", "Code"}));
 
 TEST(TableStatements, RefusalsLeaveTheFileAsItWas) {
     QRNL_REQUIRE_TESTDATA("mdb/jet4/northwind.mdb");

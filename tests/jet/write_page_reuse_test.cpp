@@ -1,7 +1,8 @@
 // Pages a table gives up (data pages emptied by deletes, long-value pages of freed memos and OLE
 // values) go back to the database and are used again, so a file that sees the same inserts and
 // deletes over and over stops growing. A page is only reused when the global map marks it free
-// and it holds nothing but zeros; a rolled-back statement takes its reused pages back with it.
+// and no table, index or map of the file still uses it; a rolled-back statement takes its reused
+// pages back with it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -227,28 +228,65 @@ void markEveryPageFree(const std::string& path) {
     std::fwrite(bytes.data(), 1, bytes.size(), out.get());
 }
 
-TEST(PageReuse, PagesMarkedFreeButHoldingDataAreNeverHandedOut) {
-    const char* file = "mdb/jet4/northwind.mdb";
-    QRNL_REQUIRE_TESTDATA(file);
-    const std::string path = qrnl::testdata::copyToTemp(file);
+// Every page a table of the file stands on: its definition, its rows' pages, its index trees and
+// its usage maps (and the pages they list).
+std::set<uint32_t> pagesInUse(jet::Database& db) {
+    const jet::FormatDescriptor& f = *db.format().descriptor;
+    std::set<uint32_t> pages{0, 1, 2};
+    auto addAll = [&](const std::vector<uint32_t>& more) { pages.insert(more.begin(), more.end()); };
+    for (const jet::CatalogEntry* e : db.catalog().tables(true)) {
+        auto def = db.tableDef(e->name);
+        if (!def.isOk()) {
+            ADD_FAILURE() << def.error().description;
+            continue;
+        }
+        addAll(def->tdefPages);
+        for (const auto& [location, row] : readRows(db, e->name)) pages.insert(location.first);
+        std::vector<uint32_t> maps{def->usedPagesPointer, def->freePagesPointer};
+        for (const auto& lv : def->longValueMaps) maps.insert(maps.end(), {lv.usedPagesPointer, lv.freePagesPointer});
+        for (const auto& ix : def->realIndexes) maps.push_back(ix.usedPagesPointer);
+        for (uint32_t map : maps)
+            if (map != 0) {
+                pages.insert(map >> 8);
+                addAll(jet::readUsageMap(db.pager(), f, map));
+            }
+        auto indexes = jet::index::checkTable(db, *def);
+        if (indexes.isOk())
+            for (const auto& ix : indexes->indexes) addAll(ix.pages);
+    }
+    return pages;
+}
+
+struct DamagedMapCase {
+    const char* file;
+    const char* table;  // takes rows with long values afterwards
+    size_t pageSize;
+};
+
+class DamagedGlobalMap : public ::testing::TestWithParam<DamagedMapCase> {};
+
+// Freed pages keep their old bytes, so what the global map says is what decides; a map that calls
+// every page free (as a damaged or foreign file might) must still never cost a page in use.
+TEST_P(DamagedGlobalMap, PagesMarkedFreeButStillInUseAreNeverHandedOut) {
+    const DamagedMapCase& c = GetParam();
+    QRNL_REQUIRE_TESTDATA(c.file);
+    const std::string path = qrnl::testdata::copyToTemp(c.file);
     markEveryPageFree(path);
     const std::string original = dmltest::fileBytes(path);
-    auto blankInOriginal = [&](uint32_t page) {
-        if (size_t(page) * 4096 >= original.size()) return true;  // added since
-        return original.compare(size_t(page) * 4096, 4096, std::string(4096, '\0')) == 0;
-    };
     auto db = openWritable(path);
     ASSERT_TRUE(db);
+    const std::set<uint32_t> inUse = pagesInUse(*db);
     std::map<std::string, size_t> rowsBefore;
-    for (const jet::CatalogEntry* e : db->catalog().tables()) rowsBefore[e->name] = rowCount(*db, e->name);
+    for (const jet::CatalogEntry* e : db->catalog().tables(true)) rowsBefore[e->name] = rowCount(*db, e->name);
 
     // Pages out and back, then rows with long values that need many more.
+    std::set<uint32_t> handedOut;
     jet::Status s = jet::runAtomically(*db, [&]() -> jet::Status {
         std::vector<uint32_t> taken;
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < 150; ++i) {
             auto page = db->allocator().allocate();
             if (!page.isOk()) return page.error();
-            if (!blankInOriginal(*page)) return jet::Error(jet::err::Generic, "page " + std::to_string(*page) + " with data was handed out");
+            handedOut.insert(*page);
             taken.push_back(*page);
         }
         for (uint32_t page : taken)
@@ -256,22 +294,36 @@ TEST(PageReuse, PagesMarkedFreeButHoldingDataAreNeverHandedOut) {
         return jet::Status::ok();
     });
     ASSERT_TRUE(s) << s.error().description;
-    s = insertRows(*db, "Categories", 1000, 60, 3000);
+    for (uint32_t page : handedOut) EXPECT_FALSE(inUse.count(page)) << "page " << page << " in use was handed out";
+    s = insertRows(*db, c.table, 1000, 60, 3000);
     ASSERT_TRUE(s) << s.error().description;
 
-    for (const auto& [table, rows] : rowsBefore) EXPECT_EQ(rowCount(*db, table), rows + (table == "Categories" ? 60 : 0)) << table;
+    for (const auto& [table, rows] : rowsBefore) EXPECT_EQ(rowCount(*db, table), rows + (table == c.table ? 60 : 0)) << table;
     EXPECT_EQ(checkProblems(*db), "");
     if (haveMdbTools()) {
-        EXPECT_EQ(mdbExportDifference(*db, path, "Categories"), "");
+        EXPECT_EQ(mdbExportDifference(*db, path, c.table), "");
     }
+    // The other tables' definitions and rows are byte for byte as they were.
     const std::string after = dmltest::fileBytes(path);
-    for (const char* table : {"Customers", "Orders", "Order Details", "Products"}) {
-        for (const auto& [location, row] : readRows(*db, table)) {
-            const size_t at = size_t(location.first) * 4096;
-            EXPECT_EQ(after.compare(at, 4096, original, at, 4096), 0) << table << " page " << location.first << " changed";
+    for (const jet::CatalogEntry* e : db->catalog().tables(true)) {
+        if (e->name == c.table) continue;
+        auto def = db->tableDef(e->name);
+        ASSERT_TRUE(def.isOk());
+        std::set<uint32_t> pages(def->tdefPages.begin(), def->tdefPages.end());
+        for (const auto& [location, row] : readRows(*db, e->name)) pages.insert(location.first);
+        for (uint32_t page : pages) {
+            const size_t at = size_t(page) * c.pageSize;
+            EXPECT_EQ(after.compare(at, c.pageSize, original, at, c.pageSize), 0) << e->name << " page " << page << " changed";
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedGlobalMap,
+                         ::testing::Values(DamagedMapCase{"mdb/jet4/northwind.mdb", "Categories", 4096},
+                                           DamagedMapCase{"mdb/japanese/satoron_satorun_Northwind_ja.mdb", "社員", 4096}),
+                         [](const ::testing::TestParamInfo<DamagedMapCase>& info) {
+                             return info.index == 0 ? std::string("northwind") : std::string("northwind_ja");
+                         });
 
 TEST(PageReuse, HeaderAndGlobalMapAndPagesOutsideTheFileAreNotReleased) {
     const char* file = "mdb/jet4/northwind.mdb";

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "jet/catalog/claimed_pages.h"
 #include "jet/tabledef/tdef_reader.h"
 #include "jet/storage/journal.h"
 #include "jet/catalog/catalog_reader.h"
@@ -50,6 +51,7 @@ Result<std::unique_ptr<Database>> Database::openRead(const std::string& path, co
     db->codec_ = std::make_unique<TextCodec>(db->format().version, db->format().codePage);
     db->ctx_.reset(new FileContext{*db->pager_, db->header_.format(), *db->codec_});
     db->allocator_ = std::make_unique<PageAllocator>(*db->pager_, *db->header_.format().descriptor);
+    db->allocator_->setClaimedPages([raw = db.get()] { return pagesClaimedByStructures(*raw); });
     db->collation_ = collationForSortOrder(db->header_.format().version, db->header_.format().sortOrder,
                                            db->header_.format().sortOrderVersion);
     if (Status s = db->reloadCatalog(); !s) return s.error();

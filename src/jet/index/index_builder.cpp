@@ -21,6 +21,40 @@ using index::IndexPageKind;
 
 namespace {
 
+// An entry's place in the sort: its first 16 key bytes as two numbers, so that most comparisons
+// end without following the key to wherever it lives on the heap (a text column's key often starts
+// with the same few characters).
+struct SortSlot {
+    uint64_t high;
+    uint64_t low;
+    uint32_t at;
+};
+
+uint64_t keyBytesAsNumber(const Bytes& key, size_t from) {
+    uint64_t number = 0;
+    for (size_t i = 0; i < sizeof number && from + i < key.size(); ++i) number |= uint64_t(key[from + i]) << (56 - 8 * i);
+    return number;
+}
+
+// The positions of `entries` in key order (then row order). Where the first bytes are equal (a
+// shorter key reads as if padded with zeros), the whole entries are compared, so the order is
+// exactly compareEntries'.
+std::vector<uint32_t> entryOrder(const std::vector<IndexEntry>& entries) {
+    std::vector<SortSlot> slots(entries.size());
+    for (uint32_t i = 0; i < slots.size(); ++i) {
+        const Bytes& key = entries[i].key;
+        slots[i] = SortSlot{keyBytesAsNumber(key, 0), keyBytesAsNumber(key, 8), i};
+    }
+    std::sort(slots.begin(), slots.end(), [&](const SortSlot& a, const SortSlot& b) {
+        if (a.high != b.high) return a.high < b.high;
+        if (a.low != b.low) return a.low < b.low;
+        return index::compareEntries(entries[a.at], entries[b.at]) < 0;
+    });
+    std::vector<uint32_t> order(slots.size());
+    for (size_t i = 0; i < slots.size(); ++i) order[i] = slots[i].at;
+    return order;
+}
+
 // The entries of every row, in key order; refuses the rows that break the index's rules.
 std::vector<IndexEntry> sortedEntries(const FileContext& file, const TableDef& table, const index::IndexKeyLayout& layout,
                                       const index::IndexRules& rules, const std::string& name) {
@@ -44,10 +78,7 @@ std::vector<IndexEntry> sortedEntries(const FileContext& file, const TableDef& t
     }
     raiseIfFailed(cursor.status());
 
-    std::vector<uint32_t> order(entries.size());
-    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(),
-              [&](uint32_t a, uint32_t b) { return index::compareEntries(entries[a], entries[b]) < 0; });
+    const std::vector<uint32_t> order = entryOrder(entries);
     std::vector<IndexEntry> sorted;
     sorted.reserve(entries.size());
     for (size_t i = 0; i < order.size(); ++i) {

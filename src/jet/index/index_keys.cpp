@@ -29,15 +29,18 @@ Result<IndexKeyLayout> keyLayoutFor(const TableDef& table, const RealIndex& inde
     return layout;
 }
 
+// The key grows in a buffer kept per thread and is copied out at its final size: one allocation
+// a key, however many pieces it is made of, when an index is built over many rows.
 Result<Bytes> keyForRow(const IndexKeyLayout& layout, const std::vector<Value>& row) {
-    Bytes key;
+    thread_local Bytes key;
+    key.clear();
     for (size_t i = 0; i < layout.columns.size(); ++i) {
         const size_t at = size_t(layout.positions[i]);
         if (at >= row.size()) return Error(err::Generic, "行の値の数がテーブル定義と一致しません");
         Status s = appendKeyColumn(key, layout.columns[i], row[at]);
         if (!s) return s.error();
     }
-    return key;
+    return Bytes(key.begin(), key.end());
 }
 
 std::string unencodableReason(const TableDef& table, const IndexKeyLayout& layout) {

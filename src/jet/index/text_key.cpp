@@ -91,13 +91,17 @@ Result<std::vector<char32_t>> windows1252Codes(std::string_view utf8, KeyPurpose
 }
 
 // Jet 4 keeps text as UTF-16, and its sort tables are indexed by code units: a character beyond
-// the Basic Multilingual Plane is its two surrogates.
-std::u16string utf16Units(std::string_view utf8, KeyPurpose purpose) {
+// the Basic Multilingual Plane is its two surrogates. `units` is the caller's, reused from key to
+// key.
+void utf16Units(std::string_view utf8, KeyPurpose purpose, std::u16string& units) {
     const size_t limit = purpose == KeyPurpose::Index ? kMaxIndexedChars : utf8.size() * 2;
-    std::u16string units;
-    units.reserve(std::min(utf8.size(), limit));
+    units.clear();
     size_t pos = 0;
     while (pos < utf8.size() && units.size() < limit) {
+        if (uint8_t(utf8[pos]) < 0x80) {
+            units.push_back(char16_t(utf8[pos++]));
+            continue;
+        }
         char32_t c = qrnl::utf8::next(utf8, pos);
         if (c < 0x10000) {
             units.push_back(char16_t(c));
@@ -108,7 +112,6 @@ std::u16string utf16Units(std::string_view utf8, KeyPurpose purpose) {
         if (units.size() < limit) units.push_back(char16_t(0xDC00 + (c & 0x3FF)));
     }
     while (purpose == KeyPurpose::Index && !units.empty() && units.back() == u' ') units.pop_back();
-    return units;
 }
 
 void invert(Bytes& key, size_t from) {
@@ -152,8 +155,17 @@ void appendGeneral97(Bytes& key, const std::vector<char32_t>& codes) {
 // file settles it.
 class Jet4TextKey {
 public:
-    // Room for a value of `units` code units, most of which take one or two sort bytes.
-    Jet4TextKey(KeyPurpose purpose, size_t units) : purpose_(purpose) { sort_.reserve(units * 2); }
+    // Starts a new key; the sections keep the room earlier keys gave them.
+    void reset(KeyPurpose purpose) {
+        purpose_ = purpose;
+        sort_.clear();
+        accents_.clear();
+        unprintables_.clear();
+        kanaSizes_.clear();
+        position_ = 0;
+        leadingMark_ = 0;
+        expansionBefore_.reset();
+    }
 
     Status add(char16_t unit, const CharSortCode& code) {
         switch (code.cls) {
@@ -163,7 +175,7 @@ public:
         case CharClass::Significant:
         case CharClass::International:
         case CharClass::Kana:
-            sort_.insert(sort_.end(), code.bytes.begin(), code.bytes.begin() + code.length);
+            for (uint8_t i = 0; i < code.length; ++i) sort_.push_back(code.bytes[i]);
             if (code.accentLength > 0) {
                 if (Status s = placeAccent(unit); !s) return s;
                 accents_.insert(accents_.end(), code.accents.begin(), code.accents.begin() + code.accentLength);
@@ -243,7 +255,7 @@ private:
         }
     }
 
-    KeyPurpose purpose_;
+    KeyPurpose purpose_ = KeyPurpose::Index;
     Bytes sort_;
     Bytes accents_;
     Bytes unprintables_;
@@ -253,10 +265,15 @@ private:
     std::optional<char16_t> expansionBefore_;  // the last character, when it sorts as several
 };
 
-Status appendGeneral(Bytes& key, const std::u16string& units, TextSortOrder order, KeyPurpose purpose) {
-    Jet4TextKey parts(purpose, units.size());
+// One per thread, so that an index build over many rows does not allocate for every key.
+Status appendGeneral(Bytes& key, std::string_view utf8, TextSortOrder order, KeyPurpose purpose) {
+    thread_local std::u16string units;
+    thread_local Jet4TextKey parts;
+    utf16Units(utf8, purpose, units);
+    parts.reset(purpose);
+    const bool legacy = order == TextSortOrder::GeneralLegacy;
     for (char16_t unit : units) {
-        const CharSortCode code = order == TextSortOrder::GeneralLegacy ? generalLegacyCode(unit) : general2010Code(unit);
+        const CharSortCode& code = legacy ? generalLegacyCode(unit) : general2010Code(unit);
         if (Status s = parts.add(unit, code); !s) return s;
     }
     parts.appendTo(key);
@@ -275,7 +292,7 @@ Status appendTextKey(Bytes& key, std::string_view utf8, TextSortOrder order, boo
         if (!ascending) invert(key, start);
         return Status::ok();
     }
-    if (Status s = appendGeneral(key, utf16Units(utf8, KeyPurpose::Index), order, KeyPurpose::Index); !s) return s;
+    if (Status s = appendGeneral(key, utf8, order, KeyPurpose::Index); !s) return s;
     key.push_back(kEndOfText);
     if (!ascending) {
         // A descending value keeps one uninverted end byte after its inverted bytes.
@@ -290,7 +307,7 @@ void appendComparisonTextKey(Bytes& key, std::string_view utf8, TextSortOrder or
         appendGeneral97(key, *windows1252Codes(utf8, KeyPurpose::Comparison, fold));
         return;
     }
-    (void)appendGeneral(key, utf16Units(utf8, KeyPurpose::Comparison), order, KeyPurpose::Comparison);
+    (void)appendGeneral(key, utf8, order, KeyPurpose::Comparison);
     key.push_back(kEndOfText);
 }
 

@@ -28,11 +28,11 @@ struct CharSortCode {
 };
 
 // Jet 3 "General", by Windows-1252 byte.
-CharSortCode general97Code(uint8_t windows1252);
+const CharSortCode& general97Code(uint8_t windows1252);
 // Jet 4 "General" of Access 2000-2007 (1033, version 0), by UTF-16 code unit.
-CharSortCode generalLegacyCode(char16_t unit);
+const CharSortCode& generalLegacyCode(char16_t unit);
 // Access 2010's "General" (1033, version 1), by UTF-16 code unit.
-CharSortCode general2010Code(char16_t unit);
+const CharSortCode& general2010Code(char16_t unit);
 
 // Sort bytes for a character no table places, for comparing text rather than indexing it: after
 // the sort bytes of every placed character, by code point, and free of the bytes 0x00 and 0x01

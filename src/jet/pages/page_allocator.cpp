@@ -1,6 +1,5 @@
 #include "jet/pages/page_allocator.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,11 +16,6 @@ namespace {
 using usage_map::kGlobalMapPage;
 using usage_map::kGlobalMapPointer;
 
-// A map that marks many pages with data as free (Access's own, whose freed pages keep their old
-// bytes) would make allocations read them all; past this many in one allocation, the rest of
-// what the map reading brought is forgotten until the next reading.
-constexpr int kRejectionsPerAllocation = 16;
-
 uint32_t appendOrRaise(Pager& pager) {
     auto page = pager.appendPage();
     if (!page.isOk()) raise(page.error());
@@ -32,10 +26,6 @@ uint8_t* changeOrRaise(Pager& pager, uint32_t page) {
     auto bytes = pager.beginChange(page);
     if (!bytes.isOk()) raise(bytes.error());
     return *bytes;
-}
-
-bool isBlank(const PageRef& page) {
-    return std::all_of(page.data(), page.data() + page.size(), [](uint8_t b) { return b == 0; });
 }
 
 }  // namespace
@@ -62,23 +52,45 @@ bool PageAllocator::markedFree(uint32_t page) {
     return globalMap(none).isSet(page);
 }
 
-// A hinted page is reused only when the map marks it free now and it holds nothing but zeros.
+// A page found through a reading of the map (rather than given back here) may be one that a
+// damaged or foreign map calls free while a table still uses it. What the structures claim is read
+// once per reading of the map, when the first such page comes up; when it cannot be read, only
+// pages given back here are reused.
+bool PageAllocator::claimedByStructures(uint32_t page) {
+    if (!claims_) {
+        auto claimed = guarded([&] { return claimed_ ? claimed_() : std::vector<uint32_t>{}; });
+        if (!claimed_ || !claimed.isOk()) {
+            hints_.dropMapCandidates();
+            return true;
+        }
+        claims_.emplace(claimed->begin(), claimed->end());
+    }
+    return claims_->count(page) > 0;
+}
+
+void PageAllocator::forgetClaims(const std::vector<uint32_t>& released) {
+    if (claims_)
+        for (uint32_t page : released) claims_->erase(page);
+}
+
+// A hinted page is reused only when the map marks it free now and, unless it was given back here,
+// nothing in the file claims it. Its old bytes go: the new owner starts from zeros.
 std::optional<uint32_t> PageAllocator::takeReusablePage() {
     hints_.recallLoans(pager_);
-    if (hints_.wantsMapReading(pager_.pageCount()))
+    if (hints_.wantsMapReading(pager_.pageCount())) {
         hints_.takeMapReading(readUsageMap(pager_, layout_, kGlobalMapPointer));
-    for (int rejections = 0; rejections < kRejectionsPerAllocation;) {
-        std::optional<uint32_t> page = hints_.take();
-        if (!page) break;
-        if (*page <= kGlobalMapPage || *page >= pager_.pageCount()) continue;
-        if (!markedFree(*page)) continue;  // in use again (a rollback restored it, say)
-        if (!isBlank(pager_.get(*page))) {
-            hints_.reject(*page);
-            if (++rejections == kRejectionsPerAllocation) hints_.dropMapCandidates();
+        claims_.reset();
+    }
+    while (std::optional<FreePageHints::Candidate> candidate = hints_.take()) {
+        const uint32_t page = candidate->page;
+        if (page <= kGlobalMapPage || page >= pager_.pageCount()) continue;
+        if (!candidate->givenBack && claimedByStructures(page)) {
+            hints_.reject(page);
             continue;
         }
-        changeOrRaise(pager_, *page);
-        hints_.lend(*page);
+        if (!markedFree(page)) continue;  // in use again (a rollback restored it, say)
+        std::memset(changeOrRaise(pager_, page), 0, pager_.pageSize());
+        hints_.lend(page);
         return page;
     }
     return std::nullopt;
@@ -102,7 +114,6 @@ Status PageAllocator::release(uint32_t page, const std::vector<uint32_t>& ownerM
         Pager& pager = pager_;
         if (page <= kGlobalMapPage || page >= pager.pageCount())
             raise(err::Generic, "ページ " + std::to_string(page) + " は解放できません。");
-        std::memset(changeOrRaise(pager, page), 0, pager.pageSize());
         std::vector<uint32_t> appendedMapPages;
         for (uint32_t map : ownerMaps) {
             if (map == 0) continue;
@@ -116,6 +127,7 @@ Status PageAllocator::release(uint32_t page, const std::vector<uint32_t>& ownerM
         for (uint32_t mapPage : appendedMapPages) global.clear(mapPage);
         std::lock_guard<std::mutex> lock(lock_);
         hints_.add(page);
+        forgetClaims({page});
         return Status::ok();
     }).status();
 }
@@ -123,17 +135,16 @@ Status PageAllocator::release(uint32_t page, const std::vector<uint32_t>& ownerM
 Status PageAllocator::releaseAll(const std::vector<uint32_t>& pages) {
     return guarded([&] {
         Pager& pager = pager_;
-        for (uint32_t page : pages) {
+        for (uint32_t page : pages)
             if (page <= kGlobalMapPage || page >= pager.pageCount())
                 raise(err::Generic, "ページ " + std::to_string(page) + " は解放できません。");
-            std::memset(changeOrRaise(pager, page), 0, pager.pageSize());
-        }
         std::vector<uint32_t> appendedMapPages;
         UsageMapWriter global = globalMap(appendedMapPages);
         for (uint32_t page : pages) global.set(page);
         for (uint32_t mapPage : appendedMapPages) global.clear(mapPage);
         std::lock_guard<std::mutex> lock(lock_);
         for (uint32_t page : pages) hints_.add(page);
+        forgetClaims(pages);
         return Status::ok();
     }).status();
 }

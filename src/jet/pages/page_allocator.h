@@ -3,8 +3,10 @@
 // any more. The database's global usage map (page 1) records which pages are free, so that Access
 // never hands out a page twice; a page given back here is reused before the file grows.
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "jet/common/error.h"
@@ -22,16 +24,26 @@ class PageAllocator {
 public:
     PageAllocator(Pager& pager, const FormatDescriptor& layout) : pager_(pager), layout_(layout) {}
 
+    // Every page that a table, index, long-value column or usage map of the file still stands
+    // on, as far as the file's own structures tell. Raises a jet::Error when they cannot be read.
+    using ClaimedPages = std::function<std::vector<uint32_t>()>;
+
+    // The database tells which pages its structures use, so that a page the global map calls
+    // free but something still uses (a damaged or foreign map) is never handed out. Without it,
+    // only pages given back through this allocator are reused.
+    void setClaimedPages(ClaimedPages claimed) { claimed_ = std::move(claimed); }
+
     // A zero-filled page, dirty in the current write transaction and marked in use in the global
-    // map. The caller sets its type and header. A page given back earlier comes first, but only
-    // one that the global map marks free and that holds nothing but zeros: whatever a damaged or
-    // foreign map claims, a page with data in it is never handed out; the file grows instead.
+    // map. The caller sets its type and header. A page given back earlier comes first: one that
+    // the global map marks free and that no structure of the file uses. Freed pages keep their old
+    // bytes (Access's as ours), so the page is blanked here, whatever it held.
     Result<uint32_t> allocate();
 
-    // Gives a page back, inside a write transaction: its bytes become zeros, the global map marks
-    // it free and each usage map in `ownerMaps` (raw data pointers of a table's or a long-value
-    // column's maps; zeros are skipped) stops listing it. The caller makes sure that nothing
-    // points at the page any more. Pages 0 and 1 (the header and the global map) are refused.
+    // Gives a page back, inside a write transaction: the global map marks it free and each usage
+    // map in `ownerMaps` (raw data pointers of a table's or a long-value column's maps; zeros are
+    // skipped) stops listing it. The page's bytes stay as they are (as Access leaves them): only
+    // the maps change, so only they are journaled. The caller makes sure that nothing points at the
+    // page any more. Pages 0 and 1 (the header and the global map) are refused.
     Status release(uint32_t page, const std::vector<uint32_t>& ownerMaps = {});
 
     // Gives many pages back at once, as release() does one, for an owner that goes with them (a
@@ -47,12 +59,18 @@ private:
     UsageMapWriter globalMap(std::vector<uint32_t>& appendedMapPages);
     void markInUse(uint32_t page);
     bool markedFree(uint32_t page);
+    bool claimedByStructures(uint32_t page);
+    void forgetClaims(const std::vector<uint32_t>& released);
     std::optional<uint32_t> takeReusablePage();
 
     Pager& pager_;
     const FormatDescriptor& layout_;
     std::mutex lock_;  // connections on several threads may share the database
     FreePageHints hints_;
+    ClaimedPages claimed_;
+    // What claimed_ gave after the last reading of the map, less the pages given back since;
+    // empty until a page the map brought needs checking.
+    std::optional<std::unordered_set<uint32_t>> claims_;
 };
 
 }  // namespace jet

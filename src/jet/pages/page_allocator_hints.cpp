@@ -15,12 +15,11 @@ constexpr uint64_t kFileShareBetweenReadings = 16;
 
 }  // namespace
 
-std::optional<uint32_t> FreePageHints::take() {
+std::optional<FreePageHints::Candidate> FreePageHints::take() {
     if (candidates_.empty()) return std::nullopt;
     uint32_t page = *candidates_.begin();
     candidates_.erase(candidates_.begin());
-    givenBack_.erase(page);
-    return page;
+    return Candidate{page, givenBack_.erase(page) > 0};
 }
 
 void FreePageHints::add(uint32_t page) {

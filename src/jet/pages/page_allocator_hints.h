@@ -1,8 +1,9 @@
 #pragma once
 // Where an open database's free pages are likely to be, so that an allocation need not read the
 // whole global usage map. The hints are only that: the allocator checks every page it takes from
-// here against the map and the page's bytes, so an entry gone stale (after a rollback, say) costs
-// one check, never a page in use.
+// here against the map (and, for a page it did not give back itself, against what the file's
+// structures use), so an entry gone stale (after a rollback, say) costs one check, never a page
+// in use.
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -15,21 +16,24 @@ class Pager;
 
 class FreePageHints {
 public:
+    struct Candidate {
+        uint32_t page;
+        bool givenBack;  // through add(), rather than found by a reading of the map
+    };
     // A page that may be free, lowest first; removed from the hints.
-    std::optional<uint32_t> take();
-    // Forgets the candidates the map reading brought that nobody here gave back: when the first
-    // few of them hold data (Access does not blank the pages it frees), checking the rest would
-    // read them all, one allocation after another.
+    std::optional<Candidate> take();
+    // Forgets the candidates that nobody here gave back (those the map reading brought, and
+    // loans come back), when nothing can tell whether the file still uses them.
     void dropMapCandidates();
-    // A page just given back, blank and marked free.
+    // A page just given back and marked free.
     void add(uint32_t page);
     // A page taken from the hints and handed out. Once the transaction that took it is over (the
     // page is no longer dirty in the pager), it becomes a candidate again: a rollback may have made
     // it free, and the check on taking it tells.
     void lend(uint32_t page);
     void recallLoans(const Pager& pager);
-    // A page the map marks free but that holds data: never a candidate again, whatever a later
-    // read of the map says (until it is given back through add()).
+    // A page the map marks free but that the file still uses: never a candidate again, whatever a
+    // later read of the map says (until it is given back through add()).
     void reject(uint32_t page);
 
     // Whether the map should be read again: never read yet, or no candidates left and enough pages

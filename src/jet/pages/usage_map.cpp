@@ -22,12 +22,31 @@ void collectBits(ByteView bitmap, uint64_t firstPage, uint32_t pageCount, std::v
 
 }  // namespace
 
+namespace {
+
+ByteView mapRow(const PageRef& page, const FormatDescriptor& format, DataPointer ptr) {
+    DataPage dp(page.view(), format);
+    return dp.rowBytes(dp.slot(ptr.row));
+}
+
+}  // namespace
+
+std::vector<uint32_t> usageMapStoragePages(Pager& pager, const FormatDescriptor& format, uint32_t mapPointer) {
+    DataPointer ptr = DataPointer::fromRaw(mapPointer);
+    PageRef page = pager.get(ptr.page);
+    ByteView row = mapRow(page, format, ptr);
+    std::vector<uint32_t> pages{ptr.page};
+    if (row.u8(0) == kPageList)
+        for (size_t i = 0; pageListEntryAt(i + 1) <= row.size(); ++i)
+            if (uint32_t mapPage = row.u32(pageListEntryAt(i)); mapPage != 0 && mapPage < pager.pageCount())
+                pages.push_back(mapPage);
+    return pages;
+}
+
 std::vector<uint32_t> readUsageMap(Pager& pager, const FormatDescriptor& format, uint32_t mapPointer) {
     DataPointer ptr = DataPointer::fromRaw(mapPointer);
     PageRef page = pager.get(ptr.page);
-    DataPage dp(page.view(), format);
-    RowSlot s = dp.slot(ptr.row);
-    ByteView row = dp.rowBytes(s);
+    ByteView row = mapRow(page, format, ptr);
     std::vector<uint32_t> pages;
     uint8_t type = row.u8(0);
     if (type == kInline) {

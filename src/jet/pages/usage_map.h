@@ -33,4 +33,8 @@ inline uint64_t bitsPerBitmapPage(const FormatDescriptor& format) {
 // ascending order. Raises a jet::Error on a damaged map.
 std::vector<uint32_t> readUsageMap(Pager& pager, const FormatDescriptor& format, uint32_t mapPointer);
 
+// The pages the map at `mapPointer` is stored on: the page holding its row and, for the list form,
+// its bitmap pages. Raises a jet::Error on a damaged map.
+std::vector<uint32_t> usageMapStoragePages(Pager& pager, const FormatDescriptor& format, uint32_t mapPointer);
+
 }  // namespace jet

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "jet/rows/long_value.h"
+#include "jet/pages/data_page.h"
 #include "jet/pages/data_page_writer.h"
 #include "jet/pages/page_allocator.h"
 #include "jet/pages/usage_map.h"
@@ -141,6 +142,57 @@ void LongValueWriter::releaseEmptyPage(uint32_t page) {
     for (auto& [number, current] : currentPage_)
         if (current == page) current = 0;
     for (auto& [number, pages] : reusable_) pages.erase(std::remove(pages.begin(), pages.end(), page), pages.end());
+}
+
+void LongValueWriter::gather(ByteView cell) {
+    LongValueRef ref = LongValueRef::parse(cell);
+    if (ref.storage == LongValueRef::Storage::Inline) return;
+    const FormatDescriptor& f = file_.layout();
+    Pager& pager = file_.pager;
+    uint32_t pointer = ref.pointer;
+    const bool chained = ref.storage == LongValueRef::Storage::PageChain;
+    size_t remaining = ref.length;
+    for (uint32_t hops = 0; pointer != 0 && remaining > 0; ++hops) {
+        if (hops > pager.pageCount()) corrupt("ページの連鎖が循環しています");
+        DataPointer at = DataPointer::fromRaw(pointer);
+        if (at.page == 0 || at.page >= pager.pageCount()) corrupt("ページ " + std::to_string(at.page));
+        PageRef held = pager.get(at.page);
+        DataPage page(held.view(), f);
+        if (page.owner() != DataPage::kLongValueOwner || at.row >= page.rowCount())
+            corrupt("ページ " + std::to_string(at.page) + " の行 " + std::to_string(at.row));
+        RowSlot s = page.slot(at.row);
+        if (s.deleted) corrupt("参照先の行は削除されています");
+        pointer = 0;
+        size_t size = size_t(s.end - s.start);
+        if (chained && size >= kChainLinkSize) {
+            pointer = page.rowBytes(s).u32(0);
+            size -= kChainLinkSize;
+        }
+        remaining = chained ? remaining - std::min(remaining, size) : 0;
+        gathered_[at.page].push_back(at.row);
+    }
+}
+
+std::vector<uint32_t> LongValueWriter::releaseGathered() {
+    const FormatDescriptor& f = file_.layout();
+    std::vector<uint32_t> whole;
+    for (auto& [number, rows] : gathered_) {
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+        PageRef held = file_.pager.get(number);
+        DataPage page(held.view(), f);
+        uint16_t live = 0;
+        for (uint16_t row = 0; row < page.rowCount(); ++row) live += page.slot(row).deleted ? 0 : 1;
+        if (live == rows.size()) {
+            whole.push_back(number);
+            continue;
+        }
+        // Rows of other values share the page: only ours go, and the page stays.
+        DataPageWriter writer(changePage(file_.pager, number), f);
+        for (uint8_t row : rows) writer.remove(row);
+    }
+    gathered_.clear();
+    return whole;
 }
 
 void LongValueWriter::release(ByteView cell) {

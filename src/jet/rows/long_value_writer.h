@@ -27,6 +27,14 @@ public:
     // database's free pages. Raises on a reference that leads outside LVAL pages.
     void release(ByteView cell);
 
+    // For a table that goes with all its values: gather() notes the LVAL rows each value stands
+    // on, reading only. releaseGathered() then removes those rows from pages that still hold
+    // other rows, and returns, untouched, the pages that held nothing else, for the caller to give
+    // back with the table's other pages: so a dropped table's values cost no page writes. Both
+    // raise on a reference that leads outside LVAL pages.
+    void gather(ByteView cell);
+    std::vector<uint32_t> releaseGathered();
+
 private:
     uint32_t placeRow(const ColumnDef& column, const Bytes& row);
     uint32_t newLongValuePage(const ColumnDef& column);
@@ -41,6 +49,7 @@ private:
     const TableDef& table_;
     std::map<uint16_t, uint32_t> currentPage_;  // by column number: the LVAL page last written
     std::map<uint16_t, std::vector<uint32_t>> reusable_;
+    std::map<uint32_t, std::vector<uint8_t>> gathered_;  // by LVAL page: its rows gather() saw
 };
 
 }  // namespace jet

@@ -302,8 +302,10 @@ uint64_t RowStore::removeAll() {
 
 void RowStore::releaseAllPages() {
     const FormatDescriptor& f = *db_.format().descriptor;
-    // Long-value pages may hold other columns' values (Access shares them), so each value is let
-    // go of on its own; only the rows' own pages and the index trees go whole.
+    // A long-value page may hold values that are not the table's (Access shares pages), so the
+    // page goes whole only when every row on it is one of the table's values; elsewhere just
+    // those rows go. The rows' own pages and the index trees go whole.
+    std::vector<uint32_t> pages;
     if (std::any_of(table_.columns.begin(), table_.columns.end(), [](const ColumnDef& c) { return c.isLongValue(); })) {
         std::vector<RowLocation> rows;
         {
@@ -314,9 +316,9 @@ void RowStore::releaseAllPages() {
         }
         for (RowLocation loc : rows)
             for (const Bytes& cell : longValueCells(fetch(loc)))
-                if (!cell.empty()) longValues_.release(ByteView(cell.data(), cell.size()));
+                if (!cell.empty()) longValues_.gather(ByteView(cell.data(), cell.size()));
+        pages = longValues_.releaseGathered();
     }
-    std::vector<uint32_t> pages;
     if (table_.usedPagesPointer != 0)
         for (uint32_t page : readUsageMap(db_.pager(), f, table_.usedPagesPointer))
             if (isOwnDataPage(page)) pages.push_back(page);
