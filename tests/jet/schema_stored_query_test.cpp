@@ -235,7 +235,7 @@ TEST(StoredQueryDefinition, KilledWritersLeaveTheQueryWholeOrAbsent) {
     }
     std::mt19937 random(20261213);
     int whole = 0, absent = 0;
-    for (int round = 0; round < 8; ++round) {
+    for (int round = 0; round < 9; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         bool exists = false;
         {
@@ -249,8 +249,10 @@ TEST(StoredQueryDefinition, KilledWritersLeaveTheQueryWholeOrAbsent) {
             auto db = jet::Database::open(path, "", jet::OpenMode::ReadWrite);
             _exit(db.isOk() && jet::sql::executeChange(**db, exists ? "DROP VIEW Wide" : create).isOk() ? 0 : 1);
         }
-        if (round > 1) usleep(useconds_t(std::uniform_int_distribution<int>(0, 60000)(random)));
-        if (round != 0) kill(child, SIGKILL);
+        // The first two writers finish (one creates, one drops), so both outcomes are seen however
+        // slow the machine; the third is killed at once, the rest at random moments.
+        if (round > 2) usleep(useconds_t(std::uniform_int_distribution<int>(0, 60000)(random)));
+        if (round > 1) kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
 
