@@ -4,13 +4,7 @@
 # transaction, as sqlite3 would otherwise commit every row). Best of 3 runs by CPU time (user +
 # system of the whole pipeline), with its wall time, and the peak memory of our convert.
 set -euo pipefail
-here="$(cd "$(dirname "$0")" && pwd)"
-build="${1:?build folder}"
-testdata="${QRNL_TESTDATA:-$here/../../shared/testdata}"
-file="$testdata/mdb/big/big_orders_200k.mdb"
-qrnl="$build/src/qrnl"
-if [ ! -f "$file" ]; then echo "bench_convert: skipped, $file not found"; exit 0; fi
-if [ ! -x "$qrnl" ]; then echo "bench_convert: skipped, $qrnl not built"; exit 0; fi
+source "$(dirname "$0")/big_file_prelude.sh"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 

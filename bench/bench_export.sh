@@ -2,13 +2,7 @@
 # Export speed: `qrnl export` against `mdb-export` on the 200,000-row Orders table (best of 3 runs
 # each, CPU time = user + system, output to /dev/null), and the peak memory of our export.
 set -euo pipefail
-here="$(cd "$(dirname "$0")" && pwd)"
-build="${1:?build folder}"
-testdata="${QRNL_TESTDATA:-$here/../../shared/testdata}"
-file="$testdata/mdb/big/big_orders_200k.mdb"
-qrnl="$build/src/qrnl"
-if [ ! -f "$file" ]; then echo "bench_export: skipped, $file not found"; exit 0; fi
-if [ ! -x "$qrnl" ]; then echo "bench_export: skipped, $qrnl not built"; exit 0; fi
+source "$(dirname "$0")/big_file_prelude.sh"
 
 best() {  # prints the best "cpu_seconds wall_seconds peak_kb" of three runs of "$@"
   local best_cpu="" line

@@ -4,13 +4,7 @@
 # SQLite's `.import` of the same CSV into a table of the same shape with the same two indexes
 # (one transaction too). Best of 3 runs each, CPU time = user + system; our peak memory.
 set -euo pipefail
-here="$(cd "$(dirname "$0")" && pwd)"
-build="${1:?build folder}"
-testdata="${QRNL_TESTDATA:-$here/../../shared/testdata}"
-file="$testdata/mdb/big/big_orders_200k.mdb"
-qrnl="$build/src/qrnl"
-if [ ! -f "$file" ]; then echo "bench_import: skipped, $file not found"; exit 0; fi
-if [ ! -x "$qrnl" ]; then echo "bench_import: skipped, $qrnl not built"; exit 0; fi
+source "$(dirname "$0")/big_file_prelude.sh"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 

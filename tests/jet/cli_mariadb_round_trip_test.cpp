@@ -17,16 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string run(const std::string& command, int* status = nullptr) {
-    std::string out;
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    int raw = pclose(p);
-    if (status) *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return out;
-}
+using qrnl_process::shellOutput;
 
 size_t characters(const std::string& utf8) {
     size_t n = 0;
@@ -45,26 +36,26 @@ protected:
         if (!::mkdtemp(pattern)) return void(skipReason_ = "no temporary folder");
         dir_ = pattern;
         // The server runs as whoever runs the test (root included, which it allows when told so).
-        const std::string user = run("id -un").substr(0, run("id -un").find('\n'));
+        const std::string user = shellOutput("id -un").substr(0, shellOutput("id -un").find('\n'));
         int status = 0;
-        std::string out = run("mariadb-install-db --no-defaults --datadir=" + dir_ + "/data --user=" + user +
+        std::string out = shellOutput("mariadb-install-db --no-defaults --datadir=" + dir_ + "/data --user=" + user +
                                   " --auth-root-authentication-method=normal --skip-test-db",
                               &status);
         if (status != 0) return void(skipReason_ = "mariadb-install-db failed: " + out);
         // Its output goes to a log, so it holds no pipe of ours open once started.
-        run("/usr/sbin/mariadbd --no-defaults --datadir=" + dir_ + "/data --socket=" + dir_ +
+        shellOutput("/usr/sbin/mariadbd --no-defaults --datadir=" + dir_ + "/data --socket=" + dir_ +
             "/sock --skip-networking --pid-file=" + dir_ + "/pid --log-error=" + dir_ + "/error.log --user=" + user +
             " >/dev/null 2>&1 &");
         for (int i = 0; i < 60; ++i) {
-            run(admin() + " ping", &status);
+            shellOutput(admin() + " ping", &status);
             if (status == 0) break;
             usleep(500 * 1000);
         }
-        if (status != 0) skipReason_ = "the private MariaDB server did not start: " + run("cat " + dir_ + "/error.log");
+        if (status != 0) skipReason_ = "the private MariaDB server did not start: " + shellOutput("cat " + dir_ + "/error.log");
         else started_ = true;
     }
     static void TearDownTestSuite() {
-        if (started_) run(admin() + " shutdown");
+        if (started_) shellOutput(admin() + " shutdown");
         std::error_code ec;
         if (!dir_.empty()) fs::remove_all(dir_, ec);
     }
@@ -77,7 +68,7 @@ protected:
         return "mariadb --no-defaults --socket=" + dir_ + "/sock -u root --default-character-set=utf8mb4 -N -B " + database;
     }
     static std::string query(const std::string& database, const std::string& sql) {
-        std::string out = run(client(database) + " -e " + qrnl_process::quoted(sql));
+        std::string out = shellOutput(client(database) + " -e " + qrnl_process::quoted(sql));
         while (!out.empty() && out.back() == '\n') out.pop_back();
         return out;
     }
@@ -94,9 +85,9 @@ TEST_F(MariaDbRoundTrip, DumpLoadsWithEveryRowAndEveryCharacter) {
         SCOPED_TRACE(file);
         const std::string name = "db" + std::to_string(std::hash<std::string>{}(file) % 100000);
         int status = 0;
-        run(client("") + " -e " + qrnl_process::quoted("CREATE DATABASE " + name + " CHARACTER SET utf8mb4"), &status);
+        shellOutput(client("") + " -e " + qrnl_process::quoted("CREATE DATABASE " + name + " CHARACTER SET utf8mb4"), &status);
         ASSERT_EQ(status, 0);
-        std::string out = run(qrnl_process::quoted(qrnl_process::binary()) + " convert " +
+        std::string out = shellOutput(qrnl_process::quoted(qrnl_process::binary()) + " convert " +
                                   qrnl_process::quoted(qrnl::testdata::path(file)) + " - --dialect mysql 2>/dev/null | " +
                                   client(name),
                               &status);

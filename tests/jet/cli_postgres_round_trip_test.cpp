@@ -16,16 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string shell(const std::string& command, int* status = nullptr) {
-    std::string out;
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    int raw = pclose(p);
-    if (status) *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return out;
-}
+using qrnl_process::shellOutput;
 
 fs::path serverPrograms() {
     std::error_code ec;
@@ -47,21 +38,21 @@ protected:
         char pattern[] = "/tmp/qrnl-pg-XXXXXX";
         if (!::mkdtemp(pattern)) return void(skipReason_ = "no temporary folder");
         dir_ = pattern;
-        if (!as.empty()) shell("chown postgres " + qrnl_process::quoted(dir_));
+        if (!as.empty()) shellOutput("chown postgres " + qrnl_process::quoted(dir_));
         port_ = std::to_string(40000 + ::getpid() % 20000);
         int status = 0;
-        std::string out = shell(as + qrnl_process::quoted((bin / "initdb").string()) + " -D " + dir_ +
+        std::string out = shellOutput(as + qrnl_process::quoted((bin / "initdb").string()) + " -D " + dir_ +
                                 "/data -A trust -U qrnl -E UTF8 --no-sync", &status);
         // The server's output goes to a log, so it holds no pipe of ours open once started.
         if (status == 0)
-            shell(as + qrnl_process::quoted((bin / "pg_ctl").string()) + " -D " + dir_ + "/data -l " + dir_ +
+            shellOutput(as + qrnl_process::quoted((bin / "pg_ctl").string()) + " -D " + dir_ + "/data -l " + dir_ +
                       "/server.log -w -o \"-k " + dir_ + " -p " + port_ + " -c listen_addresses=''\" start >/dev/null 2>&1",
                   &status);
-        if (status != 0) skipReason_ = "the private PostgreSQL cluster did not start: " + out + shell("cat " + dir_ + "/server.log");
+        if (status != 0) skipReason_ = "the private PostgreSQL cluster did not start: " + out + shellOutput("cat " + dir_ + "/server.log");
         else stop_ = as + qrnl_process::quoted((bin / "pg_ctl").string()) + " -D " + dir_ + "/data -m immediate stop >/dev/null 2>&1";
     }
     static void TearDownTestSuite() {
-        if (!stop_.empty()) shell(stop_);
+        if (!stop_.empty()) shellOutput(stop_);
         std::error_code ec;
         if (!dir_.empty()) fs::remove_all(dir_, ec);
     }
@@ -70,7 +61,7 @@ protected:
         if (!fs::exists(qrnl_process::binary())) GTEST_SKIP() << "qrnl is not built";
     }
     static std::string psql(const std::string& database, const std::string& args, int* status = nullptr) {
-        return shell("psql -X -q -v ON_ERROR_STOP=1 -At -h " + dir_ + " -p " + port_ + " -U qrnl -d " + database + " " + args,
+        return shellOutput("psql -X -q -v ON_ERROR_STOP=1 -At -h " + dir_ + " -p " + port_ + " -U qrnl -d " + database + " " + args,
                      status);
     }
 
@@ -85,7 +76,7 @@ TEST_F(PostgresRoundTrip, DumpLoadsWithEveryRow) {
         int status = 0;
         psql("postgres", "-c 'CREATE DATABASE " + name + "'", &status);
         ASSERT_EQ(status, 0);
-        std::string out = shell(qrnl_process::quoted(qrnl_process::binary()) + " convert " +
+        std::string out = shellOutput(qrnl_process::quoted(qrnl_process::binary()) + " convert " +
                                     qrnl_process::quoted(qrnl::testdata::path(file)) + " - --dialect postgres 2>/dev/null | " +
                                     "psql -X -q -v ON_ERROR_STOP=1 -o /dev/null -h " + dir_ + " -p " + port_ + " -U qrnl -d " + name,
                                 &status);

@@ -125,7 +125,9 @@ TEST_F(ShellCli, DefinitionsThenQueriesLeaveASoundFile) {
     EXPECT_EQ(run.out, "a,\"b\";|30\nあいう|10\n");
     EXPECT_ORACLES_ACCEPT(path_);
     auto rows = qrnl::oracles::mdbtoolsRead(path_, "受注 明細");
-    if (!rows.skipped) EXPECT_NE(rows.report.find("\"あいう\",10"), std::string::npos) << rows.report;
+    if (!rows.skipped) {
+        EXPECT_NE(rows.report.find("\"あいう\",10"), std::string::npos) << rows.report;
+    }
 }
 
 TEST_F(ShellCli, ReadOnlyStillAnswersQueriesAndRefusesChanges) {

@@ -90,4 +90,16 @@ inline SplitRun runWithInput(const std::string& args, const std::string& input, 
     return r;
 }
 
+// Any shell command (a database server's tools, say), its output and errors together.
+inline std::string shellOutput(const std::string& command, int* status = nullptr) {
+    std::string out;
+    FILE* p = popen((command + " 2>&1").c_str(), "r");
+    if (!p) return out;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    int raw = pclose(p);
+    if (status) *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return out;
+}
+
 }  // namespace qrnl_process

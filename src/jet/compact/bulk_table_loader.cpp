@@ -90,12 +90,7 @@ private:
             const ColumnDef& c = table_.columns[i];
             const Value& v = values[i];
             if (!c.isLongValue() || c.isFixed() || v.isNull()) continue;
-            if (c.type == ColumnType::Memo && v.kind() == ValueKind::Text)
-                cells[i] = longValues_.write(c, encoder_.encodeText(c, v.asText()));
-            else if (c.type == ColumnType::OLE && v.kind() == ValueKind::Binary)
-                cells[i] = longValues_.write(c, v.asBinary());
-            else
-                raise(err::TypeMismatch, "列 '" + c.name + "' に書き込めない値です (型が違います)。");
+            cells[i] = longValues_.writeValue(c, v, encoder_);
         }
         return cells;
     }

@@ -144,6 +144,12 @@ void LongValueWriter::releaseEmptyPage(uint32_t page) {
     for (auto& [number, pages] : reusable_) pages.erase(std::remove(pages.begin(), pages.end(), page), pages.end());
 }
 
+Bytes LongValueWriter::writeValue(const ColumnDef& c, const Value& v, const RowEncoder& encoder) {
+    if (c.type == ColumnType::Memo && v.kind() == ValueKind::Text) return write(c, encoder.encodeText(c, v.asText()));
+    if (c.type == ColumnType::OLE && v.kind() == ValueKind::Binary) return write(c, v.asBinary());
+    raise(err::TypeMismatch, "列 '" + c.name + "' に書き込めない値です (型が違います)。");
+}
+
 void LongValueWriter::gather(ByteView cell) {
     LongValueRef ref = LongValueRef::parse(cell);
     if (ref.storage == LongValueRef::Storage::Inline) return;

@@ -11,6 +11,7 @@
 #include "jet/pages/page_allocator.h"
 #include "jet/storage/byte_view.h"
 #include "jet/storage/file_context.h"
+#include "jet/rows/row_encoder.h"
 
 namespace jet {
 
@@ -23,6 +24,9 @@ public:
 
     // The cell the row stores for `data` (a reference, with the data itself when inline).
     Bytes write(const ColumnDef& column, const Bytes& data);
+    // The cell for a memo's text (encoded as `encoder` stores the column's text) or an OLE
+    // object's bytes; any other value is refused as the wrong type.
+    Bytes writeValue(const ColumnDef& column, const Value& value, const RowEncoder& encoder);
     // Frees the LVAL rows that `cell` refers to; a page left without rows goes back to the
     // database's free pages. Raises on a reference that leads outside LVAL pages.
     void release(ByteView cell);
