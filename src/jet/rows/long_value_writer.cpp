@@ -150,14 +150,15 @@ Bytes LongValueWriter::writeValue(const ColumnDef& c, const Value& v, const RowE
     raise(err::TypeMismatch, "列 '" + c.name + "' に書き込めない値です (型が違います)。");
 }
 
-void LongValueWriter::gather(ByteView cell) {
+std::vector<DataPointer> LongValueWriter::chainRows(ByteView cell) {
     LongValueRef ref = LongValueRef::parse(cell);
-    if (ref.storage == LongValueRef::Storage::Inline) return;
+    if (ref.storage == LongValueRef::Storage::Inline) return {};
     const FormatDescriptor& f = file_.layout();
     Pager& pager = file_.pager;
     uint32_t pointer = ref.pointer;
     const bool chained = ref.storage == LongValueRef::Storage::PageChain;
     size_t remaining = ref.length;
+    std::vector<DataPointer> rows;
     for (uint32_t hops = 0; pointer != 0 && remaining > 0; ++hops) {
         if (hops > pager.pageCount()) corrupt("ページの連鎖が循環しています");
         DataPointer at = DataPointer::fromRaw(pointer);
@@ -175,8 +176,13 @@ void LongValueWriter::gather(ByteView cell) {
             size -= kChainLinkSize;
         }
         remaining = chained ? remaining - std::min(remaining, size) : 0;
-        gathered_[at.page].push_back(at.row);
+        rows.push_back(at);
     }
+    return rows;
+}
+
+void LongValueWriter::gather(ByteView cell) {
+    for (DataPointer at : chainRows(cell)) gathered_[at.page].push_back(at.row);
 }
 
 std::vector<uint32_t> LongValueWriter::releaseGathered() {
@@ -202,31 +208,13 @@ std::vector<uint32_t> LongValueWriter::releaseGathered() {
 }
 
 void LongValueWriter::release(ByteView cell) {
-    LongValueRef ref = LongValueRef::parse(cell);
-    if (ref.storage == LongValueRef::Storage::Inline) return;
-    const FormatDescriptor& f = file_.layout();
-    Pager& pager = file_.pager;
-    uint32_t pointer = ref.pointer;
-    const bool chained = ref.storage == LongValueRef::Storage::PageChain;
-    size_t remaining = ref.length;
+    const std::vector<DataPointer> rows = chainRows(cell);
     // Pages are given back after the walk: a chain may pass the same page twice.
     std::vector<uint32_t> emptied;
-    for (uint32_t hops = 0; pointer != 0 && remaining > 0; ++hops) {
-        if (hops > pager.pageCount()) corrupt("ページの連鎖が循環しています");
-        DataPointer at = DataPointer::fromRaw(pointer);
-        if (at.page == 0 || at.page >= pager.pageCount()) corrupt("ページ " + std::to_string(at.page));
-        DataPageWriter page(changePage(pager, at.page), f);
-        if (page.owner() != DataPage::kLongValueOwner || at.row >= page.rowCount())
-            corrupt("ページ " + std::to_string(at.page) + " の行 " + std::to_string(at.row));
-        RowSlot s = page.slot(at.row);
-        if (s.deleted) corrupt("参照先の行は削除されています");
-        pointer = 0;
-        size_t size = size_t(s.end - s.start);
-        if (chained && size >= kChainLinkSize) {
-            pointer = ByteView(page.rowBytes(s)).u32(0);
-            size -= kChainLinkSize;
-        }
-        remaining = chained ? remaining - std::min(remaining, size) : 0;
+    for (DataPointer at : rows) {
+        DataPageWriter page(changePage(file_.pager, at.page), file_.layout());
+        // A chain passing the same row twice finds it gone the second time.
+        if (page.slot(at.row).deleted) corrupt("参照先の行は削除されています");
         page.remove(at.row);
         if (page.rowCount() == 0) emptied.push_back(at.page);
     }

@@ -8,6 +8,7 @@
 
 #include "jet/common/value.h"
 #include "jet/tabledef/table_def.h"
+#include "jet/pages/data_page.h"
 #include "jet/pages/page_allocator.h"
 #include "jet/storage/byte_view.h"
 #include "jet/storage/file_context.h"
@@ -47,6 +48,9 @@ private:
     void setNextPointer(uint32_t rowPointer, uint32_t next);
     bool isLongValuePage(uint32_t page);
     void releaseEmptyPage(uint32_t page);
+    // The LVAL rows a value's cell stands on, in chain order, read without changing anything; a
+    // chain that loops, leaves the file or points at anything but a live LVAL row is damage.
+    std::vector<DataPointer> chainRows(ByteView cell);
 
     const FileContext& file_;
     PageAllocator& pages_;
