@@ -1,6 +1,7 @@
 #include "cli/line_source.h"
 
 #include <editline/readline.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,19 +19,22 @@ constexpr int kHistoryLines = 2000;
 bool gInterruptedAtPrompt = false;
 
 // libedit's own reading retries after a signal; this one gives up on Ctrl-C, so readline()
-// returns and the shell can drop the line.
+// returns and the shell can drop the line. A Ctrl-C landing between the check and a blocking read
+// would only be seen at the next key, so the wait is cut into short slices that look again.
 int readKey(FILE*) {
-    unsigned char c;
     while (true) {
+        if (takeInterrupt()) {
+            gInterruptedAtPrompt = true;
+            return EOF;
+        }
+        pollfd waiting{STDIN_FILENO, POLLIN, 0};
+        const int ready = ::poll(&waiting, 1, 100);
+        if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
+        if (ready < 0) return EOF;
+        unsigned char c;
         ssize_t n = ::read(STDIN_FILENO, &c, 1);
         if (n == 1) return c;
-        if (n < 0 && errno == EINTR) {
-            if (takeInterrupt()) {
-                gInterruptedAtPrompt = true;
-                return EOF;
-            }
-            continue;
-        }
+        if (n < 0 && errno == EINTR) continue;
         return EOF;
     }
 }
@@ -68,6 +72,7 @@ TerminalLineSource::~TerminalLineSource() {
 
 std::optional<std::string> TerminalLineSource::next(const std::string& prompt) {
     gInterruptedAtPrompt = false;
+    (void)takeInterrupt();  // a Ctrl-C that stopped the last statement is spent
     char* raw = readline(prompt.c_str());
     if (gInterruptedAtPrompt) {
         std::free(raw);
