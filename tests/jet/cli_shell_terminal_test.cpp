@@ -63,6 +63,9 @@ public:
                 exited_ = true;
                 return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
             }
+            // The terminal closes a moment before the process can be waited for: without a pause
+            // a busy machine used up every round in that moment.
+            usleep(20 * 1000);
         }
         return -2;
     }
